@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The one place where the client names the fixed files and folders of the
+// system it runs on. Every other file asks for a path here, so that tests and
+// the local demo can put a staged tree in front of the real system: with a
+// staged root set (WARELOFT_STAGED_ROOT, or setStagedRoot) each path is read
+// below that root; without one it is exactly the system path.
+namespace SystemPaths {
+
+inline constexpr char kWareLoftConfigDir[] = "/etc/orvane/orvane-ware-loft/";
+inline constexpr char kDaemonHardwareFile[] = "/var/lib/orvane-home-wareloft-daemon/hardware.json";
+inline constexpr char kBuiltInAppsFile[] = "/etc/orvane/pre_packages/.built-in-apps";
+inline constexpr char kPluginDir[] = "/usr/lib/orvane-home-wareloft-client/plugins";
+inline constexpr char kMachineIdFile[] = "/etc/machine-id";
+inline constexpr char kGatherKeyFile[] = "/var/cache/gather/key.txt";
+inline constexpr char kOsVersionFile[] = "/etc/os-version";
+inline constexpr char kEnvironmentFile[] = "/etc/environment";
+inline constexpr char kDpkgInfoDir[] = "/var/lib/dpkg/info";
+inline constexpr char kApplicationsDir[] = "/usr/share/applications/";
+inline constexpr char kDaemonArchivesDir[] = "/var/cache/orvane/orvane-home-wareloft-daemon/archives";
+inline constexpr char kTranslationsPattern[] = "/usr/share/orvane-home-wareloft-client/translations/orvane-home-wareloft-client_%1.qm";
+
+// The path to read for a fixed system path: the path itself, or the same path
+// below the staged root when one is set.
+QString resolve(const QString &fixedPath);
+
+// The staged root in force; empty on a normal run.
+QString stagedRoot();
+
+// Puts a staged tree in front of the system (an empty root removes it).
+// Meant for tests and the demo; call it before the paths are read.
+void setStagedRoot(const QString &root);
+
+} // namespace SystemPaths

@@ -1,0 +1,317 @@
+#include "dbus/dbussignalsender.h"
+
+#include "common/csingleton.h"
+#include "common/logging.h"
+#include "common/systempaths.h"
+#include "common/utils.h"
+#include "controls/appcontrolbasewidget.h"
+#include "dbus/daemonidentity.h"
+#include "dbus/dbusmessagestorer.h"
+#include "dbus/dbussignalreceiversig.h"
+#include "mainwindow/downloadmanager.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentRun>
+
+DbusSignalSender *DbusSignalSender::m_instance = nullptr;
+
+namespace {
+
+QMutex &instanceMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+DbusSignalReceiverSig *hub()
+{
+    return CSingleton<DbusSignalReceiverSig>::getInstace();
+}
+
+// The failure the hub shows when the daemon refuses a command or cannot be
+// reached. It applies only while the package still shows the waiting state
+// this client set: once the daemon has reported on the operation, its own
+// signals decide.
+void failIfStillWaiting(const QString &key, int waitingStatus, int failedStatus, const QString &text)
+{
+    DbusSignalReceiverSig *receiver = hub();
+    if (!receiver || receiver->currentStatus(key).status != waitingStatus)
+        return;
+    receiver->setOperationFailed(key, failedStatus, ErrorDownloadFailed, text);
+}
+
+QString compactObjectText(const QJsonObject &root, const QString &key)
+{
+    if (!root.contains(key))
+        return QString();
+    return QString::fromUtf8(QJsonDocument(root.value(key).toObject()).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+DbusSignalSender *DbusSignalSender::instence()
+{
+    if (!m_instance) {
+        QMutexLocker locker(&instanceMutex());
+        if (!m_instance)
+            m_instance = new DbusSignalSender;
+    }
+    return m_instance;
+}
+
+DbusSignalSender::DbusSignalSender(QObject *parent)
+    : QObject(parent)
+    , m_clientIdentity(QString::fromLatin1(kClientIdentity))
+{
+    m_interface = new QDBusInterface(QString::fromLatin1(kDaemonService), QString::fromLatin1(kDaemonPath),
+                                     QString::fromLatin1(kDaemonInterface), QDBusConnection::systemBus());
+}
+
+DbusSignalSender::~DbusSignalSender()
+{
+    if (m_interface)
+        m_interface->deleteLater();
+}
+
+QDBusInterface *DbusSignalSender::daemon()
+{
+    // An interface made while the daemon was away stays invalid for good;
+    // make it again so that a daemon started later is reached.
+    if (!m_interface->isValid()) {
+        m_interface->deleteLater();
+        m_interface = new QDBusInterface(QString::fromLatin1(kDaemonService), QString::fromLatin1(kDaemonPath),
+                                         QString::fromLatin1(kDaemonInterface), QDBusConnection::systemBus());
+        m_interface->moveToThread(thread());
+    }
+    return m_interface;
+}
+
+void DbusSignalSender::send(const QString &method, const QVariantList &args, ErrorHandler onError)
+{
+    QMutexLocker locker(&m_interfaceMutex);
+    const QDBusPendingCall call = daemon()->asyncCallWithArgumentList(method, args);
+    locker.unlock();
+    auto *watcher = new QDBusPendingCallWatcher(call);
+    // The watcher lives on the sender's thread so that its handler runs
+    // there, whichever thread sent the call.
+    watcher->moveToThread(thread());
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [method, onError = std::move(onError)](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                if (!finished->isError())
+                    return;
+                const QDBusError error = finished->error();
+                qCWarning(logMain()) << "Daemon refused" << method << ":" << error.name() << error.message();
+                if (onError)
+                    onError(error.name(), error.message());
+            });
+}
+
+void DbusSignalSender::sendInstall(const StoreService::_AppBriefInfo &app, const char *logText, bool recovery)
+{
+    const QString key = app.package_name;
+    qCInfo(logMain()) << logText << key;
+    if (recovery)
+        hub()->setRecovery(key);
+    const QVariantList args{m_clientIdentity, app.toJsonString()};
+    if (!recovery)
+        hub()->setPreporeInstall(key);
+    send(QStringLiteral("IntallPackage"), args, [key](const QString &, const QString &) {
+        failIfStillWaiting(key, AppControlBaseWidget::Waiting, AppControlBaseWidget::DownloadFailed,
+                           Utils::getDownLoadErrorMessage(ErrorDownloadFailed));
+    });
+    DownLoadManager::getInstance(nullptr)->updateDlMgrItemVerInfo(key, app.package_version);
+}
+
+void DbusSignalSender::emitInstallAppSignal(const StoreService::_AppBriefInfo &app)
+{
+    sendInstall(app, "InstallPackage:", false);
+}
+
+void DbusSignalSender::emitInstallAppSignal(QList<StoreService::_AppBriefInfo> apps)
+{
+    for (const StoreService::_AppBriefInfo &app : std::as_const(apps))
+        sendInstall(app, "InstallPackage:", false);
+}
+
+void DbusSignalSender::emitUpgradePackgeSignal(const StoreService::_AppBriefInfo &app)
+{
+    sendInstall(app, "InstallPackage:", false);
+}
+
+void DbusSignalSender::emitRecoveryDownloadSignal(const StoreService::_AppBriefInfo &app)
+{
+    sendInstall(app, "RecoryInstallPackage:", true);
+}
+
+void DbusSignalSender::emitRemoveAppSignal(const QString &key, const QString &appName)
+{
+    qCInfo(logMain()) << "RemovePackage:" << key;
+    const QVariantList args{m_clientIdentity, key, appName};
+    hub()->setStartRemove(key);
+    send(QStringLiteral("RemovePackage"), args, [key](const QString &, const QString &) {
+        failIfStillWaiting(key, AppControlBaseWidget::WaitingForRemoval, AppControlBaseWidget::RemoveFailed,
+                           QCoreApplication::translate("QObject", "Uninstall failed. Please try again later."));
+    });
+}
+
+void DbusSignalSender::emitPauseDownloadSignal(QString key)
+{
+    qCInfo(logMain()) << "PauseInstallPackage:" << key;
+    send(QStringLiteral("PauseInstallPackage"), {m_clientIdentity, key});
+}
+
+void DbusSignalSender::emitPauseDownloadListSignal(const QStringList &keys)
+{
+    qCInfo(logMain()) << "PausePartAptTasks:" << keys;
+    send(QStringLiteral("PausePartAptTasks"), {m_clientIdentity, keys});
+}
+
+void DbusSignalSender::emitCancelInstalSignal(const QString &key)
+{
+    qCInfo(logMain()) << "CancelInstall:" << key;
+    send(QStringLiteral("CancelInstall"), {m_clientIdentity, key});
+}
+
+void DbusSignalSender::emitPrepareToDeletePackageSignal(QString key)
+{
+    qCInfo(logMain()) << "PrepareToDeletePackage:" << key;
+    send(QStringLiteral("prepareToDeletePackage"), {m_clientIdentity, key});
+}
+
+void DbusSignalSender::emitDeleteDownloadCompleteListSignal(const QStringList &keys)
+{
+    qCInfo(logMain()) << "ClearPartHistoryInstalledPackageList:" << keys;
+    send(QStringLiteral("ClearPartHistoryInstalledPackageList"), {m_clientIdentity, keys});
+}
+
+void DbusSignalSender::emitConfigureInstallSignal(QString key, QString input)
+{
+    qCInfo(logMain()) << "ConfigureInstallPackage:" << key << input;
+    send(QStringLiteral("ConfigureInstallPackage"), {m_clientIdentity, key, input});
+}
+
+void DbusSignalSender::getCpuAndBoardInfo()
+{
+    const QString path = SystemPaths::resolve(QString::fromLatin1(SystemPaths::kDaemonHardwareFile));
+    if (!QFile::exists(path)) {
+        askDaemonForHardwareInfo();
+        return;
+    }
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher]() {
+        if (!watcher->result())
+            askDaemonForHardwareInfo();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(&DbusSignalSender::readHardwareInfoFromFile));
+}
+
+void DbusSignalSender::askDaemonForHardwareInfo()
+{
+    qCInfo(logMain()) << "GetCpuAndBoardInfo";
+    send(QStringLiteral("GetCpuAndBoardInfo"), {});
+    CSingleton<DBussMessageStorer>::getInstace()->setbIsCpuAndBoardInfoReceived(false);
+}
+
+bool DbusSignalSender::readHardwareInfoFromFile()
+{
+    QFile file(SystemPaths::resolve(QString::fromLatin1(SystemPaths::kDaemonHardwareFile)));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    qCDebug(logMain()) << "Reading hardware info from json file";
+    const QJsonObject root = doc.object();
+    const QStringList info{
+        compactObjectText(root, QStringLiteral("cpuInfo")),
+        compactObjectText(root, QStringLiteral("boardInfo")),
+        compactObjectText(root, QStringLiteral("gpuInfo")),
+        root.value(QLatin1String("hardDriveSN")).toString(),
+    };
+    hub()->onReceiveCpuAndBoardInfo(info);
+    return true;
+}
+
+void DbusSignalSender::isQSMainBoard()
+{
+    qCInfo(logMain()) << "IsQSMainBoard";
+    send(QStringLiteral("IsQSMainBoard"), {});
+}
+
+void DbusSignalSender::getLocalUpgradeCheckStatus()
+{
+    qCInfo(logMain()) << "GetLocalUpgradeCheckStatus";
+    send(QStringLiteral("getLocalUpgradeCheckStatus"), {});
+}
+
+void DbusSignalSender::emitCheckAppUpgrade()
+{
+    qCInfo(logMain()) << "CheckAppUpgrade";
+    send(QStringLiteral("CheckAppUpgrade"), {});
+}
+
+void DbusSignalSender::emitGetCacheUpdateData()
+{
+    qCInfo(logMain()) << "getCacheUpdateInfo";
+    send(QStringLiteral("getCacheUpdateInfo"), {});
+}
+
+void DbusSignalSender::getWineAutoStartStatus()
+{
+    qCInfo(logMain()) << "GetWineAutoStart";
+    send(QStringLiteral("GetWineAutoStart"), {});
+}
+
+void DbusSignalSender::setWineAutoStartStatus(const QString &package, const bool &enabled)
+{
+    qCInfo(logMain()) << "SetWineAutoStart:" << package << enabled;
+    send(QStringLiteral("SetWineAutoStart"), {package, enabled});
+}
+
+void DbusSignalSender::emitSaveHardWareInfo()
+{
+    qCInfo(logMain()) << "SaveHardwareInfo";
+    send(QStringLiteral("saveHardWareInfo"), {});
+}
+
+void DbusSignalSender::emitSetNiceAndPriority(int nice, int priority)
+{
+    qCInfo(logMain()) << "SetNiceAndPriority:" << nice << priority;
+    send(QStringLiteral("setNiceAndPriority"), {nice, priority});
+}
+
+void DbusSignalSender::emitAptUpdateSource()
+{
+    qCInfo(logMain()) << "AptUpdateSource: startup:" << true;
+    send(QStringLiteral("AptUpdateSource"), {true});
+}
+
+void DbusSignalSender::updateLocalOnTheShelfAppDb(const QStringList &keys, const bool &flag)
+{
+    qCInfo(logMain()) << "GetPackageLatestList:" << keys << flag;
+    send(QStringLiteral("GetPackageLatestList"), {keys, flag});
+}
+
+void DbusSignalSender::setAgreeSign(QString value)
+{
+    qCInfo(logMain()) << "SetAgreeSign:" << value;
+    send(QStringLiteral("setAgreeSign"), {value});
+}
+
+void DbusSignalSender::setAgreeVersion(QString value)
+{
+    qCInfo(logMain()) << "SetAgreeVersion:" << value;
+    send(QStringLiteral("setAgreeVersion"), {value});
+}

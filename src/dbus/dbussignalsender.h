@@ -1,0 +1,77 @@
+#pragma once
+
+#include "common/storeservice.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+class QDBusInterface;
+
+// Sends every package command and machine request to the package daemon.
+// Nothing waits: outcomes reach the client only as daemon signals. Before an
+// install, a recovery or a removal the package is marked in the status hub
+// so every control that shows it changes at once; should the daemon refuse
+// such a command or be absent, the package turns into the matching failure
+// so the user can try again.
+class DbusSignalSender : public QObject
+{
+    Q_OBJECT
+public:
+    static DbusSignalSender *instence();
+
+    // Package operations; each carries the client identity first.
+    void emitInstallAppSignal(const StoreService::_AppBriefInfo &app);
+    void emitInstallAppSignal(QList<StoreService::_AppBriefInfo> apps);
+    void emitUpgradePackgeSignal(const StoreService::_AppBriefInfo &app);
+    void emitRecoveryDownloadSignal(const StoreService::_AppBriefInfo &app);
+    void emitRemoveAppSignal(const QString &key, const QString &appName);
+    void emitPauseDownloadSignal(QString key);
+    void emitPauseDownloadListSignal(const QStringList &keys);
+    void emitCancelInstalSignal(const QString &key);
+    void emitPrepareToDeletePackageSignal(QString key);
+    void emitDeleteDownloadCompleteListSignal(const QStringList &keys);
+    void emitConfigureInstallSignal(QString key, QString input);
+
+    // Requests and settings; no client identity.
+    void getCpuAndBoardInfo();
+    void isQSMainBoard();
+    void getLocalUpgradeCheckStatus();
+    void emitCheckAppUpgrade();
+    void emitGetCacheUpdateData();
+    void getWineAutoStartStatus();
+    void setWineAutoStartStatus(const QString &package, const bool &enabled);
+    void emitSaveHardWareInfo();
+    void emitSetNiceAndPriority(int nice, int priority);
+    void emitAptUpdateSource();
+    void updateLocalOnTheShelfAppDb(const QStringList &keys, const bool &flag);
+    void setAgreeSign(QString value);
+    void setAgreeVersion(QString value);
+
+    // Reads the daemon's hardware file and hands the description to the
+    // status hub; false when the file is missing, unreadable or not an object.
+    static bool readHardwareInfoFromFile();
+
+private:
+    explicit DbusSignalSender(QObject *parent = nullptr);
+    ~DbusSignalSender() override;
+
+    using ErrorHandler = std::function<void(const QString &errorName, const QString &errorText)>;
+
+    void sendInstall(const StoreService::_AppBriefInfo &app, const char *logText, bool recovery);
+    // Sends without waiting; a refused call is logged, and handed to
+    // onError when one is given.
+    void send(const QString &method, const QVariantList &args, ErrorHandler onError = {});
+    void askDaemonForHardwareInfo();
+    QDBusInterface *daemon(); // caller holds m_interfaceMutex
+
+    QMutex m_interfaceMutex; // setAgreeSign and setAgreeVersion come from a worker thread
+    QDBusInterface *m_interface = nullptr;
+    QString m_clientIdentity;
+    static DbusSignalSender *m_instance;
+};

@@ -1,0 +1,289 @@
+#include "packagedaemon.h"
+
+#include "packagedaemonadaptor.h"
+#include "standincall.h"
+#include "testcontrol.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+PackageDaemon::PackageDaemon(const QDBusConnection &bus, const PackageDatabase &database, int stepMs, QObject *parent)
+    : QObject(parent)
+    , m_bus(bus)
+    , m_startDatabase(database)
+    , m_startStepMs(stepMs)
+    , m_database(database)
+    , m_simulator(&m_database)
+    , m_control(new TestControl(bus, QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface), this))
+{
+    m_simulator.setStepInterval(stepMs);
+    m_simulator.reload();
+    connect(&m_simulator, &InstallSimulator::sigStartInstall, this, &PackageDaemon::sigStartInstall);
+    connect(&m_simulator, &InstallSimulator::sigIntallProgress, this, &PackageDaemon::sigIntallProgress);
+    connect(&m_simulator, &InstallSimulator::sigInstallPackageFromHook, this, &PackageDaemon::sigInstallPackageFromHook);
+    connect(&m_simulator, &InstallSimulator::sigStartPurge, this, &PackageDaemon::sigStartPurge);
+    connect(&m_simulator, &InstallSimulator::sigRemoveProgress, this, &PackageDaemon::sigRemoveProgress);
+    connect(&m_simulator, &InstallSimulator::sigRemovePackageFromHook, this, &PackageDaemon::sigRemovePackageFromHook);
+    connect(&m_simulator, &InstallSimulator::sigPauseFinished, this, &PackageDaemon::sigPauseFinished);
+    connect(&m_simulator, &InstallSimulator::sigCancelInstall, this, &PackageDaemon::sigCancelInstall);
+    connect(&m_simulator, &InstallSimulator::sigLocalOnTheShelvesAppChanged, this,
+            &PackageDaemon::sigLocalOnTheShelvesAppChanged);
+    m_control->setConfigureHandler([this](const QString &key, const QVariant &value) { return configure(key, value); });
+    m_control->setResetHandler([this]() { reset(); });
+}
+
+PackageDaemon::~PackageDaemon() = default;
+
+bool PackageDaemon::registerOnBus()
+{
+    new PackageDaemonAdaptor(this);
+    if (!m_bus.registerObject(QString::fromLatin1(kObjectPath), this)) {
+        qCWarning(logStandin()) << "Register daemon object failed:" << m_bus.lastError().message();
+        return false;
+    }
+    return m_control->registerOnBus();
+}
+
+QString PackageDaemon::configure(const QString &key, const QVariant &value)
+{
+    if (key == QLatin1String("stepInterval")) {
+        bool ok = false;
+        const int ms = value.toInt(&ok);
+        if (!ok || ms <= 0)
+            return QStringLiteral("stepInterval needs a positive number of milliseconds");
+        m_simulator.setStepInterval(ms);
+        return {};
+    }
+    if (key == QLatin1String("packages")) {
+        PackageDatabase database;
+        QString error;
+        if (!PackageDatabase::fromJson(value.toString().toUtf8(), &database, &error))
+            return error;
+        m_database = database;
+        m_simulator.reload();
+        return {};
+    }
+    if (key == QLatin1String("failOperation")) {
+        const QJsonObject failure = QJsonDocument::fromJson(value.toString().toUtf8()).object();
+        const QString package = failure.value(QStringLiteral("package")).toString();
+        if (package.isEmpty()
+            || !m_simulator.scriptFailure(package, failure.value(QStringLiteral("phase")).toString(),
+                                          failure.value(QStringLiteral("code")).toInt(),
+                                          failure.value(QStringLiteral("message")).toString()))
+            return QStringLiteral("failOperation needs {\"package\", \"phase\": download|install|remove}");
+        return {};
+    }
+    if (key == QLatin1String("quillonSupported")) {
+        m_database.quillonSupported = value.toBool();
+        return {};
+    }
+    return QStringLiteral("Unknown setting %1").arg(key);
+}
+
+void PackageDaemon::reset()
+{
+    m_database = m_startDatabase;
+    m_simulator.setStepInterval(m_startStepMs);
+    m_simulator.reload();
+}
+
+void PackageDaemon::later(std::function<void()> emitter)
+{
+    QTimer::singleShot(m_simulator.stepInterval(), this, std::move(emitter));
+}
+
+bool PackageDaemon::isQuillonSupported() const
+{
+    return m_database.quillonSupported;
+}
+
+bool PackageDaemon::localUpgradeCheckStatus() const
+{
+    return false;
+}
+
+void PackageDaemon::IntallPackage(const QString &id, const QString &appBriefInfoJson)
+{
+    answerCall(*m_control, *this, [&]() { m_simulator.install(id, appBriefInfoJson); });
+}
+
+void PackageDaemon::RemovePackage(const QString &id, const QString &packageName, const QString &appName)
+{
+    answerCall(*m_control, *this, [&]() { m_simulator.remove(id, packageName, appName); });
+}
+
+void PackageDaemon::PauseInstallPackage(const QString &id, const QString &packageName)
+{
+    answerCall(*m_control, *this, [&]() { m_simulator.pause(id, packageName); });
+}
+
+void PackageDaemon::PausePartAptTasks(const QString &id, const QStringList &packageNames)
+{
+    answerCall(*m_control, *this, [&]() {
+        for (const QString &key : packageNames)
+            m_simulator.pause(id, key);
+    });
+}
+
+void PackageDaemon::CancelInstall(const QString &id, const QString &packageName)
+{
+    answerCall(*m_control, *this, [&]() { m_simulator.cancel(id, packageName); });
+}
+
+void PackageDaemon::prepareToDeletePackage(const QString &, const QString &)
+{
+    answerCall(*m_control, *this, []() {});
+}
+
+void PackageDaemon::ClearPartHistoryInstalledPackageList(const QString &, const QStringList &packageNames)
+{
+    answerCall(*m_control, *this, [&]() { m_database.clearHistory(packageNames); });
+}
+
+void PackageDaemon::ConfigureInstallPackage(const QString &, const QString &, const QString &)
+{
+    answerCall(*m_control, *this, []() {});
+}
+
+void PackageDaemon::GetCpuAndBoardInfo()
+{
+    answerCall(*m_control, *this, [&]() {
+        later([this, list = m_database.hardwareList()]() { Q_EMIT sigGetCpuAndBoardInfoFinished(list); });
+    });
+}
+
+void PackageDaemon::IsQSMainBoard()
+{
+    answerCall(*m_control, *this, [&]() {
+        later([this, value = m_database.qsMainBoard]() { Q_EMIT sigGetIsQSMotherBoard(value); });
+    });
+}
+
+void PackageDaemon::getLocalUpgradeCheckStatus()
+{
+    answerCall(*m_control, *this, [&]() {
+        later([this, running = localUpgradeCheckStatus()]() { Q_EMIT sigGetLocalUpgradeCheckStatus(running); });
+    });
+}
+
+void PackageDaemon::CheckAppUpgrade()
+{
+    answerCall(*m_control, *this, [&]() {
+        later([this, records = m_database.updatableRecords()]() { Q_EMIT sigLocalAppsUpgradeNotify(records); });
+    });
+}
+
+void PackageDaemon::getCacheUpdateInfo()
+{
+    CheckAppUpgrade();
+}
+
+void PackageDaemon::GetWineAutoStart()
+{
+    answerCall(*m_control, *this, [&]() {
+        later([this, list = m_database.wineAutoStart]() { Q_EMIT WineAutoStartChanged(list); });
+    });
+}
+
+void PackageDaemon::SetWineAutoStart(const QString &packageName, bool enabled)
+{
+    answerCall(*m_control, *this, [&]() {
+        m_database.wineAutoStart.removeAll(packageName);
+        if (enabled)
+            m_database.wineAutoStart.append(packageName);
+        later([this, list = m_database.wineAutoStart]() { Q_EMIT WineAutoStartChanged(list); });
+    });
+}
+
+void PackageDaemon::saveHardWareInfo()
+{
+    answerCall(*m_control, *this, [&]() { later([this]() { Q_EMIT sigSaveAllHardWareFileFinished(); }); });
+}
+
+void PackageDaemon::setNiceAndPriority(int, int)
+{
+    answerCall(*m_control, *this, []() {});
+}
+
+void PackageDaemon::AptUpdateSource(bool)
+{
+    answerCall(*m_control, *this, []() {});
+}
+
+void PackageDaemon::setAgreeSign(const QString &value)
+{
+    answerCall(*m_control, *this, [&]() { m_database.agreeState = value; });
+}
+
+void PackageDaemon::setAgreeVersion(const QString &value)
+{
+    answerCall(*m_control, *this, [&]() { m_database.agreeVersion = value; });
+}
+
+QString PackageDaemon::GetConfigByNodeName(const QString &nodeName)
+{
+    return answerCall(*m_control, *this, [&]() {
+        const QString value = m_database.config.value(nodeName);
+        later([this, nodeName, value]() { Q_EMIT sigConfigNodeStatusChanged(nodeName, value); });
+        return value;
+    });
+}
+
+void PackageDaemon::SetConfigByNodeName(const QString &nodeName, const QString &value)
+{
+    answerCall(*m_control, *this, [&]() {
+        m_database.config.insert(nodeName, value);
+        later([this, nodeName, value]() { Q_EMIT sigConfigNodeStatusChanged(nodeName, value); });
+    });
+}
+
+QStringList PackageDaemon::GetPackageDesktopFile(const QString &packageName)
+{
+    return answerCall(*m_control, *this, [&]() { return m_database.desktopFiles(packageName); });
+}
+
+QString PackageDaemon::GetLocalPackageInfo(const QString &packageName)
+{
+    return answerCall(*m_control, *this, [&]() { return m_database.localPackageInfo(packageName); });
+}
+
+QStringList PackageDaemon::GetLocalPackageList()
+{
+    return answerCall(*m_control, *this, [&]() { return m_database.localPackageList(); });
+}
+
+QStringList PackageDaemon::GetLocalOnTheShelvesAppInfo()
+{
+    return answerCall(*m_control, *this, [&]() { return m_database.onTheShelvesRecords(); });
+}
+
+QStringList PackageDaemon::GetPackageLatestList(const QStringList &packageNames, bool)
+{
+    return answerCall(*m_control, *this, [&]() { return m_database.latestRecords(packageNames); });
+}
+
+QStringList PackageDaemon::GetHistoryInstalledPackageList()
+{
+    return answerCall(*m_control, *this, [&]() { return m_database.historyTexts(); });
+}
+
+QStringList PackageDaemon::GetAptOperationList()
+{
+    return answerCall(*m_control, *this, [&]() { return m_simulator.operationTexts(); });
+}
+
+QString PackageDaemon::GetPackageAptOperationInfo(const QString &packageName)
+{
+    return answerCall(*m_control, *this, [&]() { return m_simulator.operationText(packageName); });
+}
+
+QString PackageDaemon::GetAgreeState()
+{
+    return answerCall(*m_control, *this, [&]() { return m_database.agreeState; });
+}
+
+QString PackageDaemon::GetAgreeVersion()
+{
+    return answerCall(*m_control, *this, [&]() { return m_database.agreeVersion; });
+}

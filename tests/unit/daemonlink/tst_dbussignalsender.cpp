@@ -1,0 +1,413 @@
+#include "common/csingleton.h"
+#include "common/logging.h"
+#include "common/storeservice.h"
+#include "common/systempaths.h"
+#include "common/utils.h"
+#include "dbus/daemonidentity.h"
+#include "dbus/dbusmessagestorer.h"
+#include "dbus/dbussignalreceiversig.h"
+#include "dbus/dbussignalsender.h"
+#include "mainwindow/downloadmanager.h"
+#include "messagecapture.h"
+#include "recordingcontrol.h"
+#include "standincontrol.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using Command = std::function<void(DbusSignalSender *)>;
+Q_DECLARE_METATYPE(Command)
+
+namespace {
+
+StoreService::_AppBriefInfo record(const QString &name, const QString &version = QStringLiteral("1.0"))
+{
+    StoreService::_AppBriefInfo app;
+    app.name = name + QStringLiteral(" App");
+    app.package_name = StoreService::packageKey(name, 1);
+    app.package_version = version;
+    return app;
+}
+
+const QString kId = QString::fromLatin1(kClientIdentity);
+
+} // namespace
+
+// The commands as the package daemon receives them.
+class TestDbusSignalSender : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void commands_data();
+    void commands();
+    void installListKeepsOrder();
+    void installMarksWaitingAndRefreshesDownloadList();
+    void removeMarksWaitingForRemoval();
+    void hardwareFile_data();
+    void hardwareFile();
+    void refusedCommandTurnsIntoFailure_data();
+    void refusedCommandTurnsIntoFailure();
+    void lateRefusalKeepsDaemonStatus();
+    void noDaemon();
+
+private:
+    bool daemonActivatable() const;
+    void writeHardwareFile(const QByteArray *content);
+
+    QTemporaryDir m_root;
+    std::unique_ptr<StandinControl> m_daemon;
+    DbusSignalSender *m_sender = nullptr;
+    DbusSignalReceiverSig *m_hub = nullptr;
+};
+
+bool TestDbusSignalSender::daemonActivatable() const
+{
+    const QDBusReply<QStringList> names = QDBusConnection::systemBus().interface()->activatableServiceNames();
+    return names.isValid() && names.value().contains(QString::fromLatin1(kDaemonService));
+}
+
+void TestDbusSignalSender::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    SystemPaths::setStagedRoot(m_root.path());
+    StoreService::registerMetaTypes();
+    m_hub = CSingleton<DbusSignalReceiverSig>::getInstace();
+    if (daemonActivatable())
+        m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    m_sender = DbusSignalSender::instence();
+}
+
+void TestDbusSignalSender::init()
+{
+    if (m_daemon)
+        m_daemon->reset();
+    writeHardwareFile(nullptr);
+}
+
+void TestDbusSignalSender::cleanup()
+{
+    CSingleton<DBussMessageStorer>::getInstace()->setbIsCpuAndBoardInfoReceived(false);
+}
+
+void TestDbusSignalSender::writeHardwareFile(const QByteArray *content)
+{
+    const QString path = SystemPaths::resolve(QString::fromLatin1(SystemPaths::kDaemonHardwareFile));
+    QFile::remove(path);
+    if (!content)
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(*content);
+}
+
+void TestDbusSignalSender::commands_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("args");
+
+    const StoreService::_AppBriefInfo app = record(QStringLiteral("foo"));
+    const QStringList keys{QStringLiteral("b:1"), QStringLiteral("a:2")};
+
+    QTest::newRow("install") << Command([app](DbusSignalSender *s) { s->emitInstallAppSignal(app); })
+                             << "IntallPackage" << QVariantList{kId, app.toJsonString()};
+    QTest::newRow("upgrade is the same install")
+        << Command([app](DbusSignalSender *s) { s->emitUpgradePackgeSignal(app); })
+        << "IntallPackage" << QVariantList{kId, app.toJsonString()};
+    QTest::newRow("recovery") << Command([app](DbusSignalSender *s) { s->emitRecoveryDownloadSignal(app); })
+                              << "IntallPackage" << QVariantList{kId, app.toJsonString()};
+    QTest::newRow("remove carries the display name")
+        << Command([](DbusSignalSender *s) { s->emitRemoveAppSignal(QStringLiteral("foo:1"), QStringLiteral("Foo")); })
+        << "RemovePackage" << QVariantList{kId, QStringLiteral("foo:1"), QStringLiteral("Foo")};
+    QTest::newRow("pause") << Command([](DbusSignalSender *s) { s->emitPauseDownloadSignal(QStringLiteral("foo:1")); })
+                           << "PauseInstallPackage" << QVariantList{kId, QStringLiteral("foo:1")};
+    QTest::newRow("pause list keeps order")
+        << Command([keys](DbusSignalSender *s) { s->emitPauseDownloadListSignal(keys); })
+        << "PausePartAptTasks" << QVariantList{kId, keys};
+    QTest::newRow("cancel") << Command([](DbusSignalSender *s) { s->emitCancelInstalSignal(QStringLiteral("foo:1")); })
+                            << "CancelInstall" << QVariantList{kId, QStringLiteral("foo:1")};
+    QTest::newRow("prepare to delete")
+        << Command([](DbusSignalSender *s) { s->emitPrepareToDeletePackageSignal(QStringLiteral("foo:1")); })
+        << "prepareToDeletePackage" << QVariantList{kId, QStringLiteral("foo:1")};
+    QTest::newRow("clear finished list keeps order")
+        << Command([keys](DbusSignalSender *s) { s->emitDeleteDownloadCompleteListSignal(keys); })
+        << "ClearPartHistoryInstalledPackageList" << QVariantList{kId, keys};
+    QTest::newRow("configure install")
+        << Command([](DbusSignalSender *s) { s->emitConfigureInstallSignal(QStringLiteral("foo:1"), QStringLiteral("y\n")); })
+        << "ConfigureInstallPackage" << QVariantList{kId, QStringLiteral("foo:1"), QStringLiteral("y\n")};
+
+    QTest::newRow("qs main board") << Command([](DbusSignalSender *s) { s->isQSMainBoard(); })
+                                   << "IsQSMainBoard" << QVariantList{};
+    QTest::newRow("upgrade check status") << Command([](DbusSignalSender *s) { s->getLocalUpgradeCheckStatus(); })
+                                          << "getLocalUpgradeCheckStatus" << QVariantList{};
+    QTest::newRow("check upgrade") << Command([](DbusSignalSender *s) { s->emitCheckAppUpgrade(); })
+                                   << "CheckAppUpgrade" << QVariantList{};
+    QTest::newRow("cache update info") << Command([](DbusSignalSender *s) { s->emitGetCacheUpdateData(); })
+                                       << "getCacheUpdateInfo" << QVariantList{};
+    QTest::newRow("wine auto start") << Command([](DbusSignalSender *s) { s->getWineAutoStartStatus(); })
+                                     << "GetWineAutoStart" << QVariantList{};
+    QTest::newRow("set wine auto start has no identity")
+        << Command([](DbusSignalSender *s) { s->setWineAutoStartStatus(QStringLiteral("wine-app:1"), true); })
+        << "SetWineAutoStart" << QVariantList{QStringLiteral("wine-app:1"), true};
+    QTest::newRow("save hardware info") << Command([](DbusSignalSender *s) { s->emitSaveHardWareInfo(); })
+                                        << "saveHardWareInfo" << QVariantList{};
+    QTest::newRow("nice and priority") << Command([](DbusSignalSender *s) { s->emitSetNiceAndPriority(0, 80); })
+                                       << "setNiceAndPriority" << QVariantList{0, 80};
+    QTest::newRow("source refresh always true") << Command([](DbusSignalSender *s) { s->emitAptUpdateSource(); })
+                                                << "AptUpdateSource" << QVariantList{true};
+    QTest::newRow("latest list")
+        << Command([](DbusSignalSender *s) { s->updateLocalOnTheShelfAppDb({QStringLiteral("orvane-ware-loft:1")}, true); })
+        << "GetPackageLatestList" << QVariantList{QStringList{QStringLiteral("orvane-ware-loft:1")}, true};
+    QTest::newRow("agree sign") << Command([](DbusSignalSender *s) { s->setAgreeSign(QStringLiteral("1")); })
+                                << "setAgreeSign" << QVariantList{QStringLiteral("1")};
+    QTest::newRow("agree version") << Command([](DbusSignalSender *s) { s->setAgreeVersion(QStringLiteral("3|4")); })
+                                   << "setAgreeVersion" << QVariantList{QStringLiteral("3|4")};
+}
+
+void TestDbusSignalSender::commands()
+{
+    if (!m_daemon)
+        QSKIP("no stand-in daemon on this bus");
+    QFETCH(Command, command);
+    QFETCH(QString, method);
+    QFETCH(QVariantList, args);
+
+    command(m_sender);
+    QVERIFY(m_daemon->waitForCall(method));
+
+    const QList<StandinCall> calls = m_daemon->calls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().method, method);
+    const QVariantList received = calls.first().args;
+    QCOMPARE(received.size(), args.size());
+    for (int i = 0; i < args.size(); ++i) {
+        QCOMPARE(received.at(i).metaType(), args.at(i).metaType());
+        QCOMPARE(received.at(i), args.at(i));
+    }
+}
+
+void TestDbusSignalSender::installListKeepsOrder()
+{
+    if (!m_daemon)
+        QSKIP("no stand-in daemon on this bus");
+    const QList<StoreService::_AppBriefInfo> apps{record(QStringLiteral("c")), record(QStringLiteral("a")),
+                                                  record(QStringLiteral("b"))};
+    QList<std::shared_ptr<RecordingControl>> controls;
+    for (const auto &app : apps) {
+        controls << std::make_shared<RecordingControl>();
+        controls.last()->setAppData(app);
+    }
+
+    m_sender->emitInstallAppSignal(apps);
+    // Each package was marked waiting before its own command went out.
+    for (const auto &control : controls)
+        QCOMPARE(control->appStatus().status, int(AppControlBaseWidget::Waiting));
+    QTRY_COMPARE(m_daemon->calls().size(), 3);
+
+    const QList<StandinCall> calls = m_daemon->calls();
+    for (int i = 0; i < apps.size(); ++i) {
+        QCOMPARE(calls.at(i).method, QStringLiteral("IntallPackage"));
+        QCOMPARE(calls.at(i).args, (QVariantList{kId, apps.at(i).toJsonString()}));
+    }
+
+    m_sender->emitInstallAppSignal(QList<StoreService::_AppBriefInfo>{});
+    m_sender->isQSMainBoard();
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("IsQSMainBoard")));
+    QCOMPARE(m_daemon->calls().size(), 4);
+}
+
+void TestDbusSignalSender::installMarksWaitingAndRefreshesDownloadList()
+{
+    if (!m_daemon)
+        QSKIP("no stand-in daemon on this bus");
+    DownLoadManager *list = DownLoadManager::getInstance(nullptr);
+    StoreService::_AppBriefInfo listed = record(QStringLiteral("listed"), QStringLiteral("1.0"));
+    list->addContent(listed, EmDownloadState(6));
+    QTRY_VERIFY(list->getMapAppItem().contains(listed.package_name));
+
+    RecordingControl control;
+    control.setAppData(listed);
+    QSignalSpy announced(m_hub, &DbusSignalReceiverSig::checkCurrentStatus);
+
+    const StoreService::_AppBriefInfo update = record(QStringLiteral("listed"), QStringLiteral("2.0"));
+    m_sender->emitUpgradePackgeSignal(update);
+
+    QCOMPARE(control.appStatus().status, int(AppControlBaseWidget::Waiting));
+    QVERIFY(announced.contains(QVariantList{update.package_name}));
+    QCOMPARE(list->getAppInfo(update.package_name).package_version, QStringLiteral("2.0"));
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage")));
+    list->removeWidget(listed.package_name);
+}
+
+void TestDbusSignalSender::removeMarksWaitingForRemoval()
+{
+    if (!m_daemon)
+        QSKIP("no stand-in daemon on this bus");
+    RecordingControl control;
+    control.setAppData(record(QStringLiteral("gone")));
+
+    m_sender->emitRemoveAppSignal(QStringLiteral("gone:1"), QStringLiteral("Gone"));
+    QCOMPARE(control.appStatus().status, int(AppControlBaseWidget::WaitingForRemoval));
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("RemovePackage")));
+}
+
+void TestDbusSignalSender::hardwareFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("askDaemon");
+    QTest::addColumn<QStringList>("description");
+
+    QTest::newRow("object") << QByteArray(R"({"cpuInfo":{"model":"X1"},"boardInfo":{"vendor":"V"},)"
+                                          R"("gpuInfo":{"name":"G"},"hardDriveSN":"SN-1"})")
+                            << true << false
+                            << QStringList{R"({"model":"X1"})", R"({"vendor":"V"})", R"({"name":"G"})", "SN-1"};
+    QTest::newRow("gpu not an object") << QByteArray(R"({"gpuInfo":3})") << true << false
+                                       << QStringList{"", "", "{}", ""};
+    QTest::newRow("object without keys") << QByteArray("{}") << true << false << QStringList{"", "", "", ""};
+    QTest::newRow("absent") << QByteArray() << false << true << QStringList{};
+    QTest::newRow("malformed") << QByteArray("{\"cpuInfo\":") << true << true << QStringList{};
+    QTest::newRow("array") << QByteArray("[{\"cpuInfo\":{}}]") << true << true << QStringList{};
+}
+
+void TestDbusSignalSender::hardwareFile()
+{
+    if (!m_daemon)
+        QSKIP("no stand-in daemon on this bus");
+    QFETCH(QByteArray, content);
+    QFETCH(bool, present);
+    QFETCH(bool, askDaemon);
+    QFETCH(QStringList, description);
+
+    writeHardwareFile(present ? &content : nullptr);
+    DBussMessageStorer *store = CSingleton<DBussMessageStorer>::getInstace();
+    // Asking the daemon must clear the flag; a description read from the
+    // file is stored only while none has been received.
+    store->setbIsCpuAndBoardInfoReceived(askDaemon);
+    QSignalSpy received(m_hub, &DbusSignalReceiverSig::sigCpuAndBoardInfoReceived);
+
+    m_sender->getCpuAndBoardInfo();
+    if (askDaemon) {
+        QVERIFY(m_daemon->waitForCall(QStringLiteral("GetCpuAndBoardInfo")));
+        QVERIFY(!store->getbIsCpuAndBoardInfoReceived());
+    } else {
+        QVERIFY(received.count() > 0 || received.wait());
+        QCOMPARE((QStringList{store->getCpuInfoJson(), store->getBoardInfoJson(), store->getGpuInfoJson(),
+                              store->getHardDriveSN()}),
+                 description);
+    }
+    // Calls arrive in order: once this marker is in, nothing else is coming.
+    m_sender->isQSMainBoard();
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("IsQSMainBoard")));
+    int asked = 0;
+    for (const StandinCall &call : m_daemon->calls())
+        asked += call.method == QLatin1String("GetCpuAndBoardInfo");
+    QCOMPARE(asked, askDaemon ? 1 : 0);
+}
+
+void TestDbusSignalSender::refusedCommandTurnsIntoFailure_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("failure");
+
+    const StoreService::_AppBriefInfo app = record(QStringLiteral("refused"));
+    QTest::newRow("install") << "IntallPackage" << Command([app](DbusSignalSender *s) { s->emitInstallAppSignal(app); })
+                             << int(AppControlBaseWidget::DownloadFailed);
+    QTest::newRow("recovery") << "IntallPackage"
+                              << Command([app](DbusSignalSender *s) { s->emitRecoveryDownloadSignal(app); })
+                              << int(AppControlBaseWidget::DownloadFailed);
+    QTest::newRow("remove") << "RemovePackage"
+                            << Command([app](DbusSignalSender *s) { s->emitRemoveAppSignal(app.package_name, app.name); })
+                            << int(AppControlBaseWidget::RemoveFailed);
+}
+
+void TestDbusSignalSender::refusedCommandTurnsIntoFailure()
+{
+    if (!m_daemon)
+        QSKIP("no stand-in daemon on this bus");
+    QFETCH(QString, method);
+    QFETCH(Command, command);
+    QFETCH(int, failure);
+
+    m_daemon->scriptError(method, QStringLiteral("com.home.wareloft.Error.Busy"), QStringLiteral("busy"));
+    RecordingControl control;
+    control.setAppData(record(QStringLiteral("refused")));
+
+    command(m_sender);
+    QTRY_COMPARE(control.appStatus().status, failure);
+    QCOMPARE(control.appStatus().errorCode, int(ErrorDownloadFailed));
+    QVERIFY(!control.appStatus().message.isEmpty());
+    QCOMPARE(m_hub->currentStatus(QStringLiteral("refused:1")).status, failure);
+
+    // The user can try again.
+    m_daemon->reset();
+    command(m_sender);
+    QVERIFY(m_daemon->waitForCall(method));
+    QVERIFY(control.appStatus().status != failure);
+}
+
+void TestDbusSignalSender::lateRefusalKeepsDaemonStatus()
+{
+    if (!m_daemon)
+        QSKIP("no stand-in daemon on this bus");
+    const StoreService::_AppBriefInfo app = record(QStringLiteral("late"));
+    m_daemon->scriptDelay(QStringLiteral("IntallPackage"), 200);
+    m_daemon->scriptError(QStringLiteral("IntallPackage"), QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                          QStringLiteral("slow"));
+    RecordingControl control;
+    control.setAppData(app);
+    MessageCapture log;
+
+    m_sender->emitInstallAppSignal(app);
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage")));
+    // The daemon reported on the operation before its reply came.
+    AppControlBaseWidget::AppStatus downloading;
+    downloading.status = AppControlBaseWidget::Downloading;
+    downloading.progress = 30;
+    m_hub->addAppstatusMapItem(app.package_name, downloading);
+
+    QTRY_VERIFY(log.count(QtWarningMsg, logMain().categoryName(), QStringLiteral("IntallPackage")) > 0);
+    QCOMPARE(control.appStatus().status, int(AppControlBaseWidget::Downloading));
+    QCOMPARE(m_hub->currentStatus(app.package_name).progress, 30);
+}
+
+void TestDbusSignalSender::noDaemon()
+{
+    if (m_daemon)
+        QSKIP("runs only with nothing on the system bus to answer");
+    QElapsedTimer clock;
+    clock.start();
+    const StoreService::_AppBriefInfo app = record(QStringLiteral("nobody"));
+    RecordingControl control;
+    control.setAppData(app);
+
+    m_sender->emitInstallAppSignal(app);
+    QTRY_COMPARE(control.appStatus().status, int(AppControlBaseWidget::DownloadFailed));
+    QCOMPARE(control.appStatus().errorCode, int(ErrorDownloadFailed));
+    QCOMPARE(control.appStatus().message, Utils::getDownLoadErrorMessage(ErrorDownloadFailed));
+
+    m_sender->emitRemoveAppSignal(app.package_name, app.name);
+    QTRY_COMPARE(control.appStatus().status, int(AppControlBaseWidget::RemoveFailed));
+    QVERIFY2(clock.elapsed() < 3000, "a command to an absent daemon must fail fast");
+
+    // No file and no daemon: the description is asked for and nothing hangs.
+    m_sender->getCpuAndBoardInfo();
+    QVERIFY(!CSingleton<DBussMessageStorer>::getInstace()->getbIsCpuAndBoardInfoReceived());
+}
+
+QTEST_MAIN(TestDbusSignalSender)
+#include "tst_dbussignalsender.moc"

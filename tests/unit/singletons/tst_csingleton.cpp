@@ -1,0 +1,142 @@
+#include "common/csingleton.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Each test uses its own type, so each starts with a fresh singleton.
+template <int N>
+struct Counted
+{
+    Counted()
+    {
+        constructions.fetch_add(1);
+        // Widen the window in which a second creator could slip in.
+        for (int i = 0; i < 2000; ++i)
+            std::this_thread::yield();
+    }
+    inline static std::atomic<int> constructions{0};
+};
+
+// Deleted with a plain delete; its destructor ends the singleton.
+struct SelfForgetting
+{
+    ~SelfForgetting() { CSingleton<SelfForgetting>::forget(this); }
+};
+
+struct ThrowsOnce
+{
+    ThrowsOnce()
+    {
+        if (attempts.fetch_add(1) == 0)
+            throw std::runtime_error("first construction fails");
+    }
+    inline static std::atomic<int> attempts{0};
+};
+
+} // namespace
+
+class TestCSingleton : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void concurrentFirstUseConstructsOne();
+    void sameObjectOnEveryCall();
+    void destroyedInstanceIsNotHandedOut();
+    void plainDeleteWithForget();
+    void forgetIgnoresOtherObjects();
+    void throwingConstructorStoresNothing();
+};
+
+void TestCSingleton::concurrentFirstUseConstructsOne()
+{
+    using Type = Counted<1>;
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<Type *> seen(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            // All threads ask at the same moment.
+            ready.fetch_add(1);
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            seen[t] = CSingleton<Type>::getInstace();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    QCOMPARE(Type::constructions.load(), 1);
+    QVERIFY(seen.front() != nullptr);
+    for (Type *instance : seen)
+        QCOMPARE(instance, seen.front());
+    CSingleton<Type>::destroyInstance();
+}
+
+void TestCSingleton::sameObjectOnEveryCall()
+{
+    using Type = Counted<2>;
+    Type *first = CSingleton<Type>::getInstace();
+    QCOMPARE(CSingleton<Type>::getInstace(), first);
+    QCOMPARE(CSingleton<Type>::getInstace(), first);
+    QCOMPARE(Type::constructions.load(), 1);
+    CSingleton<Type>::destroyInstance();
+}
+
+void TestCSingleton::destroyedInstanceIsNotHandedOut()
+{
+    using Type = Counted<3>;
+    QVERIFY(CSingleton<Type>::getInstace() != nullptr);
+    CSingleton<Type>::destroyInstance();
+
+    QCOMPARE(CSingleton<Type>::getInstace(), nullptr);
+    QCOMPARE(CSingleton<Type>::getInstace(), nullptr);
+    QCOMPARE(Type::constructions.load(), 1);
+    CSingleton<Type>::destroyInstance(); // twice is harmless
+
+    // Ending a type that was never created keeps it from being created.
+    using Unused = Counted<4>;
+    CSingleton<Unused>::destroyInstance();
+    QCOMPARE(CSingleton<Unused>::getInstace(), nullptr);
+    QCOMPARE(Unused::constructions.load(), 0);
+}
+
+void TestCSingleton::plainDeleteWithForget()
+{
+    SelfForgetting *instance = CSingleton<SelfForgetting>::getInstace();
+    QVERIFY(instance != nullptr);
+    delete instance;
+    QCOMPARE(CSingleton<SelfForgetting>::getInstace(), nullptr);
+    CSingleton<SelfForgetting>::destroyInstance();
+}
+
+void TestCSingleton::forgetIgnoresOtherObjects()
+{
+    using Type = Counted<5>;
+    Type *instance = CSingleton<Type>::getInstace();
+    Type other;
+    CSingleton<Type>::forget(&other);
+    QCOMPARE(CSingleton<Type>::getInstace(), instance);
+    CSingleton<Type>::destroyInstance();
+}
+
+void TestCSingleton::throwingConstructorStoresNothing()
+{
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, CSingleton<ThrowsOnce>::getInstace());
+    // The lock was released and nothing stored: the next call creates it.
+    ThrowsOnce *instance = CSingleton<ThrowsOnce>::getInstace();
+    QVERIFY(instance != nullptr);
+    QCOMPARE(CSingleton<ThrowsOnce>::getInstace(), instance);
+    QCOMPARE(ThrowsOnce::attempts.load(), 2);
+    CSingleton<ThrowsOnce>::destroyInstance();
+}
+
+QTEST_GUILESS_MAIN(TestCSingleton)
+#include "tst_csingleton.moc"
