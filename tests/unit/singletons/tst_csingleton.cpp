@@ -1,5 +1,7 @@
 #include "common/csingleton.h"
 
+#include "atonce.h"
+
 #include <QtTest>
 
 #include <atomic>
@@ -57,21 +59,7 @@ private Q_SLOTS:
 void TestCSingleton::concurrentFirstUseConstructsOne()
 {
     using Type = Counted<1>;
-    constexpr int kThreads = 8;
-    std::atomic<int> ready{0};
-    std::vector<Type *> seen(kThreads, nullptr);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            // All threads ask at the same moment.
-            ready.fetch_add(1);
-            while (ready.load() < kThreads)
-                std::this_thread::yield();
-            seen[t] = CSingleton<Type>::getInstace();
-        });
-    }
-    for (std::thread &thread : threads)
-        thread.join();
+    const std::vector<Type *> seen = askAtOnce(8, [] { return CSingleton<Type>::getInstace(); });
 
     QCOMPARE(Type::constructions.load(), 1);
     QVERIFY(seen.front() != nullptr);

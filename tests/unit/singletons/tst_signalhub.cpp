@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 #include <QThread>
+#include "atonce.h"
+
 #include <QtTest>
 
 #include <atomic>
@@ -28,20 +30,8 @@ private Q_SLOTS:
 
 void TestSignalHub::concurrentFirstCallsShareOneHub()
 {
-    constexpr int kThreads = 8;
-    std::atomic<int> ready{0};
-    std::vector<SignalManagerSingleton *> seen(kThreads, nullptr);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            ready.fetch_add(1);
-            while (ready.load() < kThreads)
-                std::this_thread::yield();
-            seen[t] = SignalManagerSingleton::getInstance();
-        });
-    }
-    for (std::thread &thread : threads)
-        thread.join();
+    const std::vector<SignalManagerSingleton *> seen =
+        askAtOnce(8, [] { return SignalManagerSingleton::getInstance(); });
 
     SignalManagerSingleton *hub = SignalManagerSingleton::getInstance();
     QVERIFY(hub != nullptr);
