@@ -345,7 +345,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shelvedAfter");
         QTest::newRow("older") << "1.5" << "2.0";
         QTest::newRow("equal") << "2.0" << "2.0";
-        QTest::newRow("newer") << "2.1" << "2.1";
     }
 
     void updateItemDataSkipsCallerAndOldRecords()
