@@ -19,6 +19,8 @@ inline constexpr char kOsVersionFile[] = "/etc/os-version";
 inline constexpr char kEnvironmentFile[] = "/etc/environment";
 inline constexpr char kDpkgInfoDir[] = "/var/lib/dpkg/info";
 inline constexpr char kApplicationsDir[] = "/usr/share/applications/";
+// The partition whose free space decides whether an install may start.
+inline constexpr char kVarDir[] = "/var";
 inline constexpr char kDaemonArchivesDir[] = "/var/cache/orvane/orvane-home-wareloft-daemon/archives";
 inline constexpr char kTranslationsPattern[] = "/usr/share/orvane-home-wareloft-client/translations/orvane-home-wareloft-client_%1.qm";
 

@@ -1,9 +1,23 @@
 #pragma once
 
 #include "common/downloaderrorcode.h"
+#include "common/localappinfo.h"
 #include "common/storeservice.h"
+#include "common/storeservice_header.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QMap>
 #include <QString>
+
+#include <functional>
+#include <QStringList>
+
+class QNetworkRequest;
+class QFont;
+class QFontMetrics;
+class QTimeZone;
+struct LoginConfig;
 
 // Static helpers of the whole client; they keep no state of their own
 // beyond the process-wide flags declared here.
@@ -29,6 +43,202 @@ public:
     static bool checkClientIsNeedToUpgrade(const QString &packageKey);
 
     static bool bWareLoftNeedForceUpgrade;
+
+    // System queries and process-wide flags. The flags are plain values for
+    // the GUI thread; setSslConfig and isEnableHttps may run on any thread.
+    //
+    // Kilobytes of the partition that holds `path`, read from "df -k". False
+    // when "df" cannot start, fails, hangs past the time limit or prints
+    // something unexpected; each case logs its own message.
+    static bool GetDirPartitionSize(const QString &path, qint64 &total, qint64 &used, qint64 &available);
+    // True when "/var" keeps more than kMinFreeSpaceKb free after the
+    // application's file_size. A free space that cannot be read does not
+    // refuse the install: it logs a warning and answers true.
+    static bool isEnoughSpace(const StoreService::_AppBriefInfo &app);
+    static constexpr qint64 kMinFreeSpaceKb = 2097152;
+    // True when the bus lists `service` among its activatable names.
+    static bool checkDBusServiceAvailable(const QString &service, bool systemBus);
+    // The login name of the user who owns this process; the screen-lock
+    // service's current user when the password database has no entry.
+    static void getLogname(QString &name);
+    // The user the screen-lock service reports as current; empty on any failure.
+    static QString currentUserFromLockService();
+    // The administrator's install policy; emits sigDisallowInstall when it
+    // refuses and `notify` is set.
+    static bool checkHierarchicalControlAllowInstall(bool notify);
+    static bool isEnableHttps();
+    // Peer verification on, TLS 1.2 or later.
+    static void setSslConfig(QNetworkRequest &request);
+    static void setCurrentdate();
+    // Refreshes currentdate and returns it.
+    static QDateTime getCurrentdate();
+    static void setBIsYoungster(bool value);
+    static bool getBIsYoungster();
+    static void setBAppIsFinished(bool value);
+    static bool getBAppIsFinished();
+    static void setInstallFilter(bool value);
+    static bool getInstallFilter();
+
+    // Where the system queries reach out; tests point them at fixtures.
+    // The program that prints the partition table ("df", looked up on PATH).
+    static void setDfProgram(const QString &program);
+    // How long "df" may run (5000 ms by default).
+    static void setDfTimeoutMs(int ms);
+    // Time limit of the blocking calls to the bus and the lock service
+    // (5000 ms by default).
+    static void setDBusCallTimeoutMs(int ms);
+    static int dbusCallTimeoutMs();
+
+    static QDateTime currentdate;
+    static bool bIsYoungster;
+    static bool bAppIsFinished;
+    static bool bFilter;
+
+    // Desktop entries, installed packages and the lists to show (utils_desktop.cpp,
+    // utils_packages.cpp).
+    //
+    // Desktop entries: every call reads the file again; nothing is cached.
+    static LocalAppInfo getDesktopFileInfo(const QString &desktopFilePath);
+    // The desktop would show the entry: Type, NoDisplay, Hidden, OnlyShowIn,
+    // NotShowIn (against the whole XDG_CURRENT_DESKTOP) and TryExec.
+    static bool isDesktopNeedToShow(const QString &desktopFilePath);
+    // Exec after Exec unescaping, or empty.
+    static QString getDesktopExecInfo(const QString &desktopFilePath);
+    // X-Orvane-PreUninstall as written, or empty.
+    static QString getDesktopPreUninstall(const QString &desktopFilePath);
+    // The entry's program is a regular executable file (launcher prefixes
+    // such as "xdg-open" count without a test).
+    static bool desktopIsExecutable(const QString &desktopFilePath);
+    // The Exec text with its program resolved to a full path and the
+    // arguments appended without separators: an identity key of the
+    // application, not a command line. Empty when the program is not found.
+    static QString getCurrentExecInfo(const QString &execText);
+    // The file's creation date "yyyy-MM-dd"; empty where the file system
+    // keeps none. The Exec text is not used.
+    static QString getInstallDate(const QString &filePath, const QString &execText);
+    // The application manager's object path of a desktop file below an
+    // "applications" folder; empty otherwise.
+    static QString parseDBusObjectPathFromDesktopFilePath(const QString &desktopFilePath);
+    // The default browser's desktop file ("xdg-mime"), or empty.
+    static QString getHtmlDesktop();
+    // The installed package that owns the file ("dpkg -S"), or empty.
+    static QString getPackageByFileName(const QString &filePath);
+
+    // How a pre-uninstall hook went.
+    enum class PreUninstallResult {
+        NoHook,      // the entry has none (or an empty one)
+        NotReported, // the desktop file is not one the daemon reported for the package
+        NotStarted,  // the program could not be started
+        Finished,    // ended normally with exit code 0
+        Failed,      // ended with another code, or crashed
+        TimedOut,    // killed at the time limit
+    };
+    static constexpr int kPreUninstallTimeoutMs = 30000;
+    // Runs the hook of `desktopFilePath` before `packageKey` is removed, only
+    // when that file is among the package's desktop files in the state store.
+    // The hook is split like a command line and started without a shell.
+    static PreUninstallResult runDesktopPreUninstall(const QString &packageKey, const QString &desktopFilePath,
+                                                     int timeoutMs = kPreUninstallTimeoutMs);
+
+    // Installed packages and the lists to show.
+    //
+    // Per package key of `packageDesktops` (ascending), the records to list;
+    // entries judged not to show go to the state store's not-shown map, and
+    // each listed entry's command claims its place in the exec-info map.
+    static QMap<QString, QList<StoreService::_LocalAppBriefInfo>>
+    getNeedtoShowAppPackageNameList(QMap<QString, QStringList> &packageDesktops, bool hideBuiltIn,
+                                    bool withoutDesktop, bool keepOnShelf);
+    // Null when the time cannot be found.
+    static QDateTime getPackageInstallTime(const QString &packageKey);
+    // The text before the first colon, or the whole key.
+    static QString ensurePackageName(const QString &packageKey);
+    // 1 without a colon, else the last colon-separated part (0 when no number).
+    static int getPkgModeByPackageName(const QString &packageKey);
+    // AppStream marks the application of `desktopFileName` ("x.desktop")
+    // compulsory for the current desktop. Reloads the metadata on each call.
+    static bool appIsCompolsoryForDesktop(const QString &desktopFileName);
+    // The package database's file list of a Debian package: exactly
+    // "<name>.list" or "<name>:<arch>.list" (first by name); empty when none.
+    static QString dpkgListFileOf(const QString &packageName);
+
+    // Detail-page address prefix and template id from the navigation reply;
+    // empty until it has been read.
+    static QString tabId;
+    static QString templateId;
+
+    // Where these functions reach out; tests point them at fixtures.
+    enum class ExternalTool { Dpkg, XdgMime, QnCli };
+    // The program started for `tool` (its plain name, looked up on PATH, by default).
+    static void setExternalToolProgram(ExternalTool tool, const QString &program);
+    // How long each of those programs may run (5000 ms by default).
+    static void setExternalToolTimeoutMs(int ms);
+    // The AppStream metadata folder the compulsory test reads instead of the
+    // system's catalogue and cache (catalog XML/YAML files); empty: the system's.
+    static void setAppStreamDataDir(const QString &dir);
+
+    // System identity for web requests. While isExternalEnvSet, a query
+    // answers its non-empty override from externalEnv instead; a child
+    // account stays "youngster" whatever the overrides say.
+    static QString systemArch();
+    static bool isWayland();
+    static QString systemMode();
+    static QString systemPlatform();
+    static QString systemRegion();
+    static QString systemLanguage();
+    static QString systemMajorVersion();
+    static QString systemMinorVersion();
+    static QString systemOsBuild();
+    static QString getWareloftVersion();
+    static QString getMachineId();
+    static QString getChannel();
+    static QString getSupFeatures();
+    static bool getIsChildrenGuard();
+    static int getSystemEditionForActive();
+    static QString internetMacAddress();
+    static double getScreenResolution();
+    // Fills the whole record once per web client; logs no secret above debug.
+    static void getSystemInfo(StoreService::_Request_Pulic_Header &header);
+    // Identity sources tests script: the account type (empty: ask the
+    // parental-control service) and the system time zone (empty: the system's).
+    static void setAccountTypeSource(std::function<int()> source);
+    static void setTimeZoneSource(std::function<QTimeZone()> source);
+
+    // Start links of the client's own scheme and their identity overrides.
+    static constexpr char kClientLinkPrefix[] = "wareloft://orvane-home-wareloft-client?";
+    // The page address a start link names; empty for anything else. Sets
+    // the overrides from its "env=" part.
+    static QString getUrlFromOutWebParam(const QString &argument);
+    static void parseExternalEnv(const QString &text);
+    static StoreService::_Request_Pulic_Header externalEnv;
+    static bool isExternalEnvSet;
+
+    // Configuration files below the client's system and user config folders.
+    static bool checkServicesConfigFile(QString &address);
+    static bool checkOpenUrlDebug();
+    static bool checkLoginConfigFile(LoginConfig &config);
+
+    // Store texts for display: counts, sizes, the server's small rich-text
+    // dialect and fitting text into lines. Every text that ends up in rich
+    // text is HTML-escaped; anchors are built only for allowed schemes.
+    static QString transDownloadCount(qint64 count);
+    static QString transAskForUpdateCount(qint64 count);
+    static QString transSize(qint64 kilobytes);
+    static QString transBSize(qint64 bytes);
+    static QString getElidedText(const QString &text, int width, const QFont &font);
+    static QString escapePlainTextToHtml(const QString &text);
+    static QString escapeHtmlToPlainText(const QString &html);
+    static QString escapeExternalLinkUrlText(const QString &text);
+    static QString escapePlainText(const QString &text);
+    static QString websiteLinkText(const QString &address, const QString &text);
+    // http, https and the client's own "wareloft://" links.
+    static bool isAllowedLinkAddress(const QString &address);
+    static QString getSearchKeyWord(const QString &input);
+    static bool getCurrentShowList(const QString &text, const bool &expanded, const QFontMetrics &metrics,
+                                   const int &width, QList<QString> &lines, bool indentFirst, int indent,
+                                   int maxLines);
+    static void getshowList(const QString &text, const bool &all, const QFontMetrics &metrics, const int &width,
+                            QList<QString> &lines);
+    static QString getlineFeedString(const QString &text);
 
 private:
     static int DoCmpVersion(const char *a, const char *aEnd, const char *b, const char *bEnd);

@@ -329,6 +329,23 @@ void DbusSignalReceiverSig::setOperationFailed(const QString &key, int status, i
     publish(locker, key, failed, true, true, true);
 }
 
+// Installed packages with nothing to open.
+
+void DbusSignalReceiverSig::insertInstallCantOpenList(const QString &key, qint64 size)
+{
+    Locker locker(&m_mutex);
+    m_installCantOpenList.insert(key, size);
+    store()->addNodesktopAppMapItem(key, size);
+    AppStatus status = getCurrentStatus(key);
+    if (status.status == AppControlBaseWidget::WaitingForRemoval || status.status == AppControlBaseWidget::Removing
+        || status.status == AppControlBaseWidget::UpdateAvailable)
+        return;
+    status.status = AppControlBaseWidget::InstalledCantOpen;
+    status.bytes = size;
+    m_appStatusMap.insert(key, status);
+    publish(locker, key, status, true, true, true);
+}
+
 void DbusSignalReceiverSig::onReceiveCpuAndBoardInfo(const QStringList &resList)
 {
     DBussMessageStorer *storer = store();

@@ -91,6 +91,12 @@ public:
     // announces it. Other codes and an empty key are ignored.
     void setOperationFailed(const QString &key, int status, int errorCode, const QString &message);
 
+    // Installed packages with nothing to open. Records the size (also in the
+    // store's no-desktop map) and shows 13, except over a removal (2, 4) or
+    // an update on offer (12). Any thread: the push and the announcement
+    // reach the GUI thread.
+    void insertInstallCantOpenList(const QString &key, qint64 size);
+
 public Q_SLOTS:
     // The hardware list (CPU, board and GPU JSON texts, hard-drive serial).
     // Only the first description is stored and announced.

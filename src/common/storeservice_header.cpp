@@ -1,0 +1,43 @@
+#include "common/storeservice_header.h"
+
+#include <QStringList>
+
+namespace StoreService {
+
+QString _User_Agent_Data::toUserAgentStr() const
+{
+    const QStringList parts{
+        QStringLiteral("device_id/%1").arg(device_id),
+        QStringLiteral("client/%1").arg(client),
+        QStringLiteral("client_version/%1").arg(client_version),
+        QStringLiteral("os/%1").arg(os),
+        QStringLiteral("os_version/%1").arg(os_version),
+        QStringLiteral("os_build/%1").arg(os_build),
+        QStringLiteral("channel/%1").arg(channel),
+        QStringLiteral("cpuid/%1").arg(cpuid),
+        QStringLiteral("uuid/%1").arg(uuid),
+        QStringLiteral("SN/%1").arg(SN),
+    };
+    return parts.join(QLatin1Char(' '));
+}
+
+bool _User_Agent_Data::operator==(const _User_Agent_Data &other) const
+{
+    return device_id == other.device_id && uid == other.uid && client == other.client
+        && client_version == other.client_version && os == other.os && os_version == other.os_version
+        && os_build == other.os_build && channel == other.channel && youth_sys == other.youth_sys
+        && cpuid == other.cpuid && uuid == other.uuid && SN == other.SN;
+}
+
+bool _Request_Pulic_Header::operator==(const _Request_Pulic_Header &other) const
+{
+    return arch == other.arch && iswayland == other.iswayland && mode == other.mode && platform == other.platform
+        && region == other.region && language == other.language && baseline_version == other.baseline_version
+        && baseline_main_version == other.baseline_main_version && os_build == other.os_build
+        && client_version == other.client_version && eabi == other.eabi && mac == other.mac
+        && user_id == other.user_id && referer == other.referer && motherboard == other.motherboard
+        && cpu_clip == other.cpu_clip && token == other.token && network_mac == other.network_mac
+        && supfeatures == other.supfeatures && templateId == other.templateId && user_agent == other.user_agent;
+}
+
+} // namespace StoreService

@@ -1,0 +1,273 @@
+#include "common/logging.h"
+#include "common/signalmanagersingleton.h"
+#include "common/systempaths.h"
+#include "common/utils.h"
+#include "dbus/dbusendpoint.h"
+#include "dbus/hierarchicalcontrolinterface.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <cerrno>
+#include <limits>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+QDateTime Utils::currentdate;
+bool Utils::bIsYoungster = false;
+bool Utils::bAppIsFinished = false;
+bool Utils::bFilter = false;
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 5000;
+constexpr int kDfFieldCount = 6;
+constexpr size_t kMaxPasswdBuffer = 1 << 20;
+
+struct SystemQuerySeams
+{
+    QString dfProgram = QStringLiteral("df");
+    std::atomic<int> dfTimeoutMs{kDefaultTimeoutMs};
+    std::atomic<int> dbusTimeoutMs{kDefaultTimeoutMs};
+};
+
+SystemQuerySeams &seams()
+{
+    static SystemQuerySeams instance;
+    return instance;
+}
+
+struct LockServiceForm
+{
+    const char *service;
+    const char *path;
+    const char *interface;
+};
+
+constexpr LockServiceForm kLockService{"org.orvane.tlx.LockService1", "/org/orvane/tlx/LockService1",
+                                       "org.orvane.tlx.LockService1"};
+constexpr LockServiceForm kLegacyLockService{"com.orvane.tlx.LockService", "/com/orvane/tlx/LockService",
+                                             "com.orvane.tlx.LockService"};
+
+QString userNameOf(uid_t uid)
+{
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 1024);
+    passwd entry{};
+    passwd *found = nullptr;
+    int rc = 0;
+    while ((rc = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE
+           && buffer.size() < kMaxPasswdBuffer)
+        buffer.resize(buffer.size() * 2);
+    if (rc != 0 || !found || !found->pw_name)
+        return {};
+    return QString::fromLocal8Bit(found->pw_name);
+}
+
+// The data line of "df -k": exactly six fields, of which total, used and
+// available are the second to fourth.
+bool parseDfOutput(const QString &output, qint64 &total, qint64 &used, qint64 &available)
+{
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    if (lines.size() < 2)
+        return false;
+    const QStringList fields = lines.at(1).simplified().split(QLatin1Char(' '));
+    if (fields.size() != kDfFieldCount)
+        return false;
+    total = fields.at(1).toLongLong();
+    used = fields.at(2).toLongLong();
+    available = fields.at(3).toLongLong();
+    return true;
+}
+
+} // namespace
+
+void Utils::setDfProgram(const QString &program)
+{
+    seams().dfProgram = program;
+}
+
+void Utils::setDfTimeoutMs(int ms)
+{
+    seams().dfTimeoutMs = ms;
+}
+
+void Utils::setDBusCallTimeoutMs(int ms)
+{
+    seams().dbusTimeoutMs = ms;
+}
+
+int Utils::dbusCallTimeoutMs()
+{
+    return seams().dbusTimeoutMs;
+}
+
+bool Utils::GetDirPartitionSize(const QString &path, qint64 &total, qint64 &used, qint64 &available)
+{
+    const QString configured = seams().dfProgram;
+    const QString program = configured.contains(QLatin1Char('/')) ? configured
+                                                                  : QStandardPaths::findExecutable(configured);
+    if (program.isEmpty()) {
+        qCWarning(logMain()) << "Get partition size: program not found:" << configured;
+        return false;
+    }
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en_US"));
+    QProcess df;
+    df.setProcessEnvironment(environment);
+    df.start(program, {QStringLiteral("-k"), path});
+    if (!df.waitForStarted()) {
+        qCWarning(logMain()) << "Get partition size: cannot start" << program << df.errorString();
+        return false;
+    }
+    const int timeoutMs = seams().dfTimeoutMs;
+    if (!df.waitForFinished(timeoutMs)) {
+        qCWarning(logMain()) << "Get partition size: no answer from" << program << "within" << timeoutMs << "ms";
+        df.kill();
+        df.waitForFinished();
+        return false;
+    }
+    if (df.exitStatus() != QProcess::NormalExit || df.exitCode() != 0) {
+        qCCritical(logMain()) << "Get partition available size failed:" << QString::fromLocal8Bit(df.readAllStandardError());
+        return false;
+    }
+    if (!parseDfOutput(QString::fromLocal8Bit(df.readAllStandardOutput()), total, used, available)) {
+        qCWarning(logMain()) << "Get partition size: unexpected output of" << program << "for" << path;
+        return false;
+    }
+    return true;
+}
+
+bool Utils::isEnoughSpace(const StoreService::_AppBriefInfo &app)
+{
+    const qint64 needKb = app.file_size / 1024;
+    const QString varDir = SystemPaths::resolve(QString::fromLatin1(SystemPaths::kVarDir));
+    qint64 total = 0;
+    qint64 used = 0;
+    qint64 available = 0;
+    // A figure we cannot read says nothing about the disk: let the install
+    // go on, the daemon reports a full disk itself.
+    if (!QFileInfo::exists(varDir) || !GetDirPartitionSize(varDir, total, used, available)) {
+        qCWarning(logMain()) << "Free space of" << varDir << "unknown, not refusing" << app.package_name;
+        return true;
+    }
+    if (available - needKb > kMinFreeSpaceKb)
+        return true;
+    qCWarning(logMain()) << "No enough space for" << app.package_name << ", available:" << available
+                         << " - installedSize:" << needKb << " <=" << kMinFreeSpaceKb;
+    return false;
+}
+
+bool Utils::checkDBusServiceAvailable(const QString &service, bool systemBus)
+{
+    const QDBusConnection bus = systemBus ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")),
+        QDBus::Block, dbusCallTimeoutMs());
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        qCWarning(logMain()) << "Failed to call ListActivatableNames:" << reply.errorMessage();
+        return false;
+    }
+    return reply.arguments().first().toStringList().contains(service);
+}
+
+void Utils::getLogname(QString &name)
+{
+    // The owner of the process, not the controlling terminal's login: a
+    // client started by the desktop has no terminal, one started from su
+    // has someone else's.
+    name = userNameOf(getuid());
+    if (name.isEmpty())
+        name = currentUserFromLockService();
+}
+
+QString Utils::currentUserFromLockService()
+{
+    const LockServiceForm &form = checkDBusServiceAvailable(QString::fromLatin1(kLockService.service), true)
+        ? kLockService
+        : kLegacyLockService;
+    const DBusEndpoint lock(QDBusConnection::systemBus(), QString::fromLatin1(form.service),
+                            QString::fromLatin1(form.path), QString::fromLatin1(form.interface), dbusCallTimeoutMs());
+    const QDBusMessage reply = lock.call(QStringLiteral("CurrentUser"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(reply.arguments().first().toByteArray());
+    const QJsonValue uid = document.object().value(QStringLiteral("Uid"));
+    const qint64 id = uid.toInteger(-1);
+    if (id < 0 || id > std::numeric_limits<uid_t>::max())
+        return {};
+    return userNameOf(static_cast<uid_t>(id));
+}
+
+bool Utils::checkHierarchicalControlAllowInstall(bool notify)
+{
+    HierarchicalControlInterface *policy = HierarchicalControlInterface::instance();
+    const bool allowed = !policy || policy->allowInstall();
+    if (!allowed && notify)
+        Q_EMIT SignalManagerSingleton::getInstance()->sigDisallowInstall();
+    return allowed;
+}
+
+bool Utils::isEnableHttps()
+{
+    return true;
+}
+
+void Utils::setSslConfig(QNetworkRequest &request)
+{
+    QSslConfiguration configuration = request.sslConfiguration();
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    request.setSslConfiguration(configuration);
+}
+
+void Utils::setCurrentdate()
+{
+    currentdate = QDateTime::currentDateTime();
+}
+
+QDateTime Utils::getCurrentdate()
+{
+    setCurrentdate();
+    return currentdate;
+}
+
+void Utils::setBIsYoungster(bool value)
+{
+    bIsYoungster = value;
+}
+
+bool Utils::getBIsYoungster()
+{
+    return bIsYoungster;
+}
+
+void Utils::setBAppIsFinished(bool value)
+{
+    bAppIsFinished = value;
+}
+
+bool Utils::getBAppIsFinished()
+{
+    return bAppIsFinished;
+}
+
+void Utils::setInstallFilter(bool value)
+{
+    bFilter = value;
+}
+
+bool Utils::getInstallFilter()
+{
+    return bFilter;
+}

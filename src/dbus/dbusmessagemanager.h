@@ -1,0 +1,105 @@
+#pragma once
+
+#include "common/storeservice.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <atomic>
+#include <functional>
+
+class QDBusInterface;
+
+// The few package daemon questions whose answer the client waits for, on
+// the GUI thread, and the daemon's two upgrade notices. Also forwards the
+// install requests of the application entries to the command sender, after
+// a parent's approval when the entry asks for one, and announces each
+// download once per operation.
+//
+// Everything here runs on the GUI thread; the manager has no lock of its own.
+class DbusMessageManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Created on the first call; never deleted before the process ends.
+    static DbusMessageManager *instence();
+
+    // Creates the daemon interface; called once, by the constructor.
+    void initDbusConnection();
+
+    // The desktop files of an installed package ("GetPackageDesktopFile");
+    // empty when the reply carries none or is an error.
+    QStringList getInstalledAppDesktopFilePath(QString key);
+
+    // The details of a package right after its install ("GetLocalPackageInfo"),
+    // recorded in the state store under the key the answer names: 1 the
+    // package has desktop files, 0 it has none (it goes on the hub's
+    // cannot-open list), -1 the answer cannot be read (nothing stored).
+    // The install of `key` has ended, so its download may be announced again.
+    int getLocalPackageInfoByPackageName(QString key);
+    // The desktop-file part of such an answer, from after its "[". False
+    // when the package has nothing to open.
+    bool insertPackageDesktopMap(QString key, QString desktopText, qint64 size);
+
+    // Whether the daemon installs quillon packages; `refresh` asks the daemon
+    // (an unreadable property counts as false), else the stored answer.
+    bool getIsQuillonSupported(bool refresh);
+
+    // Announces the download of the record's package (appDownloadClicked,
+    // state 1) unless it is announced already for a running operation.
+    void addInstallingAppInfoMapItem(StoreService::_AppBriefInfo app);
+    // The package's operation has ended (completed, failed, removed,
+    // cancelled or refused); its next download is announced again.
+    void removeInstallingAppInfoMapItem(const QString &key);
+    bool isInstallingAppInfoMapItem(const QString &key) const;
+
+    // Reads one entry of the daemon's updatable list into `updatable`:
+    // installed packages only, and on a Wayland session only those that run
+    // there; marks the package 12 in the hub when nothing runs for it.
+    void parseUpdateableAppInfoData(const QByteArray &data, QMap<QString, StoreService::_AppBriefInfo> &updatable);
+
+    // Time limit of the blocking calls and the property read; -1 (the
+    // default) is the bus library's own.
+    void setCallTimeoutMs(int ms);
+    int callTimeoutMs() const { return m_callTimeoutMs; }
+
+    // A parent's approval of an install, asked without blocking; `done` runs
+    // once from the event loop. By default the parental-control agent's.
+    using ApprovalDone = std::function<void(bool approved)>;
+    using ApprovalRequest = std::function<void(const StoreService::_AppBriefInfo &app, QObject *context,
+                                               ApprovalDone done)>;
+    void setInstallApprovalRequest(ApprovalRequest request);
+
+    // Whether this is a Wayland session; by default the session's own.
+    using WaylandCheck = std::function<bool()>;
+    void setWaylandCheck(WaylandCheck check);
+
+public Q_SLOTS:
+    // "sigLocalAppsUpgradeNotify": one JSON record per updatable package.
+    void onReceiveLocalPackageUpgradeSig(QStringList infos);
+    // "sigWareloftUpgradeNotify": a newer version of the client itself.
+    void onReceiveWareloftUpgradeSig(QString info);
+    // Sends the install; with `isNeedCheckChildrenGuard` only once a parent
+    // has approved it. A refusal ends the operation.
+    void onInstallApp(StoreService::_AppBriefInfo app, bool isNeedCheckChildrenGuard);
+
+private:
+    explicit DbusMessageManager(QObject *parent = nullptr);
+    ~DbusMessageManager() override;
+
+    // The reply's arguments; none for an error reply or a time-out.
+    QVariantList callDaemon(const QString &method, const QVariantList &args);
+    void installRefused(const StoreService::_AppBriefInfo &app);
+
+    static std::atomic<DbusMessageManager *> s_instance;
+
+    QDBusInterface *m_interface = nullptr;
+    QMap<QString, StoreService::_AppBriefInfo> m_installingAppInfoMap;
+    int m_callTimeoutMs = -1;
+    ApprovalRequest m_approvalRequest;
+    WaylandCheck m_waylandCheck;
+};

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "common/storeservice.h"
+#include "dbus/dbusoperationrecords.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DbusMessageManager;
+class QDBusPendingCallWatcher;
+class QThread;
+
+// The kind of a DbusMessageThread. The numbers are fixed: requesters store
+// and pass them.
+enum ThreadType : int {
+    SignalListenerType = 0,          // the daemon signal listener, no thread
+    InstalledPackagesJob = 1,        // "GetLocalPackageList" -> finish
+    // 2 is reserved: no job has it
+    OnTheShelvesAppsJob = 3,         // "GetLocalOnTheShelvesAppInfo" -> finish
+    PackageLatestInfoJob = 4,        // "GetPackageLatestList"(args) -> finish with records
+    WareLoftPackageInfoJob = 5,      // "GetPackageLatestList"(own package) -> finish with records
+    InstallHistoryJob = 6,           // "GetHistoryInstalledPackageList" -> getHistoryInstalledPackageListFinished
+    AptOperationListJob = 7,         // "GetAptOperationList" -> packageOperation..., finish
+    PackageAptOperationJob = 8,      // "GetPackageAptOperationInfo"(args[0]) -> packageOperation?, finish
+    AgreeStateJob = 9,               // "GetAgreeState" -> sigAgreeInfo
+    AgreeVersionJob = 10,            // "GetAgreeVersion" -> sigAgreeInfo
+};
+
+// One slower question to the package daemon, answered on a thread of its
+// own, or (type 0) the listener of the daemon's signals.
+//
+// A job (types 1 and 3 to 10):
+// 1. Create it with `new` and a null parent on a thread that runs an event
+//    loop; set the bus, time-out or handler if needed.
+// 2. Connect its result signal (queued) before control returns to that
+//    thread's event loop: the job starts from there, with a queued call its
+//    constructor posts, so no result can come before the requester listens.
+// 3. On the result call deleteLater(); its thread then ends and deletes
+//    itself. Never delete a started job directly.
+// Each job reports exactly once: an error reply or a time-out counts as an
+// empty reply, and job 8 without a package key reports an empty result at
+// once. Type 2 and values outside 0 to 10 are rejected: isValid() is false,
+// nothing starts and nothing is reported.
+//
+// The listener (type 0) lives on the GUI thread. It subscribes to the daemon's
+// signals at construction and passes them on as its own signals; the ones
+// that name a client pass only with this client's identity (exact match).
+// While another user's session is active (the screen-lock service's
+// "UserChanged") it drops its daemon subscriptions and reports
+// sigLocalUserChanged(false); on this user's return it subscribes again and
+// reports sigLocalUserChanged(true). Deleting it ends its subscriptions.
+class DbusMessageThread : public QObject
+{
+    Q_OBJECT
+public:
+    // `bus` is where the daemon and the screen-lock service are reached; a
+    // job takes no parent, since it moves to its own thread.
+    DbusMessageThread(ThreadType type, QStringList args, QObject *parent = nullptr,
+                      const QDBusConnection &bus = QDBusConnection::systemBus());
+    ~DbusMessageThread() override;
+
+    ThreadType type() const { return m_type; }
+    bool isValid() const;
+
+    // For a job, before it starts: the reply time-out in ms (-1, the default,
+    // is the bus library's own).
+    void setReplyTimeout(int ms);
+    // For job 1, before it starts: where an installed package with nothing
+    // to open goes (key, installed size). By default the status hub's
+    // insertInstallCantOpenList, called on the job's thread.
+    using NothingToOpenHandler = std::function<void(const QString &key, qint64 size)>;
+    void setNothingToOpenHandler(NothingToOpenHandler handler);
+
+    // The listener's subscription state: true while the daemon's signals
+    // are followed.
+    bool isSubscribed() const { return m_isSubscribed; }
+
+    // Reply parsers: an empty text adds nothing; a blank or unreadable one
+    // adds a default record (after a warning). Records go into the map under
+    // their package key, a later one replacing an earlier.
+    static void parseAppBriefInfosReplyData(const QByteArray &data, QMap<QString, StoreService::AppBriefInfo> &map);
+    static void parseHistoryInstalledPackageInfo(const QByteArray &data, QList<HistoryInstalledPackageInfo> &list);
+    static void parsePackageOperationData(const QByteArray &data, QList<PackageOperation> &list);
+
+Q_SIGNALS:
+    // Jobs 1, 3, 4, 5, 7 and 8; only 4 and 5 fill the map.
+    void finish(QMap<QString, StoreService::AppBriefInfo> result);
+    void getHistoryInstalledPackageListFinished(QList<HistoryInstalledPackageInfo> resList);
+    // Jobs 7 and 8, before their finish.
+    void packageOperation(PackageOperation packageOperation);
+    void sigAgreeInfo(QString result);
+
+    // The listener's signals, as the daemon sent them.
+    void DownLoadProgressChanged(QString id, QString packageName, int state, qlonglong total, qlonglong progress,
+                                 QString msg);
+    void sigStartPurge(QString id, QString packageName);
+    void RemoveProgressChanged(QString id, QString packageName, bool issuccess);
+    void InstallPackgeFromHook(QString packagename, QString packageVersion, QString packageSize,
+                               QStringList desktopList, QString channelId);
+    void RemovePackgeFromHook(QString packagename);
+    void pauseFinished(QString id, QString packageName);
+    void cancelInstall(QString id, QString packagename);
+    void startInstall(QString id, QString packageName);
+    void localOnTheShelvesAppChanged(QStringList currentDbContentJsonStringlist);
+    void sigSaveAllHardWareFileFinished();
+    void sigGetCpuAndBoardInfoFinished(QStringList resList);
+    void sigGetIsQSMotherBoard(int isQSMotherboard);
+    void sigGetLocalUpgradeCheckStatus(bool isLocalUpgradeCheckRunning);
+    void sigWineAutoStartChanged(QStringList pkgNames);
+    // The subscription state changed: true when this user is back.
+    void sigLocalUserChanged(bool isCurrent);
+
+private Q_SLOTS:
+    void onUserChanged(QString info);
+    void onReceiveDownLoadProgressChanged(QString id, QString packageName, int state, qlonglong total,
+                                          qlonglong progress, QString msg);
+    void onReceiveSigStartPurge(QString id, QString packageName);
+    void onReceiveRemoveProgressChanged(QString id, QString packageName, bool issuccess);
+    void onReceiveInstallPackgeFromHook(QString packagename, QString packageVersion, QString packageSize,
+                                        QStringList desktopList, QString channelId);
+    void onReceiveRemovePackgeFromHook(QString packagename);
+    void onReceivePauseFinished(QString id, QString packageName);
+    void onReceiveCancelInstall(QString id, QString packageName);
+    void onReceiveSigStartInstall(QString id, QString packageName);
+    void onReceiveSigLocalOnTheShelvesAppChanged(QStringList currentDbContentJsonStringlist);
+
+private:
+    // Job start and run.
+    void startWorker();
+    void setFunction();
+    void callDaemon(const QString &method, const QVariantList &args,
+                    void (DbusMessageThread::*handler)(QDBusPendingCallWatcher *));
+    static QStringList replyStringList(QDBusPendingCallWatcher *watcher);
+    static QString replyString(QDBusPendingCallWatcher *watcher);
+
+    void getAllInstalledApp();
+    void getLocalOnTheShelvesAppInfo();
+    void getPackgeInfoList();
+    void getWareLoftPackageInfo();
+    void getHistoryInstalledPackageList();
+    void getAptOperationList();
+    void getPackageAptOperationInfo();
+    void getAgreeState();
+    void getAgreeVersion();
+
+    void onInstalledPackagesReply(QDBusPendingCallWatcher *watcher);
+    void onOnTheShelvesReply(QDBusPendingCallWatcher *watcher);
+    void onPackageLatestReply(QDBusPendingCallWatcher *watcher);
+    void onHistoryReply(QDBusPendingCallWatcher *watcher);
+    void onAptOperationListReply(QDBusPendingCallWatcher *watcher);
+    void onPackageAptOperationReply(QDBusPendingCallWatcher *watcher);
+    void onAgreeReply(QDBusPendingCallWatcher *watcher);
+
+    // One "GetLocalPackageList" entry into the state store.
+    void storeInstalledPackage(const QString &entry);
+    void insertPackageDesktopMap(const QString &key, const QString &desktopText, qint64 size);
+
+    // Listener.
+    void listenSignal();
+    void listenDaemonSignal();
+    void disConnectDaemonSignal();
+    // The daemon subscriptions, made (true) or removed (false).
+    void subscribeDaemonSignals(bool subscribe);
+    static bool isOwnClient(const QString &id);
+
+    QDBusConnection m_bus;
+    QThread *m_thread = nullptr;
+    DbusMessageManager *m_dbusMessageManager = nullptr;
+    ThreadType m_type;
+    QStringList m_args;
+    QString m_logname;
+    bool m_isSubscribed = false;
+    bool m_started = false;
+    int m_replyTimeoutMs = -1;
+    NothingToOpenHandler m_nothingToOpen;
+};

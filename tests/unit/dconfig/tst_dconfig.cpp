@@ -1,0 +1,237 @@
+#include "dconfig/dconfigwatcher.h"
+#include "messagecapture.h"
+
+#include <rvk/core/dconfig.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Rvk::Core::DConfig;
+
+namespace {
+
+const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
+
+} // namespace
+
+// The client's configuration as the platform layer's DConfig keeps it, and
+// the client's registry of configurations.
+class TestDConfig : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void defaultsComeFromMetadata_data();
+    void defaultsComeFromMetadata();
+    void setValueIsKeptAndAnnounced();
+    void refusedValues_data();
+    void refusedValues();
+    void changeByAnotherWriterIsAnnounced();
+    void unreadableConfigurations_data();
+    void unreadableConfigurations();
+    void watcherKnowsOnlyRegisteredConfigurations();
+    void watcherAnnouncesChangesWithTheTriple();
+
+private:
+    std::unique_ptr<DConfig> clientConfig() const;
+    // Writes the user file as another process would.
+    void writeUserFile(const QJsonObject &values) const;
+
+    QTemporaryDir m_data;
+};
+
+void TestDConfig::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    DConfig::setMetaDirectory(QStringLiteral(WARELOFT_DCONFIG_META_DIR));
+    DConfig::setDataDirectory(m_data.path());
+}
+
+void TestDConfig::init()
+{
+    // Every case starts from the defaults.
+    QFile::remove(m_data.filePath(kDConfigWareLoftAppId + QLatin1Char('/') + kDConfigWareLoftName + QStringLiteral(".json")));
+}
+
+std::unique_ptr<DConfig> TestDConfig::clientConfig() const
+{
+    return std::make_unique<DConfig>(kDConfigWareLoftAppId, kDConfigWareLoftName);
+}
+
+void TestDConfig::writeUserFile(const QJsonObject &values) const
+{
+    const QString dir = m_data.filePath(kDConfigWareLoftAppId);
+    QVERIFY(QDir().mkpath(dir));
+    QSaveFile file(dir + QLatin1Char('/') + kDConfigWareLoftName + QStringLiteral(".json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(values).toJson());
+    QVERIFY(file.commit());
+}
+
+void TestDConfig::defaultsComeFromMetadata_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("filterInstalledApps") << QStringLiteral("filterInstalledApps") << QVariant(false);
+    QTest::newRow("downloadRecord") << QStringLiteral("downloadRecord") << QVariant(true);
+    QTest::newRow("updateAppsNotNotify") << QStringLiteral("updateAppsNotNotify") << QVariant(QStringList());
+    QTest::newRow("appsIgnoreUpdates") << QStringLiteral("appsIgnoreUpdates") << QVariant(QStringList());
+    QTest::newRow("disableUninstall") << QStringLiteral("disableUninstall") << QVariant(false);
+}
+
+void TestDConfig::defaultsComeFromMetadata()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
+    const auto config = clientConfig();
+    QVERIFY(config->isValid());
+    QVERIFY(config->keyList().contains(key));
+    const QVariant value = config->value(key, QStringLiteral("fallback"));
+    QCOMPARE(value.metaType(), expected.metaType());
+    QCOMPARE(value, expected);
+}
+
+void TestDConfig::setValueIsKeptAndAnnounced()
+{
+    const auto config = clientConfig();
+    QSignalSpy changed(config.get(), &DConfig::valueChanged);
+    const QStringList ignored{QStringLiteral("paint:1"), QStringLiteral("notes:2")};
+    QVERIFY(config->setValue(QStringLiteral("appsIgnoreUpdates"), ignored));
+    QCOMPARE(config->value(QStringLiteral("appsIgnoreUpdates")).toStringList(), ignored);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().toString(), QStringLiteral("appsIgnoreUpdates"));
+
+    // The same value again changes nothing; a second object reads it back.
+    QVERIFY(config->setValue(QStringLiteral("appsIgnoreUpdates"), ignored));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(clientConfig()->value(QStringLiteral("appsIgnoreUpdates")).toStringList(), ignored);
+
+    config->reset(QStringLiteral("appsIgnoreUpdates"));
+    QCOMPARE(changed.size(), 2);
+    QVERIFY(clientConfig()->value(QStringLiteral("appsIgnoreUpdates")).toStringList().isEmpty());
+}
+
+void TestDConfig::refusedValues_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("text for a flag") << QStringLiteral("filterInstalledApps") << QVariant(QStringLiteral("yes"));
+    QTest::newRow("flag for a list") << QStringLiteral("appsIgnoreUpdates") << QVariant(true);
+    QTest::newRow("read-only key") << QStringLiteral("disableUninstall") << QVariant(true);
+    QTest::newRow("unknown key") << QStringLiteral("noSuchKey") << QVariant(1);
+}
+
+void TestDConfig::refusedValues()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    const auto config = clientConfig();
+    QSignalSpy changed(config.get(), &DConfig::valueChanged);
+    const QVariant before = config->value(key, QStringLiteral("fallback"));
+    QVERIFY(!config->setValue(key, value));
+    QCOMPARE(config->value(key, QStringLiteral("fallback")), before);
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestDConfig::changeByAnotherWriterIsAnnounced()
+{
+    const auto config = clientConfig();
+    QVERIFY(config->setValue(QStringLiteral("downloadRecord"), false));
+    QSignalSpy changed(config.get(), &DConfig::valueChanged);
+
+    // Another process: turns the filter on, keeps downloadRecord, and
+    // writes a value of the wrong type that must be ignored.
+    QJsonObject values;
+    values.insert(QStringLiteral("downloadRecord"), false);
+    values.insert(QStringLiteral("filterInstalledApps"), true);
+    values.insert(QStringLiteral("updateAppsNotNotify"), 5);
+    writeUserFile(values);
+    QVERIFY(changed.wait(5000));
+    QTRY_COMPARE(config->value(QStringLiteral("filterInstalledApps")), QVariant(true));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().toString(), QStringLiteral("filterInstalledApps"));
+    QCOMPARE(config->value(QStringLiteral("updateAppsNotNotify")), QVariant(QStringList()));
+
+    // And once more, so the watcher follows the replaced file.
+    changed.clear();
+    writeUserFile(QJsonObject());
+    QVERIFY(changed.wait(5000));
+    QTRY_COMPARE(changed.size(), 2);
+    QCOMPARE(config->value(QStringLiteral("downloadRecord")), QVariant(true));
+    QCOMPARE(config->value(QStringLiteral("filterInstalledApps")), QVariant(false));
+}
+
+void TestDConfig::unreadableConfigurations_data()
+{
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("subpath");
+    QTest::newRow("no metadata") << kDConfigWareLoftAppId << QStringLiteral("org.example.none") << QString();
+    QTest::newRow("sub-path leaves the root") << kDConfigWareLoftAppId << kDConfigWareLoftName
+                                              << QStringLiteral("../../elsewhere");
+    QTest::newRow("application id with a slash") << QStringLiteral("../x") << kDConfigWareLoftName << QString();
+}
+
+void TestDConfig::unreadableConfigurations()
+{
+    QFETCH(QString, appId);
+    QFETCH(QString, name);
+    QFETCH(QString, subpath);
+    DConfig config(appId, name, subpath);
+    QVERIFY(!config.isValid());
+    QVERIFY(config.keyList().isEmpty());
+    QCOMPARE(config.value(QStringLiteral("filterInstalledApps"), 7), QVariant(7));
+    QVERIFY(!config.setValue(QStringLiteral("filterInstalledApps"), true));
+}
+
+void TestDConfig::watcherKnowsOnlyRegisteredConfigurations()
+{
+    DConfigWatcher *watcher = DConfigWatcher::instance();
+    QVERIFY(watcher);
+    QCOMPARE(watcher->getValueSync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+                                   QStringLiteral("downloadRecord")),
+             QVariant(true));
+
+    MessageCapture capture;
+    const QVariant unknown = watcher->getValueSync(QStringLiteral("other-app"), QStringLiteral("org.other"),
+                                                   QStringLiteral("/sub"), QStringLiteral("appsIgnoreUpdates"));
+    QVERIFY(!unknown.isValid());
+    QVERIFY(unknown.toStringList().isEmpty());
+    QCOMPARE(capture.count(QtWarningMsg, kCategory,
+                           QStringLiteral("find DConfig failed: appId = other-app, name = org.other, subpath = /sub")),
+             1);
+}
+
+void TestDConfig::watcherAnnouncesChangesWithTheTriple()
+{
+    DConfigWatcher *watcher = DConfigWatcher::instance();
+    QSignalSpy changed(watcher, &DConfigWatcher::sigValueChanged);
+    QJsonObject values;
+    values.insert(QStringLiteral("appsIgnoreUpdates"), QJsonArray{QStringLiteral("paint:1")});
+    writeUserFile(values);
+    QVERIFY(changed.wait(5000));
+    const QList<QVariant> args = changed.first();
+    QCOMPARE(args.at(0).toString(), kDConfigWareLoftAppId);
+    QCOMPARE(args.at(1).toString(), kDConfigWareLoftName);
+    QCOMPARE(args.at(2).toString(), QString());
+    QCOMPARE(args.at(3).toString(), QStringLiteral("appsIgnoreUpdates"));
+    QCOMPARE(args.at(4).toStringList(), QStringList{QStringLiteral("paint:1")});
+    QCOMPARE(watcher->getValueSync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+                                   QStringLiteral("appsIgnoreUpdates")).toStringList(),
+             QStringList{QStringLiteral("paint:1")});
+    delete watcher;
+    QVERIFY(!DConfigWatcher::instance());
+}
+
+QTEST_GUILESS_MAIN(TestDConfig)
+#include "tst_dconfig.moc"

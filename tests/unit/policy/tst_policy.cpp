@@ -1,0 +1,327 @@
+#include "common/csingleton.h"
+#include "common/signalmanagersingleton.h"
+#include "common/utils.h"
+#include "dbus/childrenguarddbusinterface.h"
+#include "dbus/dbussignalreceiversig.h"
+#include "dbus/hierarchicalcontrolinterface.h"
+#include "messagecapture.h"
+#include "recordingcontrol.h"
+#include "standincontrol.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
+const QString kAcl = QStringLiteral("com.orvane.daemon.ACL");
+const QString kAccount = QStringLiteral("com.orvane.daemon.ChildrenGuard.Account");
+const QString kAgent = QStringLiteral("com.orvane.daemon.ChildrenGuard.Agent");
+
+StoreService::_AppBriefInfo app(const QString &name)
+{
+    StoreService::_AppBriefInfo record;
+    record.name = name;
+    record.package_name = StoreService::packageKey(name, 1);
+    record.package_version = QStringLiteral("1.0");
+    return record;
+}
+
+} // namespace
+
+// The install policy and the parental-control client against their stand-ins;
+// with "noServices" against buses where neither service exists.
+class TestPolicy : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void allowInstall_data();
+    void allowInstall();
+    void unusableReplyKeepsPreviousMode_data();
+    void unusableReplyKeepsPreviousMode();
+    void refusalIsAnnouncedOnlyWhenAsked_data();
+    void refusalIsAnnouncedOnlyWhenAsked();
+    void accountTypeIsAskedOnce();
+    void accountTypeErrorAsksAgain();
+    void agentRequestsShowWaiting_data();
+    void agentRequestsShowWaiting();
+    void installApproval_data();
+    void installApproval();
+    void noServices();
+
+private:
+    bool m_noServices = false;
+    QString m_login;
+    std::unique_ptr<StandinControl> m_acl;
+    std::unique_ptr<StandinControl> m_account;
+    std::unique_ptr<StandinControl> m_agent;
+};
+
+void TestPolicy::initTestCase()
+{
+    m_noServices = QCoreApplication::arguments().contains(QStringLiteral("noServices"));
+    Utils::getLogname(m_login);
+    QVERIFY(!m_login.isEmpty());
+    HierarchicalControlInterface::instance()->setCallTimeoutMs(2000);
+    if (m_noServices)
+        return;
+    m_acl = std::make_unique<StandinControl>(kAcl);
+    m_account = std::make_unique<StandinControl>(kAccount);
+    m_agent = std::make_unique<StandinControl>(kAgent, QDBusConnection::sessionBus());
+}
+
+void TestPolicy::init()
+{
+    const bool noServicesCase = QLatin1String(QTest::currentTestFunction()) == QLatin1String("noServices");
+    if (noServicesCase != m_noServices)
+        QSKIP("for the other bus set-up");
+    if (m_noServices)
+        return;
+    for (StandinControl *standin : {m_acl.get(), m_account.get(), m_agent.get()})
+        QVERIFY2(standin->reset(), qPrintable(standin->lastError()));
+}
+
+void TestPolicy::allowInstall_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("mode 0 ignores the flags") << 0 << QStringLiteral("{\"0\": false}") << true;
+    QTest::newRow("controlled, store apps allowed") << 1 << QStringLiteral("{\"0\": true, \"1\": false}") << true;
+    QTest::newRow("controlled, store apps refused") << 1 << QStringLiteral("{\"0\": false, \"1\": true}") << false;
+    QTest::newRow("controlled, store apps not listed") << 1 << QStringLiteral("{\"1\": false}") << true;
+    QTest::newRow("another mode") << 2 << QStringLiteral("{\"0\": false}") << true;
+}
+
+void TestPolicy::allowInstall()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, flags);
+    QFETCH(bool, allowed);
+    QVERIFY(m_acl->configure(QStringLiteral("mode"), mode));
+    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), flags));
+    QCOMPARE(HierarchicalControlInterface::instance()->allowInstall(), allowed);
+    QCOMPARE(Utils::checkHierarchicalControlAllowInstall(false), allowed);
+}
+
+void TestPolicy::unusableReplyKeepsPreviousMode_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("one argument") << QStringLiteral("one") << QStringLiteral("GetMode failed: arguments().size() = 1");
+    QTest::newRow("three arguments") << QStringLiteral("three") << QStringLiteral("GetMode failed: arguments().size() = 3");
+    QTest::newRow("error") << QStringLiteral("error") << QStringLiteral("GetMode failed: arguments().size() =");
+    QTest::newRow("time-out") << QStringLiteral("delay") << QStringLiteral("GetMode failed: arguments().size() =");
+}
+
+void TestPolicy::unusableReplyKeepsPreviousMode()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, logged);
+    HierarchicalControlInterface *policy = HierarchicalControlInterface::instance();
+    QVERIFY(m_acl->configure(QStringLiteral("mode"), 1));
+    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), QStringLiteral("{\"0\": false}")));
+    QVERIFY(!policy->allowInstall());
+
+    // The service now says "allowed", but in a form that cannot be read.
+    QVERIFY(m_acl->configure(QStringLiteral("mode"), 0));
+    const QString method = QStringLiteral("GetMode");
+    if (reply == QLatin1String("one"))
+        QVERIFY(m_acl->scriptReply(method, {0}));
+    else if (reply == QLatin1String("three"))
+        QVERIFY(m_acl->scriptReply(method, {0, 1, 2}));
+    else if (reply == QLatin1String("error"))
+        QVERIFY(m_acl->scriptError(method, QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("busy")));
+    else
+        QVERIFY(m_acl->scriptDelay(method, 3000));
+    policy->setCallTimeoutMs(300);
+    MessageCapture capture;
+    QVERIFY(!policy->allowInstall());
+    policy->setCallTimeoutMs(2000);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, logged), 1);
+
+    QVERIFY(m_acl->clearScript(method));
+    QVERIFY(policy->allowInstall());
+}
+
+void TestPolicy::refusalIsAnnouncedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("notify");
+    QTest::addColumn<int>("announced");
+    QTest::newRow("refused, notify") << true << true << 1;
+    QTest::newRow("refused, quiet") << true << false << 0;
+    QTest::newRow("allowed, notify") << false << true << 0;
+}
+
+void TestPolicy::refusalIsAnnouncedOnlyWhenAsked()
+{
+    QFETCH(bool, refused);
+    QFETCH(bool, notify);
+    QFETCH(int, announced);
+    QVERIFY(m_acl->configure(QStringLiteral("mode"), 1));
+    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), refused ? QStringLiteral("{\"0\": false}") : QStringLiteral("{}")));
+    QSignalSpy disallowed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
+    QCOMPARE(Utils::checkHierarchicalControlAllowInstall(notify), !refused);
+    QCOMPARE(disallowed.size(), announced);
+}
+
+void TestPolicy::accountTypeIsAskedOnce()
+{
+    QJsonObject types;
+    types.insert(m_login, ChildrenGuardDbusInterface::kChildAccount);
+    QVERIFY(m_account->configure(QStringLiteral("accountTypes"),
+                                 QString::fromUtf8(QJsonDocument(types).toJson(QJsonDocument::Compact))));
+    ChildrenGuardDbusInterface guard;
+    QCOMPARE(guard.getAccountType(), 2);
+    QVERIFY(m_account->configure(QStringLiteral("accountTypes"), QStringLiteral("{}")));
+    QCOMPARE(guard.getAccountType(), 2);
+    const QList<StandinCall> calls = m_account->calls(QStringLiteral("GetAccountType"));
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().args, QVariantList{m_login});
+}
+
+void TestPolicy::accountTypeErrorAsksAgain()
+{
+    QVERIFY(m_account->scriptError(QStringLiteral("GetAccountType"), QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                                   QStringLiteral("no such user")));
+    ChildrenGuardDbusInterface guard;
+    MessageCapture capture;
+    QCOMPARE(guard.getAccountType(), -1);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("GetAccountType interface error:")), 1);
+
+    QVERIFY(m_account->clearScript(QStringLiteral("GetAccountType")));
+    QVERIFY(m_account->configure(QStringLiteral("accountType"), 0));
+    QCOMPARE(guard.getAccountType(), 0);
+    QCOMPARE(m_account->calls(QStringLiteral("GetAccountType")).size(), 2);
+}
+
+void TestPolicy::agentRequestsShowWaiting_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<bool>("approve");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariant>("secondArgument"); // invalid: the package-info text
+    QTest::newRow("use time, granted") << QStringLiteral("usetime") << true << QStringLiteral("SetAppUseTime") << QVariant();
+    QTest::newRow("use time, refused") << QStringLiteral("usetime") << false << QStringLiteral("SetAppUseTime") << QVariant();
+    QTest::newRow("use time of a list") << QStringLiteral("usetime-list") << true << QStringLiteral("SetAppUseTime") << QVariant();
+    QTest::newRow("parent, passed") << QStringLiteral("parent") << true << QStringLiteral("AuthenticateParent") << QVariant(3);
+    QTest::newRow("parent of a list, failed") << QStringLiteral("parent-list") << false << QStringLiteral("AuthenticateParent") << QVariant(3);
+}
+
+void TestPolicy::agentRequestsShowWaiting()
+{
+    QFETCH(QString, request);
+    QFETCH(bool, approve);
+    QFETCH(QString, method);
+    QFETCH(QVariant, secondArgument);
+    QVERIFY(m_agent->configure(QStringLiteral("approve"), approve));
+    DbusSignalReceiverSig *hub = CSingleton<DbusSignalReceiverSig>::getInstace();
+    const QList<StoreService::_AppBriefInfo> apps{app(QStringLiteral("paint")), app(QStringLiteral("notes"))};
+    RecordingControl first;
+    RecordingControl second;
+    hub->addItem(apps.at(0).package_name, &first);
+    hub->addItem(apps.at(1).package_name, &second);
+    const bool list = request.endsWith(QLatin1String("-list"));
+    ChildrenGuardDbusInterface guard;
+    bool answer = false;
+    if (request.startsWith(QLatin1String("usetime")))
+        answer = list ? guard.requestChildrenGuardSetAppUsetime(apps) : guard.requestChildrenGuardSetAppUsetime(apps.first());
+    else
+        answer = list ? guard.requestChildrenGuardAuthenticateParent(apps)
+                      : guard.requestChildrenGuardAuthenticateParent(apps.first());
+    hub->removeItem(apps.at(0).package_name, &first);
+    hub->removeItem(apps.at(1).package_name, &second);
+
+    QCOMPARE(answer, approve);
+    QVERIFY(first.statusCodes().contains(AppControlBaseWidget::Waiting));
+    QCOMPARE(second.statusCodes().contains(AppControlBaseWidget::Waiting), list);
+    const QList<StandinCall> calls = m_agent->calls(method);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().args.size(), 2);
+    QCOMPARE(calls.first().args.at(0).toString(), QStringLiteral("orvane-ware-loft"));
+    if (secondArgument.isValid()) {
+        QCOMPARE(calls.first().args.at(1).toInt(), secondArgument.toInt());
+    } else {
+        const QJsonArray infos = QJsonDocument::fromJson(calls.first().args.at(1).toString().toUtf8()).array();
+        QCOMPARE(infos.size(), list ? 2 : 1);
+        QCOMPARE(infos.first().toObject().value(QStringLiteral("deb_name")).toString(), apps.first().package_name);
+    }
+}
+
+void TestPolicy::installApproval_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("approved");
+    QTest::newRow("parent approves") << QStringLiteral("approve") << true;
+    QTest::newRow("parent refuses") << QStringLiteral("refuse") << false;
+    QTest::newRow("agent fails") << QStringLiteral("error") << false;
+    QTest::newRow("no answer in time") << QStringLiteral("late") << false;
+}
+
+void TestPolicy::installApproval()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, approved);
+    const QString method = QStringLiteral("ApplyForInstallingApp");
+    QVERIFY(m_agent->configure(QStringLiteral("approve"), answer == QLatin1String("approve")));
+    if (answer == QLatin1String("error"))
+        QVERIFY(m_agent->scriptError(method, QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("no parent")));
+    // The parent takes a while; meanwhile the event loop keeps running.
+    QVERIFY(m_agent->scriptDelay(method, answer == QLatin1String("late") ? 5000 : 200));
+
+    DbusSignalReceiverSig *hub = CSingleton<DbusSignalReceiverSig>::getInstace();
+    const StoreService::_AppBriefInfo paint = app(QStringLiteral("paint"));
+    RecordingControl control;
+    hub->addItem(paint.package_name, &control);
+    ChildrenGuardDbusInterface guard;
+    guard.setAgentCallTimeoutMs(answer == QLatin1String("late") ? 300 : 5000);
+    QSignalSpy finished(&guard, &ChildrenGuardDbusInterface::sigInstallApproval);
+    QSignalSpy enabled(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::setCurrentWidgetEnable);
+    QList<bool> answers;
+    guard.requestInstallApproval({paint}, this, [&answers](bool ok) { answers.append(ok); });
+    QVERIFY(answers.isEmpty());
+    QCOMPARE(control.statusCodes(), QList<int>{AppControlBaseWidget::Waiting});
+
+    QVERIFY(finished.wait(5000));
+    hub->removeItem(paint.package_name, &control);
+    QCOMPARE(answers, QList<bool>{approved});
+    QCOMPARE(finished.first().at(0).toStringList(), QStringList{paint.package_name});
+    QCOMPARE(finished.first().at(1).toBool(), approved);
+    QCOMPARE(enabled.size(), 1);
+}
+
+void TestPolicy::noServices()
+{
+    MessageCapture capture;
+    QVERIFY(HierarchicalControlInterface::instance()->allowInstall());
+    QVERIFY(Utils::checkHierarchicalControlAllowInstall(true));
+
+    ChildrenGuardDbusInterface guard;
+    QCOMPARE(guard.getAccountType(), -1);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("GetAccountType interface error:")), 1);
+
+    QVERIFY(guard.requestChildrenGuardSetAppUsetime(app(QStringLiteral("paint"))));
+    QCOMPARE(capture.count(QtWarningMsg, kCategory,
+                           QStringLiteral("D-Bus interface com.orvane.daemon.ChildrenGuard.Agent is NOT valid, "
+                                          "assuming SetAppUseTime succeeded")),
+             1);
+    QSignalSpy finished(&guard, &ChildrenGuardDbusInterface::sigInstallApproval);
+    guard.requestInstallApproval({app(QStringLiteral("paint"))});
+    QVERIFY(finished.isEmpty()); // always from the event loop
+    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.first().at(1).toBool());
+}
+
+QTEST_MAIN(TestPolicy)
+#include "tst_policy.moc"

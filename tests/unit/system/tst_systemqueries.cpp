@@ -1,0 +1,206 @@
+#include "common/systempaths.h"
+#include "common/utils.h"
+#include "messagecapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
+const QByteArray kHeader = "Filesystem     1K-blocks     Used Available Use% Mounted on\n";
+
+QByteArray dfLine(qint64 available)
+{
+    return "/dev/sda1       41152736 20000000 " + QByteArray::number(available) + "  49% /var\n";
+}
+
+} // namespace
+
+// Free space, TLS settings and the date, against a fixture in place of "df".
+class TestSystemQueries : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void partitionSize_data();
+    void partitionSize();
+    void enoughSpace_data();
+    void enoughSpace();
+    void unreadableSpaceDoesNotRefuse_data();
+    void unreadableSpaceDoesNotRefuse();
+    void requestsVerifyPeersWithModernTls();
+    void currentDateIsRefreshed();
+
+private:
+    // A "df" that runs `body` (a shell script; PATH is not set).
+    void useDf(const QByteArray &body);
+    void useDfPrinting(const QByteArray &output);
+
+    QTemporaryDir m_dir;
+    int m_scripts = 0;
+};
+
+void TestSystemQueries::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("root/var")));
+    SystemPaths::setStagedRoot(m_dir.filePath(QStringLiteral("root")));
+}
+
+void TestSystemQueries::cleanup()
+{
+    Utils::setDfProgram(QStringLiteral("df"));
+    Utils::setDfTimeoutMs(5000);
+}
+
+void TestSystemQueries::useDf(const QByteArray &body)
+{
+    const QString path = m_dir.filePath(QStringLiteral("df-%1").arg(++m_scripts));
+    QFile script(path);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n" + body + "\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    Utils::setDfProgram(path);
+}
+
+void TestSystemQueries::useDfPrinting(const QByteArray &output)
+{
+    const QString fixture = m_dir.filePath(QStringLiteral("out-%1").arg(m_scripts + 1));
+    QFile file(fixture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(output);
+    file.close();
+    useDf("exec /bin/cat '" + fixture.toLocal8Bit() + "'");
+}
+
+void TestSystemQueries::partitionSize_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("available");
+    QTest::addColumn<QString>("logged");
+
+    const QByteArray print = "printf '%s' '";
+    QTest::newRow("usual output") << print + kHeader + dfLine(123456) + "'" << true << qint64(123456) << QString();
+    QTest::newRow("long device name wraps") << print + kHeader + "/dev/mapper/a-very-long-volume-name\n"
+        " 41152736 20000000 123456  49% /var\n'" << false << qint64(0) << QStringLiteral("unexpected output");
+    QTest::newRow("header only") << print + kHeader + "'" << false << qint64(0) << QStringLiteral("unexpected output");
+    QTest::newRow("not a number reads as 0") << print + kHeader + "/dev/sda1 41152736 20000000 lots 49% /var\n'"
+                                             << true << qint64(0) << QString();
+    QTest::newRow("df fails") << QByteArray("echo 'df: /var: No such file' >&2; exit 1") << false << qint64(0)
+                              << QStringLiteral("Get partition available size failed:");
+    QTest::newRow("df hangs") << QByteArray("exec /bin/cat") << false << qint64(0) << QStringLiteral("no answer from");
+    QTest::newRow("df crashes") << QByteArray("kill -SEGV $$") << false << qint64(0)
+                                << QStringLiteral("Get partition available size failed:");
+}
+
+void TestSystemQueries::partitionSize()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, ok);
+    QFETCH(qint64, available);
+    QFETCH(QString, logged);
+    useDf(script);
+    Utils::setDfTimeoutMs(200);
+    MessageCapture capture;
+    qint64 total = -1;
+    qint64 used = -1;
+    qint64 free = -1;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Utils::GetDirPartitionSize(QStringLiteral("/var"), total, used, free), ok);
+    QVERIFY(clock.elapsed() < 3000);
+    if (ok) {
+        QCOMPARE(total, qint64(41152736));
+        QCOMPARE(used, qint64(20000000));
+        QCOMPARE(free, available);
+    }
+    if (!logged.isEmpty()) {
+        const int count = capture.count(QtWarningMsg, kCategory, logged) + capture.count(QtCriticalMsg, kCategory, logged);
+        QCOMPARE(count, 1);
+    }
+}
+
+void TestSystemQueries::enoughSpace_data()
+{
+    QTest::addColumn<qint64>("availableKb");
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<bool>("enough");
+
+    const qint64 limit = Utils::kMinFreeSpaceKb;
+    QTest::newRow("1023 bytes need nothing, exactly the limit left") << limit << qint64(1023) << false;
+    QTest::newRow("one kilobyte more than the limit") << limit + 1 << qint64(1023) << true;
+    QTest::newRow("2047 bytes need one kilobyte") << limit + 1 << qint64(2047) << false;
+    QTest::newRow("2047 bytes with two kilobytes spare") << limit + 2 << qint64(2047) << true;
+    QTest::newRow("full disk") << qint64(0) << qint64(0) << false;
+}
+
+void TestSystemQueries::enoughSpace()
+{
+    QFETCH(qint64, availableKb);
+    QFETCH(qint64, fileSize);
+    QFETCH(bool, enough);
+    useDfPrinting(kHeader + dfLine(availableKb));
+    StoreService::_AppBriefInfo app;
+    app.package_name = QStringLiteral("paint:1");
+    app.file_size = fileSize;
+    MessageCapture capture;
+    QCOMPARE(Utils::isEnoughSpace(app), enough);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("No enough space for")), enough ? 0 : 1);
+}
+
+void TestSystemQueries::unreadableSpaceDoesNotRefuse_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("df fails") << QByteArray("exit 1");
+    QTest::newRow("df hangs") << QByteArray("exec /bin/cat");
+    QTest::newRow("df prints nonsense") << QByteArray("echo nonsense");
+}
+
+void TestSystemQueries::unreadableSpaceDoesNotRefuse()
+{
+    QFETCH(QByteArray, script);
+    useDf(script);
+    Utils::setDfTimeoutMs(200);
+    StoreService::_AppBriefInfo app;
+    app.package_name = QStringLiteral("paint:1");
+    app.file_size = 4096;
+    MessageCapture capture;
+    QVERIFY(Utils::isEnoughSpace(app));
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("No enough space for")), 0);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("unknown, not refusing")), 1);
+}
+
+void TestSystemQueries::requestsVerifyPeersWithModernTls()
+{
+    QNetworkRequest request(QUrl(QStringLiteral("https://store.example/api")));
+    QSslConfiguration lax = request.sslConfiguration();
+    lax.setPeerVerifyMode(QSslSocket::VerifyNone);
+    lax.setProtocol(QSsl::AnyProtocol);
+    request.setSslConfiguration(lax);
+
+    QVERIFY(Utils::isEnableHttps());
+    Utils::setSslConfig(request);
+    QCOMPARE(request.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    QCOMPARE(request.sslConfiguration().protocol(), QSsl::TlsV1_2OrLater);
+}
+
+void TestSystemQueries::currentDateIsRefreshed()
+{
+    Utils::currentdate = QDateTime(QDate(2001, 1, 1), QTime(0, 0));
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime now = Utils::getCurrentdate();
+    QVERIFY(now >= before);
+    QCOMPARE(Utils::currentdate, now);
+}
+
+QTEST_GUILESS_MAIN(TestSystemQueries)
+#include "tst_systemqueries.moc"
