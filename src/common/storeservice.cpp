@@ -1,6 +1,7 @@
 #include "common/storeservice.h"
 
 #include "common/logging.h"
+#include "common/storeservice_comment.h"
 #include "common/storeenums.h"
 
 #include <QJsonArray>
@@ -271,7 +272,8 @@ void registerMetaTypes()
         "QMap<QString,QList<StoreService::LocalAppBriefInfo>>");
 
     qRegisterMetaType<EnjoyWineInfo>("StoreService::EnjoyWineInfo");
-    qRegisterMetaType<Business_Page>("StoreService::Business_Page");
+    registerPageMetaTypes();
+    registerCommentMetaTypes();
 
     qRegisterMetaType<EmDownloadState>("EmDownloadState");
     qRegisterMetaType<PackageMode>("PackageMode");

@@ -111,21 +111,13 @@ struct _LocalAppBriefInfo : public _AppBriefInfo
 };
 typedef _LocalAppBriefInfo LocalAppBriefInfo;
 
-// One catalogue page as the store server returns it. Only the paging fields
-// so far; the cards are added together with the card records.
-struct _Business_Page
-{
-    int current_page = 0;
-    int has_next_page = 0;
-};
-typedef _Business_Page Business_Page;
-
 // "%1:%2" of a package name and its package format.
 QString packageKey(const QString &name, int pkgInstallMode);
 
 // Registers the records, and the lists and maps of them that queued signals
 // carry, with the meta-type system under their typedef names (also the bare
-// "AppBriefInfo"). Safe to call more than once, from any thread.
+// "AppBriefInfo"), together with the page, card and comment records.
+// Safe to call more than once, from any thread.
 void registerMetaTypes();
 
 } // namespace StoreService
@@ -133,4 +125,6 @@ void registerMetaTypes();
 Q_DECLARE_METATYPE(StoreService::AppBriefInfo)
 Q_DECLARE_METATYPE(StoreService::LocalAppBriefInfo)
 Q_DECLARE_METATYPE(StoreService::EnjoyWineInfo)
-Q_DECLARE_METATYPE(StoreService::Business_Page)
+
+// The page and card records build on the application record.
+#include "common/storeservice_page.h"

@@ -15,6 +15,11 @@
 
 class QNetworkRequest;
 class QFont;
+class QColor;
+class QDomElement;
+class QImage;
+class QPixmap;
+class QSize;
 class QFontMetrics;
 class QTimeZone;
 struct LoginConfig;
@@ -239,6 +244,39 @@ public:
     static void getshowList(const QString &text, const bool &all, const QFontMetrics &metrics, const int &width,
                             QList<QString> &lines);
     static QString getlineFeedString(const QString &text);
+
+    // Fonts, the icon font and pictures (utils_pictures.cpp). GUI thread only;
+    // the picture caches live as long as the process.
+    static QString fontFamily;
+    static QFont fontIcon;
+    // Makes the built-in fonts and icons of this static library reachable
+    // (":/fonts/...", ":/icons/..."); the functions below call it themselves.
+    static void initResources();
+    static QFont getRegularFont();
+    static QFont getMediumFont();
+    static QFont getBoldFont();
+    static void setTooltipFont();
+    // Registers the built-in icon font (and the text font where it is built
+    // in) and takes the icon font's first family into fontIcon.
+    static void addFontIconFamilies();
+    static QFont getFontIcon();
+    static bool getPixFromPath(const QString &path, QImage &image);
+    static bool getPixFromPathBuffer(const QString &path, QPixmap &pixmap);
+    // Rendered at the screen's device pixel ratio; 0 x 0 keeps the picture's own size.
+    static QPixmap renderSVG(const QString &path, const QSize &size);
+    // Sets attribute on `element` and its descendants named `tag`; a non-empty
+    // id must match the starting element's "id" only.
+    static void SetAttrRecur(QDomElement &element, const QString &tag, const QString &attribute,
+                             const QString &value, const QString &id = QString());
+    // A monochrome SVG icon with every "path" (and "polygon") filled in
+    // colour, rendered like renderSVG; not cached.
+    static QPixmap renderRecolouredSVG(const QString &path, const QSize &size, const QColor &colour);
+
+    // Launching installed applications through the desktop's application
+    // manager, or its start manager when the former is not activatable
+    // (utils_launch.cpp). Nothing is started through a shell.
+    static void openApplication(const QString &desktopFilePath);
+    static void openApplicationWithPara(const QString &desktopFilePath, const QStringList &fields);
 
 private:
     static int DoCmpVersion(const char *a, const char *aEnd, const char *b, const char *bEnd);

@@ -4,6 +4,7 @@
 #include "common/logging.h"
 #include "common/signalmanagersingleton.h"
 #include "common/storeenums.h"
+#include "common/utils.h"
 #include "controls/appcontrolbasewidget.h"
 #include "dbus/childrenguarddbusinterface.h"
 #include "dbus/daemonidentity.h"
@@ -46,12 +47,6 @@ bool showsUpdateOver(int status)
            || status == AppControlBaseWidget::Removed || status == AppControlBaseWidget::InstalledCantOpen;
 }
 
-bool sessionIsWayland()
-{
-    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
-           || qEnvironmentVariable("WAYLAND_DISPLAY").contains(QLatin1String("wayland"), Qt::CaseInsensitive);
-}
-
 void askParentalControl(const StoreService::_AppBriefInfo &app, QObject *context,
                         DbusMessageManager::ApprovalDone done)
 {
@@ -85,7 +80,6 @@ DbusMessageManager *DbusMessageManager::instence()
 DbusMessageManager::DbusMessageManager(QObject *parent)
     : QObject(parent)
     , m_approvalRequest(&askParentalControl)
-    , m_waylandCheck(&sessionIsWayland)
 {
     qRegisterMetaType<StoreService::_AppBriefInfo>("AppBriefInfo");
     initDbusConnection();
@@ -114,11 +108,6 @@ void DbusMessageManager::setCallTimeoutMs(int ms)
 void DbusMessageManager::setInstallApprovalRequest(ApprovalRequest request)
 {
     m_approvalRequest = request ? std::move(request) : ApprovalRequest(&askParentalControl);
-}
-
-void DbusMessageManager::setWaylandCheck(WaylandCheck check)
-{
-    m_waylandCheck = check ? std::move(check) : WaylandCheck(&sessionIsWayland);
 }
 
 QVariantList DbusMessageManager::callDaemon(const QString &method, const QVariantList &args)
@@ -169,7 +158,9 @@ int DbusMessageManager::getLocalPackageInfoByPackageName(QString key)
     qint64 size = fields.at(2).toLongLong(&ok, 10);
     if (!ok)
         size = 0;
-    return insertPackageDesktopMap(answerKey, parts.last(), size) ? 1 : 0;
+    // Without a "[" the answer names no desktop file at all.
+    const QString desktopText = parts.size() > 1 ? parts.last() : QString();
+    return insertPackageDesktopMap(answerKey, desktopText, size) ? 1 : 0;
 }
 
 bool DbusMessageManager::insertPackageDesktopMap(QString key, QString desktopText, qint64 size)
@@ -177,14 +168,18 @@ bool DbusMessageManager::insertPackageDesktopMap(QString key, QString desktopTex
     QStringList desktops;
     if (!desktopText.isEmpty() && desktopText != QLatin1String("]}") && desktopText != QLatin1String("]"))
         desktops = desktopText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!desktops.isEmpty()) {
+        desktops.last().remove(QLatin1String("]}"));
+        desktops.last().remove(QLatin1Char(']'));
+        // Blanks before the closing bracket leave it alone: still nothing.
+        if (desktops.last().isEmpty())
+            desktops.removeLast();
+    }
     if (desktops.isEmpty()) {
         hub()->insertInstallCantOpenList(key, size);
         return false;
     }
-    desktops.last().remove(QLatin1String("]}"));
-    desktops.last().remove(QLatin1Char(']'));
-    if (!desktops.first().isEmpty())
-        store()->addLocalPackageDesktopMap(key, desktops);
+    store()->addLocalPackageDesktopMap(key, desktops);
     return true;
 }
 
@@ -231,7 +226,7 @@ void DbusMessageManager::parseUpdateableAppInfoData(const QByteArray &data,
     StoreService::_AppBriefInfo app;
     app.parseJsonByteArray(data);
     const QString key = app.package_name;
-    if (m_waylandCheck() && app.supportWayland != 1) {
+    if (Utils::isWayland() && app.supportWayland != 1) {
         qCDebug(logMain()).noquote() << QStringLiteral("Package %1 supportWayland: %2, skip").arg(key).arg(app.supportWayland);
         return;
     }

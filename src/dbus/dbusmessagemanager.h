@@ -74,10 +74,6 @@ public:
                                                ApprovalDone done)>;
     void setInstallApprovalRequest(ApprovalRequest request);
 
-    // Whether this is a Wayland session; by default the session's own.
-    using WaylandCheck = std::function<bool()>;
-    void setWaylandCheck(WaylandCheck check);
-
 public Q_SLOTS:
     // "sigLocalAppsUpgradeNotify": one JSON record per updatable package.
     void onReceiveLocalPackageUpgradeSig(QStringList infos);
@@ -101,5 +97,4 @@ private:
     QMap<QString, StoreService::_AppBriefInfo> m_installingAppInfoMap;
     int m_callTimeoutMs = -1;
     ApprovalRequest m_approvalRequest;
-    WaylandCheck m_waylandCheck;
 };

@@ -4,8 +4,10 @@
 #include "common/logging.h"
 #include "common/signalmanagersingleton.h"
 #include "common/systempaths.h"
+#include "common/utils.h"
 #include "controls/appcontrolbasewidget.h"
 #include "dbus/dbussignalreceiversig.h"
+#include "dconfig/dconfigwatcher.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -19,6 +21,18 @@ namespace {
 
 using Locker = QMutexLocker<QMutex>;
 
+// Readers iterate their copies without the lock and release them on their
+// own threads. Qt decides whether shared data may be changed in place with a
+// relaxed look at its reference count; one ordered round trip of that count
+// first makes the readers' last reads come before the writes that follow.
+// Call it with the lock held, right before changing `shared` in place.
+template <typename Shared>
+void adopt(const Shared &shared)
+{
+    const Shared touch = shared;
+    Q_UNUSED(touch)
+}
+
 template <typename Map>
 Map copyOf(QMutex &mutex, const Map &map)
 {
@@ -30,6 +44,7 @@ template <typename Map, typename Value>
 void insertInto(QMutex &mutex, Map &map, const QString &key, const Value &value)
 {
     Locker locker(&mutex);
+    adopt(map);
     map.insert(key, value);
 }
 
@@ -37,6 +52,7 @@ template <typename Map>
 void removeFrom(QMutex &mutex, Map &map, const QString &key)
 {
     Locker locker(&mutex);
+    adopt(map);
     map.remove(key);
 }
 
@@ -44,6 +60,7 @@ template <typename Map>
 void clearMap(QMutex &mutex, Map &map)
 {
     Locker locker(&mutex);
+    adopt(map);
     map.clear();
 }
 
@@ -221,6 +238,7 @@ void DBussMessageStorer::addUpdateableAppMapItem(const QString &key, const Store
     int count = 0;
     {
         Locker locker(&m_updatableAppMutex);
+        adopt(m_updatableAppMap);
         m_updatableAppMap.insert(key, app);
         count = int(m_updatableAppMap.size());
     }
@@ -242,6 +260,7 @@ void DBussMessageStorer::setUpdateableAppMap(QMap<QString, StoreService::_AppBri
     int count = 0;
     {
         Locker locker(&m_updatableAppMutex);
+        adopt(m_updatableAppMap);
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             m_updatableAppMap.insert(it.key(), it.value());
         count = int(m_updatableAppMap.size());
@@ -254,6 +273,7 @@ void DBussMessageStorer::removeUpdateableAppMapItem(const QString &key)
     int count = 0;
     {
         Locker locker(&m_updatableAppMutex);
+        adopt(m_updatableAppMap);
         m_updatableAppMap.remove(key);
         count = int(m_updatableAppMap.size());
     }
@@ -264,6 +284,7 @@ void DBussMessageStorer::clearUpdateableAppMap()
 {
     {
         Locker locker(&m_updatableAppMutex);
+        adopt(m_updatableAppMap);
         m_updatableAppMap.clear();
     }
     emitUpdatableCount(0);
@@ -274,11 +295,13 @@ void DBussMessageStorer::clearUpdateableAppMap()
 bool DBussMessageStorer::addExecInfoMapItem(const QString &command, const QString &key)
 {
     Locker locker(&m_execInfoMutex);
+    adopt(m_execInfoMap);
     const auto it = m_execInfoMap.find(command);
     if (it == m_execInfoMap.end()) {
         m_execInfoMap.insert(command, QStringList{key});
         return true;
     }
+    adopt(*it);
     it->append(key);
     return false;
 }
@@ -286,7 +309,9 @@ bool DBussMessageStorer::addExecInfoMapItem(const QString &command, const QStrin
 void DBussMessageStorer::removeExecInfoKey(const QString &key)
 {
     // Only this package gives up its claims; the others keep theirs.
+    adopt(m_execInfoMap);
     for (auto it = m_execInfoMap.begin(); it != m_execInfoMap.end();) {
+        adopt(*it);
         it->removeAll(key);
         if (it->isEmpty())
             it = m_execInfoMap.erase(it);
@@ -463,18 +488,21 @@ QMap<QString, QString> DBussMessageStorer::getPreInstalledAppPackgeMap() const
 
 void DBussMessageStorer::loadCompulsoryAppIdList()
 {
-    const QVariant value = m_compulsoryAppIdReader ? m_compulsoryAppIdReader() : QVariant();
-    m_compulsoryAppIdList = value.toStringList();
+    const QString appId = QStringLiteral("tlx-launchpad");
+    const QString name = QStringLiteral("org.orvane.tlx.launchpad.appsmodel");
+    DConfigWatcher *watcher = DConfigWatcher::instance();
+    if (!watcher) {
+        // Quitting: the registry is gone.
+        m_compulsoryAppIdList.clear();
+        return;
+    }
+    watcher->addDConfig(appId, name, QString());
+    m_compulsoryAppIdList = watcher->getValueSync(appId, name, QString(), QStringLiteral("compulsoryAppIdList")).toStringList();
 }
 
 QStringList DBussMessageStorer::getCompulsoryAppIdList() const
 {
     return m_compulsoryAppIdList;
-}
-
-void DBussMessageStorer::setCompulsoryAppIdReader(CompulsoryAppIdReader reader)
-{
-    m_compulsoryAppIdReader = std::move(reader);
 }
 
 // The client's own package.
@@ -509,25 +537,30 @@ void DBussMessageStorer::setHardwareOverrideReader(HardwareOverrideReader reader
     m_hardwareOverrideReader = std::move(reader);
 }
 
+DBussMessageStorer::HardwareOverrides DBussMessageStorer::hardwareOverrides() const
+{
+    if (m_hardwareOverrideReader)
+        return m_hardwareOverrideReader();
+    if (!Utils::isExternalEnvSet)
+        return {};
+    return {Utils::externalEnv.cpu_clip, Utils::externalEnv.motherboard};
+}
+
 CpuInfo DBussMessageStorer::getCpuInfo()
 {
     Locker locker(&m_hardwareMutex);
-    if (m_hardwareOverrideReader) {
-        const QString modelName = m_hardwareOverrideReader().cpuModelName;
-        if (!modelName.isEmpty())
-            m_cpuInfo.modelName = modelName;
-    }
+    const QString modelName = hardwareOverrides().cpuModelName;
+    if (!modelName.isEmpty())
+        m_cpuInfo.modelName = modelName;
     return m_cpuInfo;
 }
 
 BoardInfo DBussMessageStorer::getBoardInfo()
 {
     Locker locker(&m_hardwareMutex);
-    if (m_hardwareOverrideReader) {
-        const QString boardName = m_hardwareOverrideReader().boardName;
-        if (!boardName.isEmpty())
-            m_boardInfo.board_name = boardName;
-    }
+    const QString boardName = hardwareOverrides().boardName;
+    if (!boardName.isEmpty())
+        m_boardInfo.board_name = boardName;
     return m_boardInfo;
 }
 

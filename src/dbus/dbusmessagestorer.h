@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <atomic>
 #include <functional>
@@ -122,24 +121,22 @@ public:
     // Desktop files the launcher treats as compulsory, read from its DConfig.
     void loadCompulsoryAppIdList();
     QStringList getCompulsoryAppIdList() const;
-    // Where loadCompulsoryAppIdList reads the launcher's value; without a
-    // reader set, the value counts as missing.
-    using CompulsoryAppIdReader = std::function<QVariant()>;
-    void setCompulsoryAppIdReader(CompulsoryAppIdReader reader);
 
     // The daemon's description of an available version of the client itself.
     void setWareLoftClientInfo(const QString &text);
     StoreService::_AppBriefInfo getWareLoftClientInfo() const;
 
-    // The daemon's hardware description. The processor's model name and the
-    // board's name may be overridden for the whole run; an override, once
-    // read, stays in the stored record.
+    // The daemon's hardware description. While a start link's overrides
+    // are in force (Utils::isExternalEnvSet), a non-empty "cpu_clip" or
+    // "motherboard" replaces the processor's model name or the board's name;
+    // the replacement stays in the stored record.
     struct HardwareOverrides
     {
         QString cpuModelName; // empty: no override
         QString boardName;    // empty: no override
     };
     using HardwareOverrideReader = std::function<HardwareOverrides()>;
+    // Another source of the overrides, in place of Utils::externalEnv.
     // Called under the hardware lock: the reader must not use this store.
     void setHardwareOverrideReader(HardwareOverrideReader reader);
 
@@ -179,6 +176,7 @@ public:
 private:
     void emitUpdatableCount(int count);
     void removeExecInfoKey(const QString &key);
+    HardwareOverrides hardwareOverrides() const; // caller holds m_hardwareMutex
 
     SignalManagerSingleton *m_signalManager = nullptr;
 
@@ -212,7 +210,6 @@ private:
     // GUI thread only.
     QMap<QString, QString> m_preInstalledAppPackgeMap;
     QStringList m_compulsoryAppIdList;
-    CompulsoryAppIdReader m_compulsoryAppIdReader;
     StoreService::_AppBriefInfo m_wareLoftClientInfo;
     QStringList m_wineAutoStartPkgNames;
 

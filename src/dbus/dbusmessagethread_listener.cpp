@@ -89,7 +89,8 @@ void DbusMessageThread::subscribeDaemonSignals(bool subscribe)
         const QString name = QString::fromLatin1(s.name);
         const bool done = subscribe ? m_bus.connect(service, path, interface, name, s.receiver, s.member)
                                     : m_bus.disconnect(service, path, interface, name, s.receiver, s.member);
-        if (!done)
+        // The manager's subscriptions outlive a listener, so a later one finds them in place.
+        if (!done && s.receiver == this)
             qCWarning(logMain()) << (subscribe ? "Failed to follow" : "Failed to drop") << s.name;
     }
 }

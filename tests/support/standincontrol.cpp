@@ -103,6 +103,7 @@ QList<StandinCall> StandinControl::calls() const
         const QJsonObject object = entry.toObject();
         StandinCall recorded;
         recorded.method = object.value(QStringLiteral("method")).toString();
+        recorded.path = object.value(QStringLiteral("path")).toString();
         for (const QJsonValue &typed : object.value(QStringLiteral("args")).toArray())
             recorded.args.append(decodeTyped(typed));
         result.append(recorded);

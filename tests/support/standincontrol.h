@@ -13,6 +13,7 @@ struct StandinCall
 {
     QString method;
     QVariantList args;
+    QString path; // the object the call was sent to
 };
 
 // Test-side client of a stand-in's control object ("com.home.wareloft.testcontrol" at

@@ -1,6 +1,7 @@
 #include "rvk/core/ddesktopentry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <glib.h>
@@ -53,6 +54,11 @@ DDesktopEntry::DDesktopEntry(const QString &filePath)
 {
     d->filePath = filePath;
     d->keyFile = g_key_file_new();
+    const QFileInfo info(filePath);
+    if (!info.isFile() || !info.isReadable()) {
+        d->status = AccessError;
+        return;
+    }
     GError *error = nullptr;
     const QByteArray nativePath = QFile::encodeName(filePath);
     if (!g_key_file_load_from_file(d->keyFile, nativePath.constData(), G_KEY_FILE_KEEP_TRANSLATIONS, &error)) {

@@ -166,6 +166,7 @@ TestControl::Decision TestControl::intercept(const QDBusMessage &call)
     QJsonObject entry;
     entry.insert(QStringLiteral("method"), call.member());
     entry.insert(QStringLiteral("args"), args);
+    entry.insert(QStringLiteral("path"), call.path());
     m_calls.append(entry);
     Q_EMIT CallReceived(call.member(), QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
 

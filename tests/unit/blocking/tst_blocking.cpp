@@ -1,6 +1,8 @@
 #include "common/csingleton.h"
 #include "common/signalmanagersingleton.h"
+#include "common/utils.h"
 #include "controls/appcontrolbasewidget.h"
+#include "dbus/childrenguarddbusinterface.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
@@ -9,6 +11,9 @@
 #include "recordingcontrol.h"
 #include "standincontrol.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -74,7 +79,15 @@ QStringList installedKeys(const StandinControl &daemon)
     return keys;
 }
 
-enum class Approval { NotAsked, Approve, Refuse, ParentalControl };
+// Who answers an install that needs a parent: nobody is asked, a scripted
+// answer of the test, the parental-control agent, or no agent at all.
+enum class Approval { NotAsked, Approve, Refuse, AgentApproves, AgentRefuses, NoAgent };
+
+bool agentActivatable()
+{
+    const QDBusReply<QStringList> names = QDBusConnection::sessionBus().interface()->activatableServiceNames();
+    return names.isValid() && names.value().contains(QString::fromLatin1(ChildrenGuardDbusInterface::kAgentService));
+}
 
 } // namespace
 
@@ -86,6 +99,7 @@ class TestBlocking : public QObject
 
 private:
     std::unique_ptr<StandinControl> m_daemon;
+    std::unique_ptr<StandinControl> m_agent; // when the session bus has one
     DbusMessageManager::ApprovalDone m_pendingApproval;
     int m_approvalAsks = 0;
 
@@ -104,6 +118,9 @@ private Q_SLOTS:
         StoreService::registerMetaTypes();
         m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
         QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
+        if (agentActivatable())
+            m_agent = std::make_unique<StandinControl>(QString::fromLatin1(ChildrenGuardDbusInterface::kAgentService),
+                                                       QDBusConnection::sessionBus());
         hub();
         manager()->setCallTimeoutMs(10000);
     }
@@ -111,9 +128,13 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_daemon->reset());
+        if (m_agent)
+            QVERIFY(m_agent->reset());
         store()->clearAllData();
         hub()->clear();
-        manager()->setWaylandCheck([]() { return false; });
+        // The session kind as a start link may force it.
+        Utils::isExternalEnvSet = true;
+        Utils::externalEnv.iswayland = QStringLiteral("0");
         manager()->setInstallApprovalRequest({});
         m_pendingApproval = {};
         m_approvalAsks = 0;
@@ -138,10 +159,12 @@ private Q_SLOTS:
             << QStringList{"/x.desktop"} << qint64(-1);
         QTest::newRow("empty brackets") << QStringLiteral("{a:1 2.0 1024 []}") << 0 << "a:1" << "1024"
                                         << QStringList{} << qint64(1024);
-        QTest::newRow("only a closing bracket") << QStringLiteral("{a:1 2.0 1024 [ ]") << 0 << "a:1" << "1024"
-                                                << QStringList{} << qint64(1024);
-        QTest::newRow("blank inside brackets counts as something to open")
-            << QStringLiteral("{a:1 2.0 1024 [ ]}") << 1 << "a:1" << "1024" << QStringList{} << qint64(-1);
+        QTest::newRow("closing bracket without brace") << QStringLiteral("{a:1 2.0 1024 []") << 0 << "a:1" << "1024"
+                                                       << QStringList{} << qint64(1024);
+        QTest::newRow("blank inside brackets") << QStringLiteral("{a:1 2.0 1024 [ ]}") << 0 << "a:1" << "1024"
+                                               << QStringList{} << qint64(1024);
+        QTest::newRow("path then blanks") << QStringLiteral("{a:1 2.0 1024 [/x.desktop ]}") << 1 << "a:1" << "1024"
+                                          << QStringList{"/x.desktop"} << qint64(-1);
         QTest::newRow("size not a number") << QStringLiteral("{a:1 2.0 big []}") << 0 << "a:1" << "big"
                                            << QStringList{} << qint64(0);
         QTest::newRow("size beyond 32 bits") << QStringLiteral("{a:1 2.0 5000000000 []}") << 0 << "a:1"
@@ -314,7 +337,7 @@ private Q_SLOTS:
         const QString key = QStringLiteral("up:1");
         if (installed)
             store()->addLocalPackageVersionMapItem(key, QStringLiteral("1.0"));
-        manager()->setWaylandCheck([wayland]() { return wayland; });
+        Utils::externalEnv.iswayland = wayland ? QStringLiteral("1") : QStringLiteral("0");
         RecordingControl control;
         control.setAppData(app(key));
         hub()->addAppstatusMapItem(key, status(before));
@@ -395,7 +418,9 @@ private Q_SLOTS:
         QTest::newRow("no check sends at once") << false << Approval::NotAsked << true;
         QTest::newRow("approved") << true << Approval::Approve << true;
         QTest::newRow("refused") << true << Approval::Refuse << false;
-        QTest::newRow("parental control without agent approves") << true << Approval::ParentalControl << true;
+        QTest::newRow("parent approves") << true << Approval::AgentApproves << true;
+        QTest::newRow("parent refuses") << true << Approval::AgentRefuses << false;
+        QTest::newRow("no agent approves") << true << Approval::NoAgent << true;
     }
 
     void installApp()
@@ -403,21 +428,32 @@ private Q_SLOTS:
         QFETCH(bool, checkChildrenGuard);
         QFETCH(Approval, approval);
         QFETCH(bool, sent);
+        const bool agentRow = approval == Approval::AgentApproves || approval == Approval::AgentRefuses;
+        if (agentRow && !m_agent)
+            QSKIP("no parental-control agent on this session bus");
+        if (approval == Approval::NoAgent && m_agent)
+            QSKIP("a parental-control agent is on this session bus");
         const QString key = QStringLiteral("paint:1");
-        if (approval != Approval::ParentalControl)
+        const bool scripted = approval == Approval::Approve || approval == Approval::Refuse;
+        if (scripted || approval == Approval::NotAsked)
             useFakeApproval();
+        if (agentRow)
+            QVERIFY(m_agent->configure(QStringLiteral("approve"), approval == Approval::AgentApproves));
+        RecordingControl control;
+        control.setAppData(app(key));
+        control.clearRecords();
         manager()->addInstallingAppInfoMapItem(app(key));
 
         manager()->onInstallApp(app(key), checkChildrenGuard);
 
-        if (approval == Approval::Approve || approval == Approval::Refuse) {
+        if (scripted || agentRow) {
             // Nothing is sent while the parent has not answered.
-            QCOMPARE(m_approvalAsks, 1);
             QCOMPARE(hub()->currentStatus(key).status, int(AppControlBaseWidget::Normal));
+        }
+        QCOMPARE(m_approvalAsks, scripted ? 1 : 0);
+        if (scripted) {
             QVERIFY(m_pendingApproval);
             m_pendingApproval(approval == Approval::Approve);
-        } else {
-            QCOMPARE(m_approvalAsks, 0);
         }
         if (sent) {
             QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage")));
@@ -425,13 +461,21 @@ private Q_SLOTS:
             QTRY_COMPARE(hub()->currentStatus(key).status, int(AppControlBaseWidget::Waiting));
             QVERIFY(manager()->isInstallingAppInfoMapItem(key));
         } else {
-            // A later install arrives; the refused one was never sent.
+            // The refusal ends the operation; a later install still arrives,
+            // and the refused one was never sent.
+            QTRY_VERIFY(!manager()->isInstallingAppInfoMapItem(key));
             manager()->onInstallApp(app(QStringLiteral("marker:1")), false);
             QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage")));
             QCOMPARE(installedKeys(*m_daemon), QStringList{"marker:1"});
             QCOMPARE(hub()->currentStatus(key).status, int(AppControlBaseWidget::Normal));
-            QVERIFY(!manager()->isInstallingAppInfoMapItem(key));
+            // A control that showed the wait shows the package's status again.
+            const QList<int> shown = control.statusCodes();
+            QCOMPARE(shown.value(shown.size() - 1, int(AppControlBaseWidget::Normal)), int(AppControlBaseWidget::Normal));
+            if (agentRow)
+                QVERIFY(shown.contains(int(AppControlBaseWidget::Waiting)));
         }
+        if (agentRow)
+            QCOMPARE(m_agent->calls(QStringLiteral("ApplyForInstallingApp")).size(), 1);
         manager()->removeInstallingAppInfoMapItem(key);
     }
 };

@@ -1,12 +1,15 @@
 #include "common/csingleton.h"
 #include "common/signalmanagersingleton.h"
 #include "common/systempaths.h"
+#include "common/utils.h"
 #include "controls/appcontrolbasewidget.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "messagecapture.h"
 #include "recordingcontrol.h"
 #include "watchdog.h"
+
+#include <rvk/core/dconfig.h>
 
 #include <QDir>
 #include <QFile>
@@ -298,24 +301,24 @@ private Q_SLOTS:
         QVERIFY(capture.messages().isEmpty());
     }
 
-    void compulsoryList_data()
+    // The launcher's own configuration, read through the DConfig registry.
+    void compulsoryListFromLauncherConfig()
     {
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("list") << QVariant(QStringList{"a.desktop", "b.desktop"}) << QStringList{"a.desktop", "b.desktop"};
-        QTest::newRow("missing") << QVariant() << QStringList{};
-    }
-
-    void compulsoryList()
-    {
-        QFETCH(QVariant, value);
-        QFETCH(QStringList, expected);
-        store()->setCompulsoryAppIdReader([]() { return QVariant(QStringList{"stale.desktop"}); });
+        QTemporaryDir meta;
+        QTemporaryDir data;
+        const QString path = meta.path() + QStringLiteral("/tlx-launchpad/org.orvane.tlx.launchpad.appsmodel.json");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"magic": "rvk.dconfig", "version": "1.0", "contents": {"compulsoryAppIdList":
+                      {"type": "stringlist", "value": ["a.desktop", "b.desktop"], "permissions": "readonly"}}})");
+        file.close();
+        Rvk::Core::DConfig::setMetaDirectory(meta.path());
+        Rvk::Core::DConfig::setDataDirectory(data.path());
         store()->loadCompulsoryAppIdList();
-        store()->setCompulsoryAppIdReader([value]() { return value; });
-        store()->loadCompulsoryAppIdList();
-        QCOMPARE(store()->getCompulsoryAppIdList(), expected);
-        store()->setCompulsoryAppIdReader({});
+        Rvk::Core::DConfig::setMetaDirectory(QString());
+        Rvk::Core::DConfig::setDataDirectory(QString());
+        QCOMPARE(store()->getCompulsoryAppIdList(), (QStringList{"a.desktop", "b.desktop"}));
     }
 
     void ownPackageNotice_data()
@@ -361,25 +364,29 @@ private Q_SLOTS:
         QCOMPARE(capture.count(QtWarningMsg, kMain, QStringLiteral("Parse WareLoftClientInfo error:")), 1);
     }
 
-    // The override replaces the model and board names, and the replacement stays.
+    // A start link's override replaces the model and board names, and the
+    // replacement stays once the override is gone.
     void hardwareOverrideStays()
     {
         store()->setCpuInfo(CpuInfo(QStringLiteral(R"({"modelName":"daemon cpu","cpuCores":"8"})")));
         store()->setBoardInfo(BoardInfo(QStringLiteral(R"({"board_name":"daemon board"})")));
-        store()->setHardwareOverrideReader([]() {
-            return DBussMessageStorer::HardwareOverrides{QStringLiteral("link cpu"), QStringLiteral("link board")};
-        });
+        Utils::externalEnv.cpu_clip = QStringLiteral("link cpu");
+        Utils::externalEnv.motherboard = QStringLiteral("link board");
+        QCOMPARE(store()->getCpuInfo().modelName, QStringLiteral("daemon cpu")); // overrides off
+        Utils::isExternalEnvSet = true;
         QCOMPARE(store()->getCpuInfo().modelName, QStringLiteral("link cpu"));
         QCOMPARE(store()->getBoardInfo().board_name, QStringLiteral("link board"));
-        store()->setHardwareOverrideReader({});
+        Utils::isExternalEnvSet = false;
+        Utils::externalEnv = StoreService::_Request_Pulic_Header();
         QCOMPARE(store()->getCpuInfo().modelName, QStringLiteral("link cpu"));
         QCOMPARE(store()->getCpuInfo().cpuCores, QStringLiteral("8"));
         QCOMPARE(store()->getBoardInfo().board_name, QStringLiteral("link board"));
 
-        store()->setHardwareOverrideReader([]() { return DBussMessageStorer::HardwareOverrides{}; });
+        // An empty override field replaces nothing.
+        Utils::isExternalEnvSet = true;
         store()->setCpuInfo(CpuInfo(QStringLiteral(R"({"modelName":"daemon cpu"})")));
         QCOMPARE(store()->getCpuInfo().modelName, QStringLiteral("daemon cpu"));
-        store()->setHardwareOverrideReader({});
+        Utils::isExternalEnvSet = false;
     }
 
     void hardwareDescriptionStoredAsRecords()

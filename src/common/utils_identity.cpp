@@ -1,0 +1,356 @@
+#include "common/csingleton.h"
+#include "common/logging.h"
+#include "common/systempaths.h"
+#include "common/toolrunner.h"
+#include "common/utils.h"
+#include "dbus/childrenguarddbusinterface.h"
+#include "dbus/dbusmessagestorer.h"
+
+#include <rvk/core/dconfig.h>
+#include <rvk/core/ddesktopentry.h>
+#include <rvk/core/dsysinfo.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMetaEnum>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QNetworkInterface>
+#include <QScreen>
+#include <QTimeZone>
+
+#include <atomic>
+#include <memory>
+
+using Rvk::Core::DSysInfo;
+
+namespace {
+
+constexpr char kWareloftVersion[] = "9.0.2";
+constexpr char kYoungster[] = "youngster";
+constexpr int kFeaturesWithQuillon = 63;
+constexpr int kFeaturesWithoutQuillon = 13;
+
+struct IdentitySeams
+{
+    QMutex mutex;
+    std::function<int()> accountType;
+    std::function<QTimeZone()> timeZone;
+};
+
+IdentitySeams &seams()
+{
+    static IdentitySeams instance;
+    return instance;
+}
+
+std::atomic<double> s_screenRatio{-1.0};
+
+// The override of one field, or empty when overrides are off or it is unset.
+QString overrideOf(const QString &field)
+{
+    return Utils::isExternalEnvSet ? field : QString();
+}
+
+int currentAccountType()
+{
+    std::function<int()> source;
+    {
+        IdentitySeams &s = seams();
+        const QMutexLocker locker(&s.mutex);
+        source = s.accountType;
+    }
+    if (source)
+        return source();
+    ChildrenGuardDbusInterface *guard = CSingleton<ChildrenGuardDbusInterface>::getInstace();
+    return guard ? guard->getAccountType() : -1;
+}
+
+QTimeZone systemTimeZone()
+{
+    std::function<QTimeZone()> source;
+    {
+        IdentitySeams &s = seams();
+        const QMutexLocker locker(&s.mutex);
+        source = s.timeZone;
+    }
+    return source ? source() : QTimeZone::systemTimeZone();
+}
+
+QString editionName(int edition)
+{
+    switch (edition) {
+    case DSysInfo::ZelProfessional: return QStringLiteral("Professional");
+    case DSysInfo::ZelHome: return QStringLiteral("Home");
+    case DSysInfo::ZelCommunity: return QStringLiteral("Community");
+    case DSysInfo::ZelMilitary: return QStringLiteral("Military");
+    case DSysInfo::ZelEducation: return QStringLiteral("Education");
+    default: break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+QString readTrimmedFile(const char *fixedPath)
+{
+    QFile file(SystemPaths::resolve(QString::fromLatin1(fixedPath)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+bool isChineseTerritory(QLocale::Territory territory)
+{
+    return territory == QLocale::China || territory == QLocale::HongKong || territory == QLocale::Macao
+        || territory == QLocale::Taiwan;
+}
+
+// Enough of an identifier to tell two machines apart in a debug log.
+QString masked(const QString &secret)
+{
+    constexpr int kShown = 4;
+    return secret.size() <= kShown ? QStringLiteral("****") : secret.left(kShown) + QStringLiteral("****");
+}
+
+void logHeader(const StoreService::_Request_Pulic_Header &h)
+{
+    const StoreService::_User_Agent_Data &ua = h.user_agent;
+    qCDebug(logMain()).noquote() << "================== Head info ==================\n"
+                                 << "arch:" << h.arch << "mode:" << h.mode << "platform:" << h.platform
+                                 << "mac:" << masked(h.mac) << "region:" << h.region << "language:" << h.language
+                                 << "baseline_main_version:" << h.baseline_main_version
+                                 << "baseline_version:" << h.baseline_version << "motherboard:" << h.motherboard
+                                 << "cpu_clip:" << h.cpu_clip << "client_version:" << h.client_version
+                                 << "iswayland:" << h.iswayland << "user_agent.device_id:" << masked(ua.device_id)
+                                 << "user_agent.uid:" << ua.uid << "user_agent.client:" << ua.client
+                                 << "user_agent.client_version:" << ua.client_version << "user_agent.os:" << ua.os
+                                 << "user_agent.channel:" << ua.channel << "supFeatures:" << h.supfeatures;
+}
+
+} // namespace
+
+void Utils::setAccountTypeSource(std::function<int()> source)
+{
+    IdentitySeams &s = seams();
+    const QMutexLocker locker(&s.mutex);
+    s.accountType = std::move(source);
+}
+
+void Utils::setTimeZoneSource(std::function<QTimeZone()> source)
+{
+    IdentitySeams &s = seams();
+    const QMutexLocker locker(&s.mutex);
+    s.timeZone = std::move(source);
+}
+
+QString Utils::systemArch()
+{
+    const QString forced = overrideOf(externalEnv.arch);
+    if (!forced.isEmpty())
+        return forced;
+    const ToolRunner::Result result = ToolRunner::run(ExternalTool::Dpkg, {QStringLiteral("--print-architecture")});
+    if (!result.succeeded())
+        return {};
+    return QString::fromUtf8(result.standardOutput).trimmed();
+}
+
+bool Utils::isWayland()
+{
+    const QString forced = overrideOf(externalEnv.iswayland);
+    if (!forced.isEmpty())
+        return forced == QLatin1String("1");
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
+        || qEnvironmentVariable("WAYLAND_DISPLAY").contains(QLatin1String("wayland"), Qt::CaseInsensitive);
+}
+
+QString Utils::systemMode()
+{
+    const QString forced = overrideOf(externalEnv.mode);
+    if (!forced.isEmpty())
+        return forced;
+    return DSysInfo::zelProductTypeName(QLocale(QLocale::English));
+}
+
+QString Utils::systemPlatform()
+{
+    const QString name = editionName(DSysInfo::zelEditionType());
+    // A child account is never lifted by an override.
+    if (name == QLatin1String("Home") && currentAccountType() == ChildrenGuardDbusInterface::kChildAccount) {
+        setBIsYoungster(true);
+        return QString::fromLatin1(kYoungster);
+    }
+    const QString forced = overrideOf(externalEnv.platform);
+    return forced.isEmpty() ? name : forced;
+}
+
+QString Utils::systemRegion()
+{
+    const QString forced = overrideOf(externalEnv.region);
+    if (!forced.isEmpty())
+        return forced;
+    const std::unique_ptr<Rvk::Core::DConfig> config(
+        Rvk::Core::DConfig::createGeneric(QStringLiteral("org.orvane.region-format")));
+    const QString country = config->value(QStringLiteral("country")).toString();
+    if (!country.isEmpty()) {
+        static const QStringList chinese{QStringLiteral("China"), QStringLiteral("Hong Kong"), QStringLiteral("Macau"),
+                                         QStringLiteral("Taiwan")};
+        return chinese.contains(country) ? QStringLiteral("CN") : QStringLiteral("OTHER");
+    }
+    qCInfo(logMain()) << "get system region from timezone";
+    return isChineseTerritory(systemTimeZone().territory()) ? QStringLiteral("CN") : QStringLiteral("OTHER");
+}
+
+QString Utils::systemLanguage()
+{
+    const QString forced = overrideOf(externalEnv.language);
+    return forced.isEmpty() ? QLocale::system().name() : forced;
+}
+
+QString Utils::systemMajorVersion()
+{
+    const QString forced = overrideOf(externalEnv.baseline_main_version);
+    return forced.isEmpty() ? DSysInfo::majorVersion() : forced;
+}
+
+QString Utils::systemMinorVersion()
+{
+    const QString forced = overrideOf(externalEnv.baseline_version);
+    return forced.isEmpty() ? DSysInfo::minorVersion() : forced;
+}
+
+QString Utils::systemOsBuild()
+{
+    const QString forced = overrideOf(externalEnv.os_build);
+    if (!forced.isEmpty())
+        return forced;
+    using Rvk::Core::DDesktopEntry;
+    const DDesktopEntry entry(SystemPaths::resolve(QString::fromLatin1(SystemPaths::kOsVersionFile)));
+    const DDesktopEntry::Status status = entry.status();
+    const char *statusName = QMetaEnum::fromType<DDesktopEntry::Status>().valueToKey(status);
+    if (status == DDesktopEntry::AccessError || status == DDesktopEntry::FormatError) {
+        qCWarning(logMain()) << "DDesktopEntry /etc/os-version Status Error:" << statusName;
+        return {};
+    }
+    if (status != DDesktopEntry::NoError)
+        qCWarning(logMain()) << "DDesktopEntry /etc/os-version Unknown Status:" << statusName;
+    const QString group = QStringLiteral("Version");
+    const QString localized = QStringLiteral("%1[%2]").arg(QStringLiteral("OsBuild"), QLocale(QLocale::English).name());
+    if (entry.contains(localized, group))
+        return entry.stringValue(localized, group);
+    return entry.stringValue(QStringLiteral("OsBuild"), group);
+}
+
+QString Utils::getWareloftVersion()
+{
+    return QString::fromLatin1(kWareloftVersion);
+}
+
+QString Utils::getMachineId()
+{
+    return readTrimmedFile(SystemPaths::kMachineIdFile);
+}
+
+QString Utils::getChannel()
+{
+    return readTrimmedFile(SystemPaths::kGatherKeyFile);
+}
+
+QString Utils::getSupFeatures()
+{
+    const QString forced = overrideOf(externalEnv.supfeatures);
+    if (!forced.isEmpty())
+        return forced;
+    const DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::getInstace();
+    const bool quillon = storer && storer->isQuillonSupported();
+    return QString::number(quillon ? kFeaturesWithQuillon : kFeaturesWithoutQuillon, 2);
+}
+
+bool Utils::getIsChildrenGuard()
+{
+    return systemPlatform() == QLatin1String(kYoungster);
+}
+
+int Utils::getSystemEditionForActive()
+{
+    const QString sp = DSysInfo::spVersion();
+    if (sp.isEmpty())
+        return DSysInfo::zelEditionType();
+    bool ok = false;
+    const int number = sp.mid(2).toInt(&ok);
+    if (ok && number > 2)
+        return DSysInfo::zelEditionType();
+    if (DSysInfo::isCommunityEdition() || DSysInfo::isOrvane())
+        return DSysInfo::ZelCommunity;
+    if (DSysInfo::orvaneType() > DSysInfo::OrvanePersonal)
+        return DSysInfo::zelEditionType();
+    return DSysInfo::ZelProfessional;
+}
+
+QString Utils::internetMacAddress()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &iface : interfaces) {
+        const QNetworkInterface::InterfaceFlags flags = iface.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+            && !flags.testFlag(QNetworkInterface::IsLoopBack))
+            return iface.hardwareAddress();
+    }
+    return {};
+}
+
+double Utils::getScreenResolution()
+{
+    const double cached = s_screenRatio.load();
+    if (cached != -1.0)
+        return cached;
+    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        ? QGuiApplication::primaryScreen()
+        : nullptr;
+    // No screen yet: answer the plain ratio without caching it.
+    if (!screen)
+        return 1.0;
+    const double ratio = screen->devicePixelRatio();
+    s_screenRatio.store(ratio);
+    return ratio;
+}
+
+void Utils::getSystemInfo(StoreService::_Request_Pulic_Header &header)
+{
+    DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::getInstace();
+    const CpuInfo cpu = storer ? storer->getCpuInfo() : CpuInfo();
+    const BoardInfo board = storer ? storer->getBoardInfo() : BoardInfo();
+
+    header.arch = systemArch();
+    header.iswayland = isWayland() ? QStringLiteral("1") : QStringLiteral("0");
+    header.mode = systemMode();
+    header.platform = systemPlatform();
+    header.mac = getMachineId();
+    header.region = systemRegion();
+    header.language = systemLanguage();
+    header.baseline_main_version = systemMajorVersion();
+    header.baseline_version = systemMinorVersion();
+    header.os_build = systemOsBuild();
+    header.client_version = getWareloftVersion();
+    header.motherboard = board.board_name;
+    header.cpu_clip = cpu.modelName;
+    header.network_mac = internetMacAddress();
+    header.supfeatures = getSupFeatures();
+    header.templateId = templateId;
+
+    StoreService::_User_Agent_Data &ua = header.user_agent;
+    ua.client_version = header.client_version;
+    ua.os = header.platform;
+    ua.os_version = header.baseline_main_version + QLatin1Char(',') + header.baseline_version;
+    ua.os_build = header.os_build;
+    ua.device_id = header.mac;
+    ua.client = QStringLiteral("ware_loft");
+    ua.channel = getChannel();
+    ua.uid.clear();
+    ua.youth_sys = header.platform == QLatin1String(kYoungster) ? QStringLiteral("true") : QStringLiteral("false");
+    ua.cpuid = cpu.cpuID;
+    ua.uuid = board.board_uuid;
+    ua.SN = storer ? storer->getHardDriveSN() : QString();
+
+    if (getSystemEditionForActive() != DSysInfo::ZelProfessional)
+        logHeader(header);
+}

@@ -1,0 +1,90 @@
+#include "config/configmanager.h"
+
+#include "common/logging.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+ConfigManager *ConfigManager::s_instance = nullptr;
+
+namespace {
+
+constexpr char kIniFile[] = "wareloft-config.conf";
+// Room for the hash that keeps cut names distinct.
+constexpr int kKeptPrefixLength = 150;
+
+QString appConfigDir()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+bool isInside(const QString &path, const QString &dir)
+{
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return cleaned.startsWith(dir + QLatin1Char('/')) && cleaned.size() > dir.size() + 1;
+}
+
+} // namespace
+
+ConfigManager::ConfigManager(QObject *parent)
+    : QObject(parent)
+    , m_settings(std::make_unique<QSettings>(getWinInfoConfigPath(), QSettings::IniFormat))
+{
+}
+
+ConfigManager::~ConfigManager() = default;
+
+ConfigManager *ConfigManager::getInstance()
+{
+    if (!s_instance)
+        s_instance = new ConfigManager;
+    return s_instance;
+}
+
+QSettings *ConfigManager::getSettings() const
+{
+    return m_settings.get();
+}
+
+QString ConfigManager::getWinInfoConfigPath()
+{
+    const QString dir = appConfigDir();
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + QLatin1String(kIniFile);
+}
+
+QString ConfigManager::encodePathComponent(const QString &text)
+{
+    // Unreserved characters stay; "/", "%", NUL and the rest are escaped.
+    QByteArray encoded = QUrl::toPercentEncoding(text);
+    if (encoded.startsWith('.'))
+        encoded = "%2E" + encoded.mid(1);
+    if (encoded.size() > kMaxComponentLength) {
+        QByteArray kept = encoded.left(kKeptPrefixLength);
+        const int lastEscape = kept.lastIndexOf('%');
+        if (lastEscape >= 0 && lastEscape > kept.size() - 3)
+            kept.truncate(lastEscape);
+        encoded = kept + '~' + QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex();
+    }
+    return QString::fromLatin1(encoded);
+}
+
+QString ConfigManager::getPageJsonPath(const QString &name, const QString &subDir)
+{
+    const QString base = appConfigDir();
+    QString dir = base;
+    if (!subDir.isEmpty())
+        dir += QLatin1Char('/') + encodePathComponent(subDir);
+    const QString path = dir + QLatin1Char('/') + encodePathComponent(name) + QStringLiteral(".json");
+    if (!isInside(path, base)) {
+        qCWarning(logMain()) << "Refusing page copy outside the config folder:" << name << subDir;
+        return {};
+    }
+    if (!QDir().mkpath(dir))
+        qCWarning(logMain()) << "Create dir failed:" << dir;
+    return path;
+}

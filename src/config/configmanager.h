@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// The per-user INI file "wareloft-config.conf" and the page copies, both in
+// the application config folder. Created on the first getInstance() (GUI
+// thread, no lock) and kept for the process.
+class ConfigManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ConfigManager *getInstance();
+    ~ConfigManager() override;
+
+    QSettings *getSettings() const;
+    // The INI file's full path; creates the folder when missing.
+    static QString getWinInfoConfigPath();
+    // "<config>/[<subDir>/]<name>.json", the folder created when missing.
+    // Name and sub-folder come from outside (addresses, links), so each is
+    // encoded into one plain file-name component that cannot leave the
+    // config folder; empty when the result would still lie outside it.
+    static QString getPageJsonPath(const QString &name, const QString &subDir);
+
+    // One file-name component for `text`: no "/", no NUL, no leading ".",
+    // at most kMaxComponentLength bytes; distinct texts stay distinct.
+    static QString encodePathComponent(const QString &text);
+    static constexpr int kMaxComponentLength = 200;
+
+private:
+    explicit ConfigManager(QObject *parent = nullptr);
+
+    static ConfigManager *s_instance;
+    std::unique_ptr<QSettings> m_settings;
+};
