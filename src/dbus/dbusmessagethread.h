@@ -38,7 +38,7 @@ enum ThreadType : int {
 //
 // A job (types 1 and 3 to 10):
 // 1. Create it with `new` and a null parent on a thread that runs an event
-//    loop; set the bus, time-out or handler if needed.
+//    loop; set the time-out or the nothing-to-open handler if needed.
 // 2. Connect its result signal (queued) before control returns to that
 //    thread's event loop: the job starts from there, with a queued call its
 //    constructor posts, so no result can come before the requester listens.
@@ -60,8 +60,9 @@ class DbusMessageThread : public QObject
 {
     Q_OBJECT
 public:
-    // `bus` is where the daemon and the screen-lock service are reached; a
-    // job takes no parent, since it moves to its own thread.
+    // `bus` is where the daemon and the screen-lock service are reached (the
+    // lock service's form is looked up on the system bus). A job takes no
+    // parent, since it moves to its own thread; the listener may have one.
     DbusMessageThread(ThreadType type, QStringList args, QObject *parent = nullptr,
                       const QDBusConnection &bus = QDBusConnection::systemBus());
     ~DbusMessageThread() override;
