@@ -4,6 +4,7 @@
 #include "common/utils.h"
 #include "dbus/dbusendpoint.h"
 #include "dbus/hierarchicalcontrolinterface.h"
+#include "dbus/lockserviceidentity.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -46,17 +47,6 @@ SystemQuerySeams &seams()
     return instance;
 }
 
-struct LockServiceForm
-{
-    const char *service;
-    const char *path;
-    const char *interface;
-};
-
-constexpr LockServiceForm kLockService{"org.orvane.tlx.LockService1", "/org/orvane/tlx/LockService1",
-                                       "org.orvane.tlx.LockService1"};
-constexpr LockServiceForm kLegacyLockService{"com.orvane.tlx.LockService", "/com/orvane/tlx/LockService",
-                                             "com.orvane.tlx.LockService"};
 
 QString userNameOf(uid_t uid)
 {

@@ -4,27 +4,13 @@
 #include "common/logging.h"
 #include "common/utils.h"
 #include "dbus/daemonidentity.h"
+#include "dbus/lockserviceidentity.h"
 #include "dbus/dbusmessagemanager.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 
-namespace {
-
-struct LockServiceForm
-{
-    const char *service;
-    const char *path;
-    const char *interface;
-};
-
-constexpr LockServiceForm kLockService{"org.orvane.tlx.LockService1", "/org/orvane/tlx/LockService1",
-                                       "org.orvane.tlx.LockService1"};
-constexpr LockServiceForm kLegacyLockService{"com.orvane.tlx.LockService", "/com/orvane/tlx/LockService",
-                                             "com.orvane.tlx.LockService"};
-
-} // namespace
 
 void DbusMessageThread::listenSignal()
 {

@@ -7,12 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include "fixturefiles.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
 
 using Rvk::Core::DDesktopEntry;
+using namespace FixtureFiles;
 
 namespace {
 
@@ -21,53 +24,6 @@ QString fixture(const QString &name)
     return QStringLiteral(DESKTOP_FIXTURES "/") + name;
 }
 
-bool writeFile(const QString &path, const QByteArray &content, QFile::Permissions permissions)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(content);
-    file.close();
-    return file.setPermissions(permissions);
-}
-
-const QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-const QFile::Permissions kPlain = QFile::ReadOwner | QFile::WriteOwner;
-
-// Environment variables set for one test and put back afterwards.
-class EnvGuard
-{
-public:
-    void set(const char *name, const QByteArray &value)
-    {
-        remember(name);
-        qputenv(name, value);
-    }
-    void unset(const char *name)
-    {
-        remember(name);
-        qunsetenv(name);
-    }
-    ~EnvGuard()
-    {
-        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
-            if (it->has_value())
-                qputenv(it.key().constData(), **it);
-            else
-                qunsetenv(it.key().constData());
-        }
-    }
-
-private:
-    void remember(const char *name)
-    {
-        if (m_saved.contains(name))
-            return;
-        m_saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
-    }
-    QMap<QByteArray, std::optional<QByteArray>> m_saved;
-};
 
 bool processGone(qint64 pid)
 {

@@ -7,9 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include "fixturefiles.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace FixtureFiles;
 using LocalList = QList<StoreService::_LocalAppBriefInfo>;
 
 namespace {
@@ -19,19 +22,6 @@ QString fixture(const QString &name)
     return QStringLiteral(PACKAGES_FIXTURES "/") + name;
 }
 
-bool writeFile(const QString &path, const QByteArray &content, QFile::Permissions permissions)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(content);
-    file.close();
-    return file.setPermissions(permissions);
-}
-
-const QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-const QFile::Permissions kPlain = QFile::ReadOwner | QFile::WriteOwner;
 
 DBussMessageStorer *store()
 {
