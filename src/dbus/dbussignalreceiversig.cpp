@@ -6,7 +6,9 @@
 #include "common/signalmanagersingleton.h"
 #include "common/storeenums.h"
 #include "common/utils.h"
+#include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
+#include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalsender.h"
 
 #include <QCoreApplication>
@@ -36,9 +38,25 @@ DbusSignalReceiverSig::DbusSignalReceiverSig(QObject *parent)
 {
     // Whoever asks first may be a worker thread; the hub still belongs to
     // the GUI thread, where its queued pushes must run.
-    if (QCoreApplication *app = QCoreApplication::instance(); app && !parent && thread() != app->thread())
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && !parent && thread() != app->thread())
         moveToThread(app->thread());
+    m_dbusMessageManager = DbusMessageManager::instence();
     registerMetaTypes();
+    registerOperationRecordMetaTypes();
+
+    // The listener and the jobs' results belong to the GUI thread as well.
+    const bool elsewhere = app && QThread::currentThread() != app->thread();
+    m_listener = new DbusMessageThread(SignalListenerType, QStringList(), nullptr);
+    if (elsewhere)
+        m_listener->moveToThread(app->thread());
+    if (elsewhere && m_dbusMessageManager->thread() == QThread::currentThread())
+        m_dbusMessageManager->moveToThread(app->thread());
+    initConnection();
+    // Restores what the daemon is running, or was running when it stopped.
+    startOperationListJob();
+    if (elsewhere)
+        m_operationListJob->moveToThread(app->thread());
 }
 
 DbusSignalReceiverSig::~DbusSignalReceiverSig() = default;
@@ -264,54 +282,6 @@ void DbusSignalReceiverSig::clear()
     m_appStatusMap.clear();
 }
 
-void DbusSignalReceiverSig::setPreporeInstall(QString key)
-{
-    Locker locker(&m_mutex);
-    qCInfo(logMain()) << "SetPrepareInstall:" << key;
-    if (key.isEmpty())
-        return;
-    AppStatus status = getCurrentStatus(key);
-    status.status = AppControlBaseWidget::Waiting;
-    m_appStatusMap.insert(key, status);
-    const QList<AppControlBaseWidget *> controls = m_itemMap.value(key);
-    if (!controls.isEmpty()) {
-        Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(controls.last()->appData(), DlWaiting);
-        publish(locker, key, status, true, true, false);
-        PerformanceLogManager::startDownload(key);
-    }
-    publish(locker, key, status, true, false, true);
-}
-
-void DbusSignalReceiverSig::setStartRemove(QString key)
-{
-    Locker locker(&m_mutex);
-    qCInfo(logMain()) << "SetStartRemove:" << key;
-    if (!hasControls(key))
-        return;
-    AppStatus status = getCurrentStatus(key);
-    status.status = AppControlBaseWidget::WaitingForRemoval;
-    m_appStatusMap.insert(key, status);
-    publish(locker, key, status, true, true, false);
-    PerformanceLogManager::startRemove(key);
-}
-
-void DbusSignalReceiverSig::setRecovery(QString key)
-{
-    Locker locker(&m_mutex);
-    qCInfo(logMain()) << "SetRecovery:" << key;
-    AppStatus status = getCurrentStatus(key);
-    status.status = AppControlBaseWidget::Waiting;
-    status.progress = 0;
-    status.bytes = 0;
-    m_appStatusMap.insert(key, status);
-    const QList<AppControlBaseWidget *> controls = m_itemMap.value(key);
-    if (!key.isEmpty() && !controls.isEmpty()) {
-        Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(controls.first()->appData(), DlWaiting);
-        publish(locker, key, status, true, true, false);
-    }
-    publish(locker, key, status, true, false, true);
-}
-
 void DbusSignalReceiverSig::setOperationFailed(const QString &key, int status, int errorCode,
                                                const QString &message)
 {
@@ -363,7 +333,3 @@ void DbusSignalReceiverSig::onReceiveCpuAndBoardInfo(const QStringList &resList)
         this, [this]() { Q_EMIT sigCpuAndBoardInfoReceived(); }, Qt::QueuedConnection);
 }
 
-void DbusSignalReceiverSig::slot_agreeValue(QString value)
-{
-    m_agreeValue = value;
-}

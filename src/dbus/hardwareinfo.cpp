@@ -20,7 +20,8 @@ void readRecord(const QString &json, const char *failure, std::initializer_list<
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (!document.isObject()) {
-        qCWarning(logMain()) << failure << error.errorString() << json;
+        // The text may hold serial numbers: its size tells enough.
+        qCWarning(logMain()) << failure << error.errorString() << "(" << json.size() << "characters)";
         return;
     }
     const QJsonObject object = document.object();

@@ -121,7 +121,11 @@ private Q_SLOTS:
         if (agentActivatable())
             m_agent = std::make_unique<StandinControl>(QString::fromLatin1(ChildrenGuardDbusInterface::kAgentService),
                                                        QDBusConnection::sessionBus());
-        hub();
+        // These cases ask the daemon themselves; the daemon's reports of the
+        // installs they start must not reach the hub in a later case.
+        hub()->stop();
+        // Its start-up question is answered from the empty start database.
+        QVERIFY(m_daemon->waitForCall(QStringLiteral("GetAptOperationList")));
         manager()->setCallTimeoutMs(10000);
     }
 

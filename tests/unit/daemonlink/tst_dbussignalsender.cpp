@@ -86,6 +86,9 @@ void TestDbusSignalSender::initTestCase()
     m_hub = CSingleton<DbusSignalReceiverSig>::getInstace();
     if (daemonActivatable())
         m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    // The hub's start-up question is asked before the cases count calls.
+    if (m_daemon)
+        QVERIFY(m_daemon->waitForCall(QStringLiteral("GetAptOperationList")));
     m_sender = DbusSignalSender::instence();
 }
 

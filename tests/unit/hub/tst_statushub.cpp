@@ -434,7 +434,8 @@ private Q_SLOTS:
         QSignalSpy announced(hub(), &DbusSignalReceiverSig::checkCurrentStatus);
         hub()->addAppstatusMapItem(m_key, makeStatus(AppControlBaseWidget::Installed));
         hub()->setStartRemove(m_key);
-        QCOMPARE(hub()->currentStatus(m_key).status, int(AppControlBaseWidget::Installed));
+        // Stored though nothing shows the package; no mark without a control.
+        QCOMPARE(hub()->currentStatus(m_key).status, int(AppControlBaseWidget::WaitingForRemoval));
         QCOMPARE(capture.count(QtDebugMsg, kPerformance, QStringLiteral("开始卸载")), 0);
 
         auto control = registeredControl(m_key);

@@ -1,0 +1,358 @@
+// Start-up recovery of the daemon's operations, the recovery restart, the
+// reload on this user's return, the download and install reports, the
+// daemon relays and the listener's wiring.
+
+#include "dbus/dbussignalreceiversig.h"
+
+#include "common/csingleton.h"
+#include "common/logging.h"
+#include "common/signalmanagersingleton.h"
+#include "common/storeenums.h"
+#include "common/utils.h"
+#include "dbus/dbusmessagestorer.h"
+#include "dbus/dbusmessagethread.h"
+#include "dbus/dbussignalsender.h"
+#include "mainwindow/downloadmanager.h"
+#include "services/uploadlogservicemanager.h"
+
+#include <utility>
+
+#include <cmath>
+
+using AppStatus = AppControlBaseWidget::AppStatus;
+
+namespace {
+
+constexpr int kDownloadShare = 75;
+// Reports waiting for the agreement are bounded; the oldest go first.
+constexpr int kMaxHeldReports = 256;
+constexpr int kEditionWithoutReports = 3;
+
+DBussMessageStorer *store()
+{
+    return CSingleton<DBussMessageStorer>::getInstace();
+}
+
+StoreService::_AppBriefInfo operationRecord(const PackageOperation &op)
+{
+    StoreService::_AppBriefInfo record;
+    record.package_name = op.packagename;
+    record.package_version = op.pkgVer;
+    record.name = op.name;
+    record.icon_url = op.icon_url;
+    record.app_package_url = op.downloadLink;
+    record.file_size = op.packageSize;
+    record.sha256 = op.sh256;
+    record.package_mode = op.packagemode;
+    record.isSpecificPkg = op.isSpecificPkg;
+    record.pkgInstallMode = op.pkgInstallMode;
+    record.channelId = op.channelId;
+    record.channelPkgs = op.channelData;
+    record.channelPkgMap = StoreService::_ChannelPkg::parseChannelPkgJsonStr(op.channelData);
+    return record;
+}
+
+// The download share of a paused operation, rounded up. Without a total
+// there is no share: the stored progress stays.
+int pausedProgress(const PackageOperation &op, int stored)
+{
+    if (op.totalSize <= 0)
+        return stored;
+    const double share = std::ceil(double(op.downloadedSize) / double(op.totalSize) * kDownloadShare);
+    return int(qBound(0.0, share, double(kDownloadShare)));
+}
+
+// Applies the operation to `status`; returns the download-list row state
+// the operation asks for, or -1 for none.
+int applyOperation(const PackageOperation &op, AppStatus &status)
+{
+    const QString &operation = op.operation;
+    if (operation == QLatin1String("install") || operation == QLatin1String("pending")) {
+        status.status = AppControlBaseWidget::Installing;
+        status.progress = kDownloadShare;
+        return DlInstalling;
+    }
+    if (operation == QLatin1String("purging")) {
+        status.status = AppControlBaseWidget::Removing;
+        return -1;
+    }
+    if (operation == QLatin1String("purge")) {
+        status.status = AppControlBaseWidget::WaitingForRemoval;
+        return -1;
+    }
+    if (operation == QLatin1String("download")) {
+        status.status = AppControlBaseWidget::Waiting;
+        return DlWaiting;
+    }
+    if (operation == QLatin1String("pause") || operation == QLatin1String("crashpause")) {
+        status.status = AppControlBaseWidget::Paused;
+        status.progress = pausedProgress(op, status.progress);
+        status.bytes = op.downloadedSize;
+        return DlPaused;
+    }
+    if (operation == QLatin1String("downloaderror")) {
+        status.status = AppControlBaseWidget::DownloadFailed;
+        return DlDownloadFailed;
+    }
+    if (operation == QLatin1String("installerror")) {
+        status.status = AppControlBaseWidget::InstallFailed;
+        return DlInstallFailed;
+    }
+    return -1;
+}
+
+} // namespace
+
+// Wiring.
+
+void DbusSignalReceiverSig::initConnection()
+{
+    DbusMessageThread *l = m_listener;
+    const auto queued = Qt::QueuedConnection;
+    connect(l, &DbusMessageThread::DownLoadProgressChanged, this,
+            &DbusSignalReceiverSig::onReceiveDownLoadProgressChanged, queued);
+    connect(l, &DbusMessageThread::RemoveProgressChanged, this,
+            &DbusSignalReceiverSig::onReceiveRemoveProgressChanged, queued);
+    connect(l, &DbusMessageThread::InstallPackgeFromHook, this,
+            &DbusSignalReceiverSig::onReceiveInstallPackageFromHook, queued);
+    connect(l, &DbusMessageThread::RemovePackgeFromHook, this,
+            &DbusSignalReceiverSig::onReceiveRemovePackgeFromHook, queued);
+    connect(l, &DbusMessageThread::pauseFinished, this, &DbusSignalReceiverSig::onReceivePauseFinished, queued);
+    connect(l, &DbusMessageThread::sigStartPurge, this, &DbusSignalReceiverSig::onReceiveSigStartPurge, queued);
+    connect(l, &DbusMessageThread::sigSaveAllHardWareFileFinished, this,
+            &DbusSignalReceiverSig::sigSaveAllHardWareFileFinished, queued);
+    connect(l, &DbusMessageThread::sigGetCpuAndBoardInfoFinished, this,
+            &DbusSignalReceiverSig::onReceiveCpuAndBoardInfo, queued);
+    connect(l, &DbusMessageThread::sigGetIsQSMotherBoard, this, &DbusSignalReceiverSig::onReceiveIsQSMotherBoard,
+            queued);
+    connect(l, &DbusMessageThread::sigGetLocalUpgradeCheckStatus, this,
+            &DbusSignalReceiverSig::onReceiveLocalUpgradeCheckStatus, queued);
+    connect(l, &DbusMessageThread::sigWineAutoStartChanged, this, &DbusSignalReceiverSig::slotWineAutoStartChanged,
+            queued);
+    connect(l, &DbusMessageThread::cancelInstall, this, &DbusSignalReceiverSig::onReceiveCancelInstall, queued);
+    connect(l, &DbusMessageThread::startInstall, this, &DbusSignalReceiverSig::onReceiveStartInstall, queued);
+    connect(l, &DbusMessageThread::localOnTheShelvesAppChanged, this,
+            &DbusSignalReceiverSig::onReceiveLocalOnTheShelvesAppChanged, queued);
+    connect(l, &DbusMessageThread::sigLocalUserChanged, this, &DbusSignalReceiverSig::reloadAllData, queued);
+}
+
+void DbusSignalReceiverSig::startOperationListJob()
+{
+    auto *job = new DbusMessageThread(AptOperationListJob, QStringList(), nullptr);
+    m_operationListJob = job;
+    connect(job, &DbusMessageThread::packageOperation, this, &DbusSignalReceiverSig::onReceivePackageOperation,
+            Qt::QueuedConnection);
+    connect(job, &DbusMessageThread::finish, this, [job]() { job->deleteLater(); }, Qt::QueuedConnection);
+}
+
+void DbusSignalReceiverSig::stop()
+{
+    delete m_listener;
+    m_listener = nullptr;
+}
+
+// Recovery.
+
+void DbusSignalReceiverSig::onReceivePackageOperation(const PackageOperation &op)
+{
+    const QString &key = op.packagename;
+    Locker locker(&m_mutex);
+    if (key.isEmpty()) {
+        qCWarning(logMain()) << "GetPackageAptOperationInfo failed";
+        return;
+    }
+    // The daemon's own running step; its progress reports follow.
+    if (op.operation == QLatin1String("installing"))
+        return;
+
+    AppStatus status = getCurrentStatus(key);
+    const int rowState = applyOperation(op, status);
+    if (rowState >= 0 && !DownLoadManager::getInstance(nullptr)->getMapAppItem().contains(key))
+        Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(operationRecord(op),
+                                                                         static_cast<EmDownloadState>(rowState));
+    m_appStatusMap.insert(key, status);
+    publish(locker, key, status, true, true, true);
+    locker.unlock();
+
+    // An installation that waits for answers is told it is being recovered.
+    if (op.operation == QLatin1String("pending"))
+        DbusSignalSender::instence()->emitConfigureInstallSignal(key, QStringLiteral("\n[Recovering...]\n"));
+}
+
+void DbusSignalReceiverSig::setRecovery(QString key)
+{
+    Locker locker(&m_mutex);
+    qCInfo(logMain()) << "SetRecovery:" << key;
+    AppStatus status = getCurrentStatus(key);
+    status.status = AppControlBaseWidget::Waiting;
+    status.progress = 0;
+    status.bytes = 0;
+    m_appStatusMap.insert(key, status);
+    const QList<AppControlBaseWidget *> controls = m_itemMap.value(key);
+    if (!key.isEmpty() && !controls.isEmpty()) {
+        Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(controls.first()->appData(), DlWaiting);
+        publish(locker, key, status, true, true, false);
+    }
+    publish(locker, key, status, true, false, true);
+}
+
+// Reload.
+
+void DbusSignalReceiverSig::reloadAllData(bool isCurrent)
+{
+    if (!isCurrent)
+        return;
+    qCInfo(logMain()) << "ReloadAllData";
+    clear();
+    startOperationListJob();
+    Q_EMIT sig_reloadData();
+}
+
+void DbusSignalReceiverSig::updateAllItemData()
+{
+    Locker locker(&m_mutex);
+    // Receivers may register or unregister controls meanwhile; the walk
+    // stays on the keys it started with.
+    const QList<QString> keys = m_itemMap.keys();
+    for (const QString &key : keys) {
+        const AppStatus status = m_appStatusMap.value(key);
+        publish(locker, key, status, false, true, true);
+    }
+}
+
+// Reports.
+
+void DbusSignalReceiverSig::onCheckNeedUpload(StoreService::_AppBriefInfo app, AppControlBaseWidget::AppStatus status,
+                                              int state)
+{
+    switch (status.status) {
+    case AppControlBaseWidget::DownloadFailed:
+        uploadDownloadLogData(app, false, static_cast<DownloadErrorCode>(status.errorCode));
+        break;
+    case AppControlBaseWidget::InstallFailed:
+        uploadInstallLogData(app, false);
+        break;
+    case AppControlBaseWidget::Installing:
+        // Only the report that ends the download.
+        if (state == 0)
+            uploadDownloadLogData(app, true, ErrorNone);
+        break;
+    case AppControlBaseWidget::Installed:
+    case AppControlBaseWidget::InstalledCantOpen:
+        uploadInstallLogData(app, true);
+        break;
+    default:
+        break;
+    }
+}
+
+DbusSignalReceiverSig::ReportGate DbusSignalReceiverSig::reportGate() const
+{
+    if (Utils::getSystemEditionForActive() == kEditionWithoutReports) {
+        qCDebug(logMain()) << "Orvane don't need report";
+        return ReportGate::Drop;
+    }
+    if (m_agreeValue == QLatin1String("0")) {
+        qCDebug(logMain()) << "User agreement is NOT signed, don't need report";
+        return ReportGate::Drop;
+    }
+    // Nothing leaves the machine before the user has agreed.
+    return m_agreeValue == QLatin1String("1") ? ReportGate::Send : ReportGate::Hold;
+}
+
+bool DbusSignalReceiverSig::onCheckCanUpload()
+{
+    return reportGate() == ReportGate::Send;
+}
+
+void DbusSignalReceiverSig::uploadInstallLogData(StoreService::_AppBriefInfo app, bool isSuccess)
+{
+    qCDebug(logMain()) << app.package_name << "install finished:" << (isSuccess ? "true" : "false");
+    queueReport(HeldReport{app, UploadLogServiceManager::InstallReport, isSuccess, ErrorNone});
+}
+
+void DbusSignalReceiverSig::uploadDownloadLogData(StoreService::_AppBriefInfo app, bool isSuccess,
+                                                  DownloadErrorCode code)
+{
+    qCDebug(logMain()) << app.package_name << "download finished:" << (isSuccess ? "true" : "false") << code;
+    // Decided now: by the time a held report goes out the package may be installed.
+    const int type = store()->getLocalPackageVersionMap().contains(app.package_name)
+                         ? UploadLogServiceManager::UpdateDownloadReport
+                         : UploadLogServiceManager::NewDownloadReport;
+    queueReport(HeldReport{app, type, isSuccess, code});
+}
+
+void DbusSignalReceiverSig::queueReport(const HeldReport &report)
+{
+    switch (reportGate()) {
+    case ReportGate::Send:
+        sendReport(report);
+        break;
+    case ReportGate::Hold:
+        if (m_heldReports.size() >= kMaxHeldReports)
+            m_heldReports.removeFirst();
+        m_heldReports.append(report);
+        break;
+    case ReportGate::Drop:
+        break;
+    }
+}
+
+void DbusSignalReceiverSig::sendReport(const HeldReport &report)
+{
+    if (!m_uploadLogServiceManager)
+        m_uploadLogServiceManager = UploadLogServiceManager::instance();
+    m_uploadLogServiceManager->addNeedUploadTask(report.app, static_cast<UploadLogServiceManager::UploadType>(report.type),
+                                                 report.isSuccess, report.code);
+}
+
+int DbusSignalReceiverSig::heldReportCount() const
+{
+    return int(m_heldReports.size());
+}
+
+void DbusSignalReceiverSig::slot_agreeValue(QString value)
+{
+    m_agreeValue = value;
+    const ReportGate gate = reportGate();
+    if (gate == ReportGate::Hold)
+        return;
+    const QList<HeldReport> held = std::exchange(m_heldReports, {});
+    if (gate == ReportGate::Send) {
+        for (const HeldReport &report : held)
+            sendReport(report);
+    }
+}
+
+// Relays.
+
+void DbusSignalReceiverSig::onReceiveLocalOnTheShelvesAppChanged(QStringList list)
+{
+    DBussMessageStorer *storer = store();
+    storer->resetLocalOnTheShelvesAppInfo(list);
+    qCDebug(logMain()) << "LocalOnTheShelvesApp count:" << storer->getOnTheShelvesAppMapCount();
+    Q_EMIT onTheShelvesAppInfoChanged();
+}
+
+void DbusSignalReceiverSig::onReceiveIsQSMotherBoard(int value)
+{
+    DBussMessageStorer *storer = store();
+    if (storer->getIsQSMotherBoard() > 0)
+        return;
+    qCDebug(logMain()) << "IsQSMotherBoard:" << value;
+    storer->setIsQSMotherBoard(value);
+    Q_EMIT sigIsQSMotherBoardReceived(value);
+}
+
+void DbusSignalReceiverSig::slotWineAutoStartChanged(const QStringList &pkgNames)
+{
+    qCDebug(logMain()) << "WineAutoStart package list:" << pkgNames;
+    store()->setWineAutoStartPkgNames(pkgNames);
+    Q_EMIT sigWineAutoStartChanged(pkgNames);
+}
+
+void DbusSignalReceiverSig::onReceiveLocalUpgradeCheckStatus(bool isLocalUpgradeCheckRunning)
+{
+    qCDebug(logMain()) << "IsLocalUpgradeCheckRunning:" << (isLocalUpgradeCheckRunning ? "true" : "false");
+    Q_EMIT sigLocalUpgradeCheckStatusReceived(isLocalUpgradeCheckRunning);
+}
