@@ -1,0 +1,49 @@
+#include "dbus/mainprocess.h"
+
+#include "cache/imagemanager.h"
+#include "common/daemonsetting.h"
+#include "common/logging.h"
+#include "dbus/dbussignalreceiversig.h"
+#include "dbus/dbussignalsender.h"
+#include "dconfig/dconfigwatcher.h"
+#include "dconfig/systemproxymonitor.h"
+
+MainProcess::MainProcess(QObject *parent)
+    : QObject(parent)
+{
+    // The hub's constructor starts the listener and the operation recovery.
+    CSingleton<DbusSignalReceiverSig>::getInstace();
+}
+
+MainProcess::~MainProcess()
+{
+    CSingleton<MainProcess>::forget(this);
+    qCInfo(logMain()) << "MainProcess: stopping the daemon link";
+    if (DbusSignalReceiverSig *hub = CSingleton<DbusSignalReceiverSig>::getInstace())
+        hub->stop();
+    // Nothing uses the picture cache after this point.
+    CSingleton<ImageManager>::destroyInstance();
+    // Deleted with the deferred deletions right after the quit notice.
+    if (DaemonSetting *settings = DaemonSetting::instance())
+        settings->deleteLater();
+    if (DConfigWatcher *watcher = DConfigWatcher::instance())
+        watcher->deleteLater();
+    if (SystemProxyMonitor *monitor = SystemProxyMonitor::instance())
+        monitor->deleteLater();
+}
+
+void MainProcess::process()
+{
+    DbusSignalSender *sender = DbusSignalSender::instence();
+    sender->emitSetNiceAndPriority(0, 80);
+    sender->emitAptUpdateSource();
+}
+
+void MainProcess::getHardwareInfo()
+{
+    // The hub keeps only the first description: the file's reader and the
+    // daemon's answer go through its one check-and-set in the state store.
+    DbusSignalSender *sender = DbusSignalSender::instence();
+    sender->getCpuAndBoardInfo();
+    sender->isQSMainBoard();
+}
