@@ -328,8 +328,11 @@ void TestHubProgressInstall::unshownPackageOperationAskedOnce()
 
     // A question of our own, asked after both reports were handled.
     auto *sentinel = new DbusMessageThread(PackageAptOperationJob, {QStringLiteral("org.example.sentinel:1")}, nullptr);
-    QSignalSpy finished(sentinel, &DbusMessageThread::finish);
-    QVERIFY(finished.wait(kOperationTimeoutMs));
+    // The job reports from its own thread: take the result on this one.
+    bool finished = false;
+    QObject receiver;
+    connect(sentinel, &DbusMessageThread::finish, &receiver, [&finished] { finished = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, kOperationTimeoutMs);
     sentinel->deleteLater();
     const QList<StandinCall> asked = m_daemon->calls(QStringLiteral("GetPackageAptOperationInfo"));
     QStringList keys;
