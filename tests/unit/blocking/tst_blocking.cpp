@@ -10,6 +10,7 @@
 #include "messagecapture.h"
 #include "recordingcontrol.h"
 #include "standincontrol.h"
+#include "hubfixtures.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -21,23 +22,14 @@
 
 #include <memory>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
+
+using namespace HubFixtures;
 
 namespace {
 
 const QString kMain = QStringLiteral("com.orvane.ware-loft.client");
 const QString kTextEditor = QStringLiteral("org.example.texteditor:1");
 const QString kFonts = QStringLiteral("org.example.fonts:1");
-
-DBussMessageStorer *store()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
 
 DbusMessageManager *manager()
 {

@@ -7,6 +7,7 @@
 #include "messagecapture.h"
 #include "recordingcontrol.h"
 #include "watchdog.h"
+#include "hubfixtures.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -14,7 +15,8 @@
 
 #include <memory>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
+
+using namespace HubFixtures;
 
 namespace {
 
@@ -30,27 +32,6 @@ void enablePerformanceMarkers(QLoggingCategory *category)
         g_previousFilter(category);
     if (kPerformance == QLatin1String(category->categoryName()))
         category->setEnabled(QtDebugMsg, true);
-}
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
-
-DBussMessageStorer *storer()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
-AppStatus makeStatus(int status, int progress = 0, qint64 bytes = 0, int errorCode = 0, QString message = {})
-{
-    AppStatus s;
-    s.status = status;
-    s.progress = progress;
-    s.bytes = bytes;
-    s.errorCode = errorCode;
-    s.message = message;
-    return s;
 }
 
 StoreService::_AppBriefInfo makeApp(const QString &key, const QString &version = QStringLiteral("1.0"),
@@ -352,8 +333,8 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(QString, shelvedAfter);
         SignalManagerSingleton::getInstance()->setIsMainWindowgetLocalOnTheShelvesThreadFinish(true);
-        storer()->addLocalPackageVersionMapItem(m_key, QStringLiteral("1.0"));
-        storer()->addOnTheShelvesAppMapItem(m_key, makeApp(m_key, QStringLiteral("2.0")));
+        store()->addLocalPackageVersionMapItem(m_key, QStringLiteral("1.0"));
+        store()->addOnTheShelvesAppMapItem(m_key, makeApp(m_key, QStringLiteral("2.0")));
         hub()->addAppstatusMapItem(m_key, makeStatus(AppControlBaseWidget::Installed));
         auto caller = registeredControl(m_key);
         auto first = registeredControl(m_key);
@@ -374,15 +355,15 @@ private Q_SLOTS:
         QCOMPARE(dataChanged.size(), 1);
         QCOMPARE(announced.size(), 0);
         QCOMPARE(hub()->currentStatus(m_key).status, int(AppControlBaseWidget::Installed));
-        QCOMPARE(storer()->getOnTheShelvesAppMap().value(m_key).package_version, shelvedAfter);
+        QCOMPARE(store()->getOnTheShelvesAppMap().value(m_key).package_version, shelvedAfter);
     }
 
     void updateItemDataLeavesStoreBeforeShelfIsRead()
     {
-        storer()->addLocalPackageVersionMapItem(m_key, QStringLiteral("1.0"));
-        storer()->addOnTheShelvesAppMapItem(m_key, makeApp(m_key, QStringLiteral("2.0")));
+        store()->addLocalPackageVersionMapItem(m_key, QStringLiteral("1.0"));
+        store()->addOnTheShelvesAppMapItem(m_key, makeApp(m_key, QStringLiteral("2.0")));
         hub()->updateItemData(m_key, makeApp(m_key, QStringLiteral("9.0")), nullptr, AppStatus());
-        QCOMPARE(storer()->getOnTheShelvesAppMap().value(m_key).package_version, QStringLiteral("2.0"));
+        QCOMPARE(store()->getOnTheShelvesAppMap().value(m_key).package_version, QStringLiteral("2.0"));
     }
 
     void clearKeepsRegistry()
@@ -500,19 +481,19 @@ private Q_SLOTS:
 
     void hardwareDescriptionStoredOnce()
     {
-        storer()->setbIsCpuAndBoardInfoReceived(false);
+        store()->setbIsCpuAndBoardInfoReceived(false);
         QSignalSpy received(hub(), &DbusSignalReceiverSig::sigCpuAndBoardInfoReceived);
         hub()->onReceiveCpuAndBoardInfo({QStringLiteral("{\"modelName\":\"c\"}"), QStringLiteral("{}")});
         QCOMPARE(received.size(), 1);
-        QVERIFY(storer()->getbIsCpuAndBoardInfoReceived());
-        QCOMPARE(storer()->getCpuInfoJson(), QStringLiteral("{\"modelName\":\"c\"}"));
-        QCOMPARE(storer()->getBoardInfoJson(), QStringLiteral("{}"));
-        QCOMPARE(storer()->getGpuInfoJson(), QString());
-        QCOMPARE(storer()->getHardDriveSN(), QString());
+        QVERIFY(store()->getbIsCpuAndBoardInfoReceived());
+        QCOMPARE(store()->getCpuInfoJson(), QStringLiteral("{\"modelName\":\"c\"}"));
+        QCOMPARE(store()->getBoardInfoJson(), QStringLiteral("{}"));
+        QCOMPARE(store()->getGpuInfoJson(), QString());
+        QCOMPARE(store()->getHardDriveSN(), QString());
 
         hub()->onReceiveCpuAndBoardInfo({QStringLiteral("{}"), QStringLiteral("{}"), QStringLiteral("{}"), QStringLiteral("SN")});
         QCOMPARE(received.size(), 1);
-        QCOMPARE(storer()->getHardDriveSN(), QString());
+        QCOMPARE(store()->getHardDriveSN(), QString());
     }
 
     void downloadListFollowsTheHub()

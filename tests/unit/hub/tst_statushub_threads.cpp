@@ -4,6 +4,7 @@
 #include "dbus/dbussignalreceiversig.h"
 #include "recordingcontrol.h"
 #include "watchdog.h"
+#include "hubfixtures.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,27 +14,10 @@
 #include <memory>
 #include <thread>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
+
+using namespace HubFixtures;
 
 namespace {
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
-
-DBussMessageStorer *storer()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
-AppStatus makeStatus(int status, int progress = 0)
-{
-    AppStatus s;
-    s.status = status;
-    s.progress = progress;
-    return s;
-}
 
 std::unique_ptr<RecordingControl> registeredControl(const QString &key)
 {
@@ -155,7 +139,7 @@ private Q_SLOTS:
         const QStringList fromFile{QStringLiteral("{\"modelName\":\"file\"}"), QStringLiteral("{}"), QStringLiteral("{}"), QStringLiteral("SN-file")};
         const QStringList fromDaemon{QStringLiteral("{\"modelName\":\"daemon\"}"), QStringLiteral("{}"), QStringLiteral("{}"), QStringLiteral("SN-daemon")};
         for (int round = 0; round < 50; ++round) {
-            storer()->setbIsCpuAndBoardInfoReceived(false);
+            store()->setbIsCpuAndBoardInfoReceived(false);
             QSignalSpy received(hub(), &DbusSignalReceiverSig::sigCpuAndBoardInfoReceived);
             std::atomic<bool> go{false};
             auto deliver = [&](const QStringList &list) {
@@ -171,8 +155,8 @@ private Q_SLOTS:
             QTRY_COMPARE(received.size(), 1);
             QCoreApplication::processEvents();
             QCOMPARE(received.size(), 1);
-            const bool fileWon = storer()->getHardDriveSN() == QLatin1String("SN-file");
-            QCOMPARE(storer()->getCpuInfoJson(), (fileWon ? fromFile : fromDaemon).first());
+            const bool fileWon = store()->getHardDriveSN() == QLatin1String("SN-file");
+            QCOMPARE(store()->getCpuInfoJson(), (fileWon ? fromFile : fromDaemon).first());
         }
     }
 };

@@ -11,6 +11,7 @@
 #include "mainwindow/downloadmanager.h"
 #include "recordingcontrol.h"
 #include "standincontrol.h"
+#include "hubfixtures.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,37 +20,17 @@
 
 #include <memory>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
+
+using namespace HubFixtures;
 
 namespace {
 
 const QString kId = QString::fromLatin1(kClientIdentity);
 constexpr int kWaitMs = 10000;
 
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
-
-DBussMessageStorer *storer()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
 DownLoadManager *downloads()
 {
     return DownLoadManager::getInstance(nullptr);
-}
-
-AppStatus makeStatus(int status, int progress = 0, qint64 bytes = 0, int errorCode = 0, QString message = {})
-{
-    AppStatus s;
-    s.status = status;
-    s.progress = progress;
-    s.bytes = bytes;
-    s.errorCode = errorCode;
-    s.message = message;
-    return s;
 }
 
 StoreService::_AppBriefInfo makeApp(const QString &key)
@@ -119,7 +100,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
-        storer()->clearAllData();
+        store()->clearAllData();
         hub()->clear();
         m_key = QStringLiteral("org.example.event%1:1").arg(++m_counter);
     }
@@ -240,8 +221,8 @@ private Q_SLOTS:
         std::unique_ptr<RecordingControl> control;
         if (withControl)
             control = registeredControl(m_key);
-        storer()->addLocalPackageVersionMapItem(m_key, QStringLiteral("1.0"));
-        storer()->addLocalPackageDesktopMap(m_key, {QStringLiteral("/usr/share/applications/event.desktop")});
+        store()->addLocalPackageVersionMapItem(m_key, QStringLiteral("1.0"));
+        store()->addLocalPackageDesktopMap(m_key, {QStringLiteral("/usr/share/applications/event.desktop")});
         hub()->addAppstatusMapItem(m_key, makeStatus(AppControlBaseWidget::Removing, 60, 1234));
         DbusMessageManager::instence()->addInstallingAppInfoMapItem(makeApp(m_key));
         downloads()->addContent(makeApp(m_key), DlInstalled);
@@ -265,8 +246,8 @@ private Q_SLOTS:
         const AppStatus removed = makeStatus(AppControlBaseWidget::Removed, 0, 0);
         QCOMPARE(hub()->currentStatus(m_key), removed);
         QCOMPARE(order, (QStringList{QStringLiteral("removeSuccess"), QStringLiteral("announce")}));
-        QVERIFY(!storer()->getLocalPackageVersionMap().contains(m_key));
-        QVERIFY(!storer()->getLocalPackageDesktopMap().contains(m_key));
+        QVERIFY(!store()->getLocalPackageVersionMap().contains(m_key));
+        QVERIFY(!store()->getLocalPackageDesktopMap().contains(m_key));
         QVERIFY(!downloads()->getMapAppItem().contains(m_key));
         QVERIFY(!DbusMessageManager::instence()->isInstallingAppInfoMapItem(m_key));
         if (control)
@@ -278,8 +259,8 @@ private Q_SLOTS:
     void removalHook()
     {
         auto control = registeredControl(m_key);
-        storer()->addLocalPackageVersionMapItem(m_key, QStringLiteral("1.0"));
-        storer()->addLocalPackageSizeMapItem(m_key, QStringLiteral("2048"));
+        store()->addLocalPackageVersionMapItem(m_key, QStringLiteral("1.0"));
+        store()->addLocalPackageSizeMapItem(m_key, QStringLiteral("2048"));
         hub()->addAppstatusMapItem(m_key, makeStatus(AppControlBaseWidget::Removing, 60, 1234));
         control->clearRecords();
         QSignalSpy removed(hub(), &DbusSignalReceiverSig::removeSuccess);
@@ -288,8 +269,8 @@ private Q_SLOTS:
 
         QCOMPARE(removed.count(), 1);
         QCOMPARE(removed.first().first().toString(), m_key);
-        QVERIFY(!storer()->getLocalPackageVersionMap().contains(m_key));
-        QVERIFY(!storer()->getLocalPackgeSizeMap().contains(m_key));
+        QVERIFY(!store()->getLocalPackageVersionMap().contains(m_key));
+        QVERIFY(!store()->getLocalPackgeSizeMap().contains(m_key));
         const AppStatus expected = makeStatus(AppControlBaseWidget::Removed, 60, 1234);
         QCOMPARE(hub()->currentStatus(m_key), expected);
         QCOMPARE(control->statuses(), QList<AppStatus>{expected});
@@ -311,7 +292,7 @@ private Q_SLOTS:
         QFETCH(int, after);
         auto control = registeredControl(m_key);
         if (updatable)
-            storer()->addUpdateableAppMapItem(m_key, makeApp(m_key));
+            store()->addUpdateableAppMapItem(m_key, makeApp(m_key));
         hub()->addAppstatusMapItem(m_key, makeStatus(AppControlBaseWidget::Downloading, 30, 300, 503, QStringLiteral("e")));
         DbusMessageManager::instence()->addInstallingAppInfoMapItem(makeApp(m_key));
         downloads()->addContent(makeApp(m_key), DlDownloading);
@@ -354,14 +335,14 @@ private Q_SLOTS:
         QVERIFY(emitAndSettle(QStringLiteral("sigInstallPackageFromHook"),
                               {m_key, QStringLiteral("2.5"), size, desktops, QStringLiteral("beta")}));
 
-        QCOMPARE(storer()->getLocalPackageVersionMapValue(m_key), QStringLiteral("2.5"));
-        QCOMPARE(storer()->getLocalPackageChannelMapValue(m_key), QStringLiteral("beta"));
-        QCOMPARE(storer()->getLocalPackgeSizeMap().value(m_key), size);
-        QCOMPARE(storer()->getNodesktopAppMap().contains(m_key), nothingToOpen);
+        QCOMPARE(store()->getLocalPackageVersionMapValue(m_key), QStringLiteral("2.5"));
+        QCOMPARE(store()->getLocalPackageChannelMapValue(m_key), QStringLiteral("beta"));
+        QCOMPARE(store()->getLocalPackgeSizeMap().value(m_key), size);
+        QCOMPARE(store()->getNodesktopAppMap().contains(m_key), nothingToOpen);
         if (nothingToOpen)
-            QCOMPARE(storer()->getNodesktopAppMap().value(m_key), nothingToOpenSize);
+            QCOMPARE(store()->getNodesktopAppMap().value(m_key), nothingToOpenSize);
         else
-            QCOMPARE(storer()->getLocalPackageDesktopMapValue(m_key), desktops);
+            QCOMPARE(store()->getLocalPackageDesktopMapValue(m_key), desktops);
         // The catalogue's latest record is asked for the package.
         QVERIFY(m_daemon->waitForCall(QStringLiteral("GetPackageLatestList"), kWaitMs));
     }

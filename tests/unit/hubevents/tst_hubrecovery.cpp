@@ -12,6 +12,7 @@
 #include "recordingcontrol.h"
 #include "services/uploadlogservicemanager.h"
 #include "standincontrol.h"
+#include "hubfixtures.h"
 
 #include <rvk/core/dsysinfo.h>
 
@@ -27,7 +28,8 @@
 
 #include <memory>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
+using namespace HubFixtures;
+
 using Rvk::Core::DSysInfo;
 
 namespace {
@@ -40,16 +42,6 @@ const QString kPaused = QStringLiteral("org.example.paint:1");   // crashpause, 
 const QString kPending = QStringLiteral("org.example.notes:2");  // installation waiting for answers
 const QString kFailed = QStringLiteral("org.example.sketch:1");  // download failed
 
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
-
-DBussMessageStorer *storer()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
 DownLoadManager *downloads()
 {
     return DownLoadManager::getInstance(nullptr);
@@ -58,17 +50,6 @@ DownLoadManager *downloads()
 UploadLogServiceManager *reports()
 {
     return UploadLogServiceManager::instance();
-}
-
-AppStatus makeStatus(int status, int progress = 0, qint64 bytes = 0, int errorCode = 0, QString message = {})
-{
-    AppStatus s;
-    s.status = status;
-    s.progress = progress;
-    s.bytes = bytes;
-    s.errorCode = errorCode;
-    s.message = message;
-    return s;
 }
 
 StoreService::_AppBriefInfo makeApp(const QString &key)
@@ -431,13 +412,13 @@ private Q_SLOTS:
         hub()->slot_agreeValue(QStringLiteral("1"));
         const QString key = QStringLiteral("org.example.kind%1:1").arg(++m_counter);
         if (installedBefore)
-            storer()->addLocalPackageVersionMapItem(key, QStringLiteral("1.0"));
+            store()->addLocalPackageVersionMapItem(key, QStringLiteral("1.0"));
 
         hub()->onCheckNeedUpload(makeApp(key), makeStatus(status, 0, 0, 503), state);
 
         const QList<Report> expected = type ? QList<Report>{Report{key, type, isSuccess, code}} : QList<Report>();
         QCOMPARE(queuedReports(), expected);
-        storer()->removeLocalPackgeVersionMapItem(key);
+        store()->removeLocalPackgeVersionMapItem(key);
         resetReports();
     }
 

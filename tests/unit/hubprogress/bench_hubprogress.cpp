@@ -5,6 +5,7 @@
 #include "controls/appcontrolbasewidget.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "mainwindow/downloadmanager.h"
+#include "hubfixtures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,16 +14,13 @@
 #include <memory>
 #include <vector>
 
+using namespace HubFixtures;
+
 namespace {
 
 constexpr int kPackages = 50;
 constexpr int kControlsPerPackage = 50;
 constexpr int kReports = 10000;
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
 
 // A control that only counts what it is shown.
 class CountingControl : public AppControlBaseWidget

@@ -10,38 +10,19 @@
 #include "mainwindow/downloadmanager.h"
 #include "messagecapture.h"
 #include "recordingcontrol.h"
+#include "hubfixtures.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
+
+using namespace HubFixtures;
 
 namespace {
 
 const QString kMain = QStringLiteral("com.orvane.ware-loft.client");
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
-
-DBussMessageStorer *storer()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
-AppStatus makeStatus(int status, int progress = 0, qint64 bytes = 0, int errorCode = 0, QString message = {})
-{
-    AppStatus s;
-    s.status = status;
-    s.progress = progress;
-    s.bytes = bytes;
-    s.errorCode = errorCode;
-    s.message = std::move(message);
-    return s;
-}
 
 StoreService::_AppBriefInfo makeApp(const QString &key, const QString &version = QStringLiteral("1.0"))
 {
@@ -106,7 +87,7 @@ void TestHubProgress::init()
 
 void TestHubProgress::cleanup()
 {
-    storer()->clearUpdateableAppMap();
+    store()->clearUpdateableAppMap();
 }
 
 void TestHubProgress::progressScale_data()
@@ -300,7 +281,7 @@ void TestHubProgress::installedRegistration()
     hub()->addAppstatusMapItem(m_key, stored);
     // The store shows the update on offer (12).
     if (updatable)
-        storer()->addUpdateableAppMapItem(m_key, makeApp(m_key, QStringLiteral("2.0")));
+        store()->addUpdateableAppMapItem(m_key, makeApp(m_key, QStringLiteral("2.0")));
     control.clearRecords();
     QSignalSpy announced(hub(), &DbusSignalReceiverSig::checkCurrentStatus);
 
@@ -333,8 +314,8 @@ void TestHubProgress::hookCompletionWithNewerCatalogueVersion()
     QCOMPARE(control.notifies().constFirst().status.status, 12);
     QCOMPARE(control.notifies().constFirst().status.bytes, qint64(8192));
     QCOMPARE(control.notifies().constFirst().info.package_version, QStringLiteral("2.0"));
-    QVERIFY(storer()->getUpdatableAppMap().contains(m_key));
-    QCOMPARE(storer()->getOnTheShelvesAppMap().value(m_key).id, QStringLiteral("app-7"));
+    QVERIFY(store()->getUpdatableAppMap().contains(m_key));
+    QCOMPARE(store()->getOnTheShelvesAppMap().value(m_key).id, QStringLiteral("app-7"));
     QCOMPARE(announced.count(QVariantList{m_key}), 1);
 }
 
@@ -344,7 +325,7 @@ void TestHubProgress::hookCompletionWithoutNewerVersion()
     control.setAppData(makeApp(m_key));
     hub()->addAppstatusMapItem(m_key, makeStatus(8, 99, 99));
     control.clearRecords();
-    storer()->addUpdateableAppMapItem(m_key, makeApp(m_key, QStringLiteral("1.0")));
+    store()->addUpdateableAppMapItem(m_key, makeApp(m_key, QStringLiteral("1.0")));
 
     QSignalSpy cards(hub(), &DbusSignalReceiverSig::appManagerCardItemUpdate);
     hub()->onInstallHookLatestInfo(nullptr, m_key, {}, QStringLiteral("1.0"), QStringLiteral("not a number"),
@@ -354,7 +335,7 @@ void TestHubProgress::hookCompletionWithoutNewerVersion()
     const AppStatus now = hub()->currentStatus(m_key);
     QCOMPARE(now.status, 13);
     QCOMPARE(now.bytes, qint64(0));
-    QVERIFY(!storer()->getUpdatableAppMap().contains(m_key));
+    QVERIFY(!store()->getUpdatableAppMap().contains(m_key));
     QCOMPARE(control.notifies().size(), 1);
     QCOMPARE(control.notifies().constFirst().status.status, 13);
     // One row without desktop files.

@@ -13,6 +13,7 @@
 #include "recordingcontrol.h"
 #include "services/uploadlogservicemanager.h"
 #include "standincontrol.h"
+#include "hubfixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,8 @@
 
 #include <memory>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
+
+using namespace HubFixtures;
 
 namespace {
 
@@ -34,16 +36,6 @@ const QString kClient = QStringLiteral("orvane-ware-loft");
 constexpr qint64 kDownloadSize = 800000;
 constexpr qint64 kInstalledSize = 2400000;
 constexpr int kOperationTimeoutMs = 20000;
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
-
-DBussMessageStorer *storer()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
 
 QString errorText(int code)
 {
@@ -199,9 +191,9 @@ void TestHubProgressInstall::checkInstalled(RecordingControl &control, const QSt
     QCOMPARE(final.status, 9);
     QCOMPARE(final.bytes, kInstalledSize);
 
-    QCOMPARE(storer()->getLocalPackageVersionMapValue(key), QStringLiteral("3.1"));
-    QCOMPARE(storer()->getLocalPackgeSizeMapValue(key), kInstalledSize);
-    QCOMPARE(storer()->getLocalPackageDesktopMapValue(key), QStringList{desktopFileOf(key)});
+    QCOMPARE(store()->getLocalPackageVersionMapValue(key), QStringLiteral("3.1"));
+    QCOMPARE(store()->getLocalPackgeSizeMapValue(key), kInstalledSize);
+    QCOMPARE(store()->getLocalPackageDesktopMapValue(key), QStringList{desktopFileOf(key)});
     QVERIFY(!DbusMessageManager::instence()->isInstallingAppInfoMapItem(key));
     // A finished download of a new package, then one install report.
     QCOMPARE(reports(key), (QList<QList<int>>{{3, 1, 0}, {1, 1, 0}}));
@@ -259,7 +251,7 @@ void TestHubProgressInstall::failedOperationThenRetry()
     QCOMPARE(failed.progress, 0);
     QCOMPARE(control.appStatus(), failed);
     QVERIFY(!DbusMessageManager::instence()->isInstallingAppInfoMapItem(key));
-    QVERIFY(!storer()->getLocalPackageVersionMap().contains(key));
+    QVERIFY(!store()->getLocalPackageVersionMap().contains(key));
     const QList<QList<int>> failedReports = reports(key);
     QVERIFY(!failedReports.isEmpty());
     if (failedStatus == AppControlBaseWidget::DownloadFailed) {
@@ -287,8 +279,8 @@ void TestHubProgressInstall::installWithNothingToOpen()
     QCOMPARE(final.status, 13);
     QCOMPARE(final.bytes, kInstalledSize);
     QCOMPARE(hub()->getCantOpenList().value(key), kInstalledSize);
-    QCOMPARE(storer()->getNodesktopAppMap().value(key), kInstalledSize);
-    QCOMPARE(storer()->getLocalPackageVersionMapValue(key), QStringLiteral("3.1"));
+    QCOMPARE(store()->getNodesktopAppMap().value(key), kInstalledSize);
+    QCOMPARE(store()->getLocalPackageVersionMapValue(key), QStringLiteral("3.1"));
 
     // The installed-applications page gets a row without desktop files,
     // built from the catalogue's record.

@@ -3,6 +3,7 @@
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
 #include "standincontrol.h"
+#include "hubfixtures.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,12 +14,9 @@
 
 #include <memory>
 
-namespace {
+using namespace HubFixtures;
 
-DBussMessageStorer *store()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
+namespace {
 
 QString appJson(const QString &name, const QString &version)
 {

@@ -11,6 +11,7 @@
 #include "fixturefiles.h"
 #include "messagecapture.h"
 #include "standincontrol.h"
+#include "hubfixtures.h"
 
 #include <rvk/core/dconfig.h>
 
@@ -25,19 +26,11 @@
 
 #include <memory>
 
+using namespace HubFixtures;
+
 namespace {
 
 const QString kMarkerSignal = QStringLiteral("sigConfigNodeStatusChanged");
-
-DBussMessageStorer *store()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
 
 QJsonObject hardware(const QString &source)
 {

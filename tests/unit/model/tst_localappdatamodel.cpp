@@ -7,6 +7,7 @@
 #include "dbus/dbussignalreceiversig.h"
 #include "fixturefiles.h"
 #include "standincontrol.h"
+#include "hubfixtures.h"
 
 #include <rvk/core/dconfig.h>
 
@@ -20,6 +21,8 @@
 
 #include <memory>
 
+using namespace HubFixtures;
+
 using namespace FixtureFiles;
 using LocalApp = StoreService::_LocalAppBriefInfo;
 using LocalList = QList<LocalApp>;
@@ -28,16 +31,6 @@ using Model = LocalAppDataManagerObj;
 namespace {
 
 const QString kDaemon = QStringLiteral("com.home.wareloft.daemon");
-
-DBussMessageStorer *store()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
 
 Model *model()
 {

@@ -2,6 +2,7 @@
 #include "common/systempaths.h"
 #include "common/utils.h"
 #include "dbus/dbusmessagestorer.h"
+#include "hubfixtures.h"
 
 #include <rvk/core/dconfig.h>
 
@@ -11,6 +12,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace HubFixtures;
 
 using namespace FixtureFiles;
 using LocalList = QList<StoreService::_LocalAppBriefInfo>;
@@ -22,11 +25,6 @@ QString fixture(const QString &name)
     return QStringLiteral(PACKAGES_FIXTURES "/") + name;
 }
 
-
-DBussMessageStorer *store()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
 
 StoreService::_AppBriefInfo shelfRecord(const QString &key, const QString &name)
 {

@@ -8,6 +8,7 @@
 #include "messagecapture.h"
 #include "recordingcontrol.h"
 #include "watchdog.h"
+#include "hubfixtures.h"
 
 #include <rvk/core/dconfig.h>
 
@@ -19,22 +20,13 @@
 
 #include <memory>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
+using namespace HubFixtures;
+
 using AppMap = QMap<QString, StoreService::_AppBriefInfo>;
 
 namespace {
 
 const QString kMain = QStringLiteral("com.orvane.ware-loft.client");
-
-DBussMessageStorer *store()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
 
 StoreService::_AppBriefInfo app(const QString &key, const QString &version = QStringLiteral("1.0"))
 {

@@ -4,6 +4,7 @@
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dconfig/dconfigwatcher.h"
+#include "hubfixtures.h"
 
 #include <rvk/core/dconfig.h>
 
@@ -14,19 +15,11 @@
 
 #include <memory>
 
+using namespace HubFixtures;
+
 namespace {
 
 const QString kIgnoreKey = QStringLiteral("appsIgnoreUpdates");
-
-DBussMessageStorer *store()
-{
-    return CSingleton<DBussMessageStorer>::getInstace();
-}
-
-DbusSignalReceiverSig *hub()
-{
-    return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
 
 LocalAppUpdateManager *updates()
 {
