@@ -12,7 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFile>
@@ -22,7 +22,7 @@
 #include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
 
-DbusSignalSender *DbusSignalSender::m_instance = nullptr;
+std::atomic<DbusSignalSender *> DbusSignalSender::m_instance{nullptr};
 
 namespace {
 
@@ -60,46 +60,33 @@ QString compactObjectText(const QJsonObject &root, const QString &key)
 
 DbusSignalSender *DbusSignalSender::instence()
 {
-    if (!m_instance) {
+    DbusSignalSender *instance = m_instance.load(std::memory_order_acquire);
+    if (!instance) {
         QMutexLocker locker(&instanceMutex());
-        if (!m_instance)
-            m_instance = new DbusSignalSender;
+        instance = m_instance.load(std::memory_order_relaxed);
+        if (!instance) {
+            instance = new DbusSignalSender;
+            m_instance.store(instance, std::memory_order_release);
+        }
     }
-    return m_instance;
+    return instance;
 }
 
 DbusSignalSender::DbusSignalSender(QObject *parent)
     : QObject(parent)
+    , m_bus(QDBusConnection::systemBus())
     , m_clientIdentity(QString::fromLatin1(kClientIdentity))
 {
-    m_interface = new QDBusInterface(QString::fromLatin1(kDaemonService), QString::fromLatin1(kDaemonPath),
-                                     QString::fromLatin1(kDaemonInterface), QDBusConnection::systemBus());
 }
 
-DbusSignalSender::~DbusSignalSender()
-{
-    if (m_interface)
-        m_interface->deleteLater();
-}
-
-QDBusInterface *DbusSignalSender::daemon()
-{
-    // An interface made while the daemon was away stays invalid for good;
-    // make it again so that a daemon started later is reached.
-    if (!m_interface->isValid()) {
-        m_interface->deleteLater();
-        m_interface = new QDBusInterface(QString::fromLatin1(kDaemonService), QString::fromLatin1(kDaemonPath),
-                                         QString::fromLatin1(kDaemonInterface), QDBusConnection::systemBus());
-        m_interface->moveToThread(thread());
-    }
-    return m_interface;
-}
+DbusSignalSender::~DbusSignalSender() = default;
 
 void DbusSignalSender::send(const QString &method, const QVariantList &args, ErrorHandler onError)
 {
-    QMutexLocker locker(&m_interfaceMutex);
-    const QDBusPendingCall call = daemon()->asyncCallWithArgumentList(method, args);
-    locker.unlock();
+    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(kDaemonService), QString::fromLatin1(kDaemonPath),
+                                                          QString::fromLatin1(kDaemonInterface), method);
+    message.setArguments(args);
+    const QDBusPendingCall call = m_bus.asyncCall(message);
     auto *watcher = new QDBusPendingCallWatcher(call);
     // The watcher lives on the sender's thread so that its handler runs
     // there, whichever thread sent the call.

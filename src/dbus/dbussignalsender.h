@@ -2,16 +2,15 @@
 
 #include "common/storeservice.h"
 
+#include <QDBusConnection>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
-
-class QDBusInterface;
 
 // Sends every package command and machine request to the package daemon.
 // Nothing waits: outcomes reach the client only as daemon signals. Before an
@@ -68,10 +67,12 @@ private:
     // onError when one is given.
     void send(const QString &method, const QVariantList &args, ErrorHandler onError = {});
     void askDaemonForHardwareInfo();
-    QDBusInterface *daemon(); // caller holds m_interfaceMutex
 
-    QMutex m_interfaceMutex; // setAgreeSign and setAgreeVersion come from a worker thread
-    QDBusInterface *m_interface = nullptr;
+    // Calls go straight onto the connection, which any thread may use
+    // (the agreement methods come from a worker thread). Unlike an interface
+    // object this makes no blocking call at start, and a daemon started
+    // later is reached all the same.
+    QDBusConnection m_bus;
     QString m_clientIdentity;
-    static DbusSignalSender *m_instance;
+    static std::atomic<DbusSignalSender *> m_instance;
 };
