@@ -58,16 +58,16 @@ void read(const QJsonObject &obj, const char *key, Field &field, Reader reader)
         field = reader(*it);
 }
 
-// Parses `data` into `record`; `what` names the record in the warning.
+// Parses `data` into `record`; a text that is not an object logs `warning`.
 template <typename Record>
-void parseInto(Record &record, const QByteArray &data, const char *what)
+void parseInto(Record &record, const QByteArray &data, const char *warning)
 {
     if (data.trimmed().isEmpty())
         return;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(logMain()) << "Parse" << what << "failed:" << error.errorString() << data;
+        qCWarning(logMain()) << warning << error.errorString() << data;
         return;
     }
     record.fromJsonObject(document.object());
@@ -96,7 +96,7 @@ void PackageOperation::fromJsonObject(const QJsonObject &obj)
 
 void PackageOperation::parseJsonByteArray(const QByteArray &data)
 {
-    parseInto(*this, data, "PackageOperation");
+    parseInto(*this, data, "Parse PackageOperation failed:");
 }
 
 void HistoryInstalledPackageInfo::fromJsonObject(const QJsonObject &obj)
@@ -126,7 +126,7 @@ void HistoryInstalledPackageInfo::fromJsonObject(const QJsonObject &obj)
 
 void HistoryInstalledPackageInfo::parseJsonByteArray(const QByteArray &data)
 {
-    parseInto(*this, data, "HistoryInstalledPackageInfo");
+    parseInto(*this, data, "Parse HistoryInstalledPackageInfo failed:");
 }
 
 void registerOperationRecordMetaTypes()
