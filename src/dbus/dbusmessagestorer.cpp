@@ -624,7 +624,7 @@ bool DBussMessageStorer::getbIsCpuAndBoardInfoReceived() const
     return m_bIsCpuAndBoardInfoReceived;
 }
 
-void DBussMessageStorer::setbIsCpuAndBoardInfoReceived(bool received)
+void DBussMessageStorer::setbIsCpuAndBoardInfoReceived(const bool &received)
 {
     Locker locker(&m_hardwareMutex);
     m_bIsCpuAndBoardInfoReceived = received;

@@ -156,7 +156,7 @@ public:
     // Whether the hardware description has been stored. Setting it false
     // lets the next description in.
     bool getbIsCpuAndBoardInfoReceived() const;
-    void setbIsCpuAndBoardInfoReceived(bool received);
+    void setbIsCpuAndBoardInfoReceived(const bool &received);
 
     // Stores the description and marks it received in one step, unless one
     // was received already. True for the one caller whose description was

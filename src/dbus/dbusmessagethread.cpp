@@ -232,7 +232,7 @@ void DbusMessageThread::storeInstalledPackage(const QString &entry)
     // "{key version size channel [desktop files]}"
     const QStringList parts = entry.split(QLatin1Char('['));
     const QStringList fields = parts.first().split(QLatin1Char(' '));
-    if (fields.size() < 4 || parts.size() < 2) {
+    if (fields.size() < 4) {
         qCWarning(logMain()) << "Parse LocalPackageInfo error:" << entry;
         return;
     }
@@ -246,7 +246,8 @@ void DbusMessageThread::storeInstalledPackage(const QString &entry)
     qint64 size = fields.at(2).toLongLong(&ok, 10);
     if (!ok)
         size = 0;
-    insertPackageDesktopMap(key, parts.last(), size);
+    // Without a "[" the entry names no desktop file at all.
+    insertPackageDesktopMap(key, parts.size() > 1 ? parts.last() : QString(), size);
 }
 
 void DbusMessageThread::insertPackageDesktopMap(const QString &key, const QString &desktopText, qint64 size)
