@@ -35,4 +35,13 @@ inline AppStatus makeStatus(int status, int progress = 0, qint64 bytes = 0, int 
     return s;
 }
 
+// A record that names only a package key and its version.
+inline StoreService::_AppBriefInfo makeRecord(const QString &key, const QString &version = QStringLiteral("1.0"))
+{
+    StoreService::_AppBriefInfo record;
+    record.package_name = key;
+    record.package_version = version;
+    return record;
+}
+
 } // namespace HubFixtures

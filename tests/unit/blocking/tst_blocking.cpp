@@ -36,21 +36,6 @@ DbusMessageManager *manager()
     return DbusMessageManager::instence();
 }
 
-StoreService::_AppBriefInfo app(const QString &key, const QString &version = QStringLiteral("1.0"))
-{
-    StoreService::_AppBriefInfo record;
-    record.package_name = key;
-    record.package_version = version;
-    return record;
-}
-
-AppStatus status(int code)
-{
-    AppStatus s;
-    s.status = code;
-    return s;
-}
-
 // An entry of the daemon's updatable list.
 QString updatableEntry(const QString &key, const QString &version, int supportWayland = -1)
 {
@@ -244,7 +229,7 @@ private Q_SLOTS:
     // A package that has an update on offer keeps showing it.
     void nothingToOpenKeepsUpdateAvailable()
     {
-        hub()->addAppstatusMapItem(QStringLiteral("a:1"), status(AppControlBaseWidget::UpdateAvailable));
+        hub()->addAppstatusMapItem(QStringLiteral("a:1"), makeStatus(AppControlBaseWidget::UpdateAvailable));
         QCOMPARE(manager()->insertPackageDesktopMap(QStringLiteral("a:1"), QStringLiteral("]}"), 99), false);
         QCOMPARE(hub()->currentStatus(QStringLiteral("a:1")).status, int(AppControlBaseWidget::UpdateAvailable));
         QCOMPARE(store()->getNodesktopAppMap().value(QStringLiteral("a:1")), qint64(99));
@@ -335,8 +320,8 @@ private Q_SLOTS:
             store()->addLocalPackageVersionMapItem(key, QStringLiteral("1.0"));
         Utils::externalEnv.iswayland = wayland ? QStringLiteral("1") : QStringLiteral("0");
         RecordingControl control;
-        control.setAppData(app(key));
-        hub()->addAppstatusMapItem(key, status(before));
+        control.setAppData(makeRecord(key));
+        hub()->addAppstatusMapItem(key, makeStatus(before));
         control.clearRecords();
         SignalManagerSingleton::getInstance()->setIsCacheUpdateInfoReceived(false);
         QSignalSpy counts(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::updatableAppCount);
@@ -360,7 +345,7 @@ private Q_SLOTS:
     {
         for (const QString &key : {QStringLiteral("a:1"), QStringLiteral("b:1")})
             store()->addLocalPackageVersionMapItem(key, QStringLiteral("1.0"));
-        QMap<QString, StoreService::_AppBriefInfo> earlier{{QStringLiteral("old:1"), app(QStringLiteral("old:1"))}};
+        QMap<QString, StoreService::_AppBriefInfo> earlier{{QStringLiteral("old:1"), makeRecord(QStringLiteral("old:1"))}};
         store()->setUpdateableAppMap(earlier);
         MessageCapture capture;
 
@@ -387,21 +372,21 @@ private Q_SLOTS:
     {
         const QString key = QStringLiteral("dl:1");
         QSignalSpy spy(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::appDownloadClicked);
-        manager()->addInstallingAppInfoMapItem(app(key));
-        manager()->addInstallingAppInfoMapItem(app(key));
+        manager()->addInstallingAppInfoMapItem(makeRecord(key));
+        manager()->addInstallingAppInfoMapItem(makeRecord(key));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().at(0).value<StoreService::AppBriefInfo>().package_name, key);
         QCOMPARE(spy.first().at(1).value<EmDownloadState>(), DlDownloading);
 
         manager()->removeInstallingAppInfoMapItem(key);
-        manager()->addInstallingAppInfoMapItem(app(key));
+        manager()->addInstallingAppInfoMapItem(makeRecord(key));
         QCOMPARE(spy.count(), 2);
 
         // The install's end, as the hub asks for the package's details.
         QVERIFY(m_daemon->scriptReply(QStringLiteral("GetLocalPackageInfo"), {QStringLiteral("{dl:1 1.0 1 [/d]}")}));
         QCOMPARE(manager()->getLocalPackageInfoByPackageName(key), 1);
         QVERIFY(!manager()->isInstallingAppInfoMapItem(key));
-        manager()->addInstallingAppInfoMapItem(app(key));
+        manager()->addInstallingAppInfoMapItem(makeRecord(key));
         QCOMPARE(spy.count(), 3);
         manager()->removeInstallingAppInfoMapItem(key);
     }
@@ -436,11 +421,11 @@ private Q_SLOTS:
         if (agentRow)
             QVERIFY(m_agent->configure(QStringLiteral("approve"), approval == Approval::AgentApproves));
         RecordingControl control;
-        control.setAppData(app(key));
+        control.setAppData(makeRecord(key));
         control.clearRecords();
-        manager()->addInstallingAppInfoMapItem(app(key));
+        manager()->addInstallingAppInfoMapItem(makeRecord(key));
 
-        manager()->onInstallApp(app(key), checkChildrenGuard);
+        manager()->onInstallApp(makeRecord(key), checkChildrenGuard);
 
         if (scripted || agentRow) {
             // Nothing is sent while the parent has not answered.
@@ -460,7 +445,7 @@ private Q_SLOTS:
             // The refusal ends the operation; a later install still arrives,
             // and the refused one was never sent.
             QTRY_VERIFY(!manager()->isInstallingAppInfoMapItem(key));
-            manager()->onInstallApp(app(QStringLiteral("marker:1")), false);
+            manager()->onInstallApp(makeRecord(QStringLiteral("marker:1")), false);
             QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage")));
             QCOMPARE(installedKeys(*m_daemon), QStringList{"marker:1"});
             QCOMPARE(hub()->currentStatus(key).status, int(AppControlBaseWidget::Normal));

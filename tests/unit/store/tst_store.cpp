@@ -28,21 +28,6 @@ namespace {
 
 const QString kMain = QStringLiteral("com.orvane.ware-loft.client");
 
-StoreService::_AppBriefInfo app(const QString &key, const QString &version = QStringLiteral("1.0"))
-{
-    StoreService::_AppBriefInfo record;
-    record.package_name = key;
-    record.package_version = version;
-    return record;
-}
-
-AppStatus status(int code)
-{
-    AppStatus s;
-    s.status = code;
-    return s;
-}
-
 QList<int> counts(const QSignalSpy &spy)
 {
     QList<int> values;
@@ -117,11 +102,11 @@ private Q_SLOTS:
     void updatableCountAnnouncedOnEveryChange()
     {
         QSignalSpy spy(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::updatableAppCount);
-        AppMap first{{QStringLiteral("b:1"), app(QStringLiteral("b:1"), QStringLiteral("1"))},
-                     {QStringLiteral("c:1"), app(QStringLiteral("c:1"))}};
+        AppMap first{{QStringLiteral("b:1"), makeRecord(QStringLiteral("b:1"), QStringLiteral("1"))},
+                     {QStringLiteral("c:1"), makeRecord(QStringLiteral("c:1"))}};
         store()->setUpdateableAppMap(first);
-        AppMap second{{QStringLiteral("a:1"), app(QStringLiteral("a:1"))},
-                      {QStringLiteral("b:1"), app(QStringLiteral("b:1"), QStringLiteral("2"))}};
+        AppMap second{{QStringLiteral("a:1"), makeRecord(QStringLiteral("a:1"))},
+                      {QStringLiteral("b:1"), makeRecord(QStringLiteral("b:1"), QStringLiteral("2"))}};
         store()->setUpdateableAppMap(second);
         // Merged: c stays, b holds the newer record.
         const AppMap merged = store()->getUpdatableAppMap();
@@ -144,7 +129,7 @@ private Q_SLOTS:
         const QMetaObject::Connection connection = connect(
             SignalManagerSingleton::getInstance(), &SignalManagerSingleton::updatableAppCount, this,
             [&seen]() { seen.append(store()->getUpdatableAppMap().size()); }, Qt::DirectConnection);
-        store()->addUpdateableAppMapItem(m_key, app(m_key));
+        store()->addUpdateableAppMapItem(m_key, makeRecord(m_key));
         store()->removeUpdateableAppMapItem(m_key);
         disconnect(connection);
         QCOMPARE(seen, (QList<int>{1, 0}));
@@ -170,11 +155,11 @@ private Q_SLOTS:
         QFETCH(int, before);
         QFETCH(int, after);
         auto control = std::make_unique<RecordingControl>();
-        control->setAppData(app(m_key));
-        hub()->addAppstatusMapItem(m_key, status(before));
+        control->setAppData(makeRecord(m_key));
+        hub()->addAppstatusMapItem(m_key, makeStatus(before));
         control->clearRecords();
 
-        store()->addUpdateableAppMapItem(m_key, app(m_key, QStringLiteral("2.0")));
+        store()->addUpdateableAppMapItem(m_key, makeRecord(m_key, QStringLiteral("2.0")));
 
         QCOMPARE(hub()->currentStatus(m_key).status, after);
         QCOMPARE(control->statusCodes(), before == after ? QList<int>() : QList<int>{after});
@@ -205,7 +190,7 @@ private Q_SLOTS:
 
     void resetOnTheShelves()
     {
-        store()->addOnTheShelvesAppMapItem(QStringLiteral("old:1"), app(QStringLiteral("old:1")));
+        store()->addOnTheShelvesAppMapItem(QStringLiteral("old:1"), makeRecord(QStringLiteral("old:1")));
         MessageCapture capture;
         store()->resetLocalOnTheShelvesAppInfo({
             QStringLiteral(R"({"package_name":"bare","pkgInstallMode":2,"package_version":"3"})"),
@@ -443,12 +428,12 @@ private:
         s->addLocalPackageChannelMapItem(key, QStringLiteral("main"));
         s->addLocalPackageSizeMapItem(key, QStringLiteral("10"));
         s->addLocalPackageDesktopMap(key, {QStringLiteral("/d")});
-        AppMap updatable{{key, app(key)}};
+        AppMap updatable{{key, makeRecord(key)}};
         s->setUpdateableAppMap(updatable);
         s->addExecInfoMapItem(QStringLiteral("/bin/") + key, key);
         s->addNodesktopAppMapItem(key, 10);
-        s->addNoNeedToShowAppMapItem(key, {StoreService::_LocalAppBriefInfo(app(key))});
-        s->addOnTheShelvesAppMapItem(key, app(key));
+        s->addNoNeedToShowAppMapItem(key, {StoreService::_LocalAppBriefInfo(makeRecord(key))});
+        s->addOnTheShelvesAppMapItem(key, makeRecord(key));
     }
 
     static int mapsHolding(const QString &key)
