@@ -12,12 +12,6 @@ DbusSignalReceiverSig *hub()
 
 } // namespace
 
-bool AppControlBaseWidget::AppStatus::operator==(const AppStatus &other) const
-{
-    return status == other.status && progress == other.progress && bytes == other.bytes
-           && errorCode == other.errorCode && message == other.message;
-}
-
 AppControlBaseWidget::AppControlBaseWidget(QWidget *parent)
     : QWidget(parent)
 {
@@ -30,7 +24,7 @@ AppControlBaseWidget::~AppControlBaseWidget()
 
 void AppControlBaseWidget::registerMetaTypes()
 {
-    qRegisterMetaType<AppControlBaseWidget::AppStatus>("AppControlBaseWidget::AppStatus");
+    AppStatus::registerMetaTypes();
 }
 
 void AppControlBaseWidget::setAppData(const StoreService::_AppBriefInfo &app)
@@ -57,7 +51,7 @@ StoreService::_AppBriefInfo AppControlBaseWidget::appData() const
     return m_appData;
 }
 
-void AppControlBaseWidget::setStatus(AppControlBaseWidget::AppStatus status)
+void AppControlBaseWidget::setStatus(AppStatus status)
 {
     m_status = status;
     showStatus(m_status);
@@ -68,13 +62,13 @@ int AppControlBaseWidget::status() const
     return m_status.status;
 }
 
-AppControlBaseWidget::AppStatus AppControlBaseWidget::appStatus() const
+AppStatus AppControlBaseWidget::appStatus() const
 {
     return m_status;
 }
 
 void AppControlBaseWidget::updateAppDataNotify(const StoreService::_AppBriefInfo &info,
-                                               AppControlBaseWidget::AppStatus status)
+                                               AppStatus status)
 {
     m_appData = info;
     setStatus(status);
@@ -92,7 +86,7 @@ void AppControlBaseWidget::SetCurrentStatus()
     receiver->updateItemData(key, m_appData, this, current);
 }
 
-void AppControlBaseWidget::showStatus(const AppControlBaseWidget::AppStatus &)
+void AppControlBaseWidget::showStatus(const AppStatus &)
 {
 }
 

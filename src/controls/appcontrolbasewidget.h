@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/appstatus.h"
 #include "common/storeservice.h"
+#include "dbus/packagestatuscontrol.h"
 
-#include <QMetaType>
 #include <QString>
 #include <QWidget>
 
@@ -10,41 +11,13 @@
 // application's package state. It registers with the status hub under its
 // package key while it holds an application record, and the hub copies the
 // package's status into it with setStatus().
-class AppControlBaseWidget : public QWidget
+class AppControlBaseWidget : public QWidget, public AppStatusCodes, public PackageStatusControl
 {
     Q_OBJECT
 public:
-    // Package status codes, as the hub stores and pushes them.
-    enum Status : int {
-        Normal = 0,             // nothing running; the page's default button
-        Waiting = 1,
-        WaitingForRemoval = 2,
-        Downloading = 3,
-        Removing = 4,
-        DownloadFailed = 5,
-        InstallFailed = 6,
-        RemoveFailed = 7,
-        Installing = 8,         // download finished
-        Installed = 9,
-        Removed = 10,
-        Paused = 11,
-        UpdateAvailable = 12,
-        InstalledCantOpen = 13, // installed with nothing to open
-    };
-    Q_ENUM(Status)
-
-    // The per-package status record; the zero status has every field 0 or empty.
-    struct AppStatus
-    {
-        int status = Normal;
-        int progress = 0; // percent: the download fills 0-75, the installation 75-100
-        qint64 bytes = 0; // downloaded bytes, or the installed size once installed
-        int errorCode = 0; // DownloadErrorCode of the last failure
-        QString message;   // text shown with a download or install failure
-
-        bool operator==(const AppStatus &other) const;
-        bool operator!=(const AppStatus &other) const { return !(*this == other); }
-    };
+    // The per-package status record (common/appstatus.h); the status codes
+    // are inherited from AppStatusCodes (AppControlBaseWidget::Installed).
+    using AppStatus = ::AppStatus;
 
     explicit AppControlBaseWidget(QWidget *parent = nullptr);
     // Unregisters from the hub.
@@ -54,17 +27,17 @@ public:
     // (moving the registration when the key changes) and shows the
     // package's status as the hub has it.
     void setAppData(const StoreService::_AppBriefInfo &app);
-    StoreService::_AppBriefInfo appData() const;
+    StoreService::_AppBriefInfo appData() const override;
 
     // Stores the five fields, then shows them (showStatus). Called by the
     // hub on the GUI thread.
-    void setStatus(AppControlBaseWidget::AppStatus status);
+    void setStatus(AppStatus status) override;
     int status() const;
-    AppControlBaseWidget::AppStatus appStatus() const;
+    AppStatus appStatus() const;
 
     // A refreshed record and status of the same package: takes the record
     // and shows the status.
-    virtual void updateAppDataNotify(const StoreService::_AppBriefInfo &info, AppControlBaseWidget::AppStatus status);
+    void updateAppDataNotify(const StoreService::_AppBriefInfo &info, AppStatus status) override;
 
     // Reads this control's status from the hub, shows it and hands record
     // and status to the package's other controls.
@@ -78,7 +51,7 @@ Q_SIGNALS:
 
 protected:
     // Switches the display to the stored status; codes above 13 change nothing.
-    virtual void showStatus(const AppControlBaseWidget::AppStatus &status);
+    virtual void showStatus(const AppStatus &status);
 
 private:
     void unregister();
@@ -88,5 +61,3 @@ private:
     QString m_registeredKey;
     bool m_registered = false;
 };
-
-Q_DECLARE_METATYPE(AppControlBaseWidget::AppStatus)

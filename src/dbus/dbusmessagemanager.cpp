@@ -5,7 +5,6 @@
 #include "common/signalmanagersingleton.h"
 #include "common/storeenums.h"
 #include "common/utils.h"
-#include "controls/appcontrolbasewidget.h"
 #include "dbus/childrenguarddbusinterface.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagestorer.h"
@@ -13,11 +12,11 @@
 #include "dbus/dbussignalsender.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QPointer>
 #include <QDBusVariant>
 #include <QMetaType>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <utility>
 
@@ -31,20 +30,6 @@ DBussMessageStorer *store()
 DbusSignalReceiverSig *hub()
 {
     return CSingleton<DbusSignalReceiverSig>::getInstace();
-}
-
-QMutex &instanceMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-// Statuses over which an update on offer is shown: nothing runs for the
-// package and no failure is waiting for the user.
-bool showsUpdateOver(int status)
-{
-    return status == AppControlBaseWidget::Normal || status == AppControlBaseWidget::Installed
-           || status == AppControlBaseWidget::Removed || status == AppControlBaseWidget::InstalledCantOpen;
 }
 
 void askParentalControl(const StoreService::_AppBriefInfo &app, QObject *context,
@@ -61,20 +46,9 @@ void askParentalControl(const StoreService::_AppBriefInfo &app, QObject *context
 
 } // namespace
 
-std::atomic<DbusMessageManager *> DbusMessageManager::s_instance{nullptr};
-
 DbusMessageManager *DbusMessageManager::instence()
 {
-    DbusMessageManager *instance = s_instance.load(std::memory_order_acquire);
-    if (instance)
-        return instance;
-    const QMutexLocker locker(&instanceMutex());
-    instance = s_instance.load(std::memory_order_relaxed);
-    if (!instance) {
-        instance = new DbusMessageManager;
-        s_instance.store(instance, std::memory_order_release);
-    }
-    return instance;
+    return CSingleton<DbusMessageManager>::getInstace();
 }
 
 DbusMessageManager::DbusMessageManager(QObject *parent)
@@ -82,27 +56,16 @@ DbusMessageManager::DbusMessageManager(QObject *parent)
     , m_approvalRequest(&askParentalControl)
 {
     qRegisterMetaType<StoreService::_AppBriefInfo>("AppBriefInfo");
-    initDbusConnection();
 }
 
 DbusMessageManager::~DbusMessageManager()
 {
-    if (m_interface)
-        m_interface->deleteLater();
-}
-
-void DbusMessageManager::initDbusConnection()
-{
-    m_interface = new QDBusInterface(QString::fromLatin1(kDaemonService), QString::fromLatin1(kDaemonPath),
-                                     QString::fromLatin1(kDaemonInterface), QDBusConnection::systemBus(), this);
-    m_interface->setTimeout(m_callTimeoutMs);
+    CSingleton<DbusMessageManager>::forget(this);
 }
 
 void DbusMessageManager::setCallTimeoutMs(int ms)
 {
     m_callTimeoutMs = ms;
-    if (m_interface)
-        m_interface->setTimeout(ms);
 }
 
 void DbusMessageManager::setInstallApprovalRequest(ApprovalRequest request)
@@ -110,15 +73,19 @@ void DbusMessageManager::setInstallApprovalRequest(ApprovalRequest request)
     m_approvalRequest = request ? std::move(request) : ApprovalRequest(&askParentalControl);
 }
 
+QDBusMessage DbusMessageManager::daemonCall(const QString &method, const QVariantList &args) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kDaemonService),
+                                                       QString::fromLatin1(kDaemonPath),
+                                                       QString::fromLatin1(kDaemonInterface), method);
+    call.setArguments(args);
+    return call;
+}
+
 QVariantList DbusMessageManager::callDaemon(const QString &method, const QVariantList &args)
 {
-    // An interface made while the daemon was away stays invalid; make it
-    // again so that a daemon started later is reached.
-    if (!m_interface->isValid()) {
-        m_interface->deleteLater();
-        initDbusConnection();
-    }
-    const QDBusMessage reply = m_interface->callWithArgumentList(QDBus::Block, method, args);
+    const QDBusMessage reply = QDBusConnection::systemBus().call(daemonCall(method, args), QDBus::Block,
+                                                                 m_callTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return reply.arguments();
     // An error's only argument is its text, not an answer.
@@ -137,6 +104,35 @@ int DbusMessageManager::getLocalPackageInfoByPackageName(QString key)
     qCDebug(logMain()) << "GetLocalPackageInfo start";
     const QVariantList reply = callDaemon(QStringLiteral("GetLocalPackageInfo"), {key});
     qCInfo(logMain()) << "GetLocalPackageInfo end";
+    return storeLocalPackageInfo(key, reply);
+}
+
+void DbusMessageManager::requestLocalPackageInfo(const QString &key, QObject *context,
+                                                 std::function<void(int answer)> done)
+{
+    qCDebug(logMain()) << "GetLocalPackageInfo start";
+    const QString method = QStringLiteral("GetLocalPackageInfo");
+    auto *watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::systemBus().asyncCall(daemonCall(method, {key}), m_callTimeoutMs), this);
+    const QPointer<QObject> guard(context);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, key, method, guard, done = std::move(done)](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                qCInfo(logMain()) << "GetLocalPackageInfo end";
+                const QDBusMessage reply = finished->reply();
+                QVariantList arguments;
+                if (reply.type() == QDBusMessage::ReplyMessage)
+                    arguments = reply.arguments();
+                else
+                    qCWarning(logMain()) << method << "failed:" << reply.errorName() << reply.errorMessage();
+                const int answer = storeLocalPackageInfo(key, arguments);
+                if (guard && done)
+                    done(answer);
+            });
+}
+
+int DbusMessageManager::storeLocalPackageInfo(const QString &key, const QVariantList &reply)
+{
     // The install that asked is over, whatever the answer says.
     removeInstallingAppInfoMapItem(key);
 
@@ -235,11 +231,7 @@ void DbusMessageManager::parseUpdateableAppInfoData(const QByteArray &data,
         return;
     qCDebug(logMain()).noquote() << QStringLiteral("Package %1 need update, version: %2").arg(key, app.package_version);
 
-    AppControlBaseWidget::AppStatus status = hub()->currentStatus(key);
-    if (showsUpdateOver(status.status)) {
-        status.status = AppControlBaseWidget::UpdateAvailable;
-        hub()->setAppStatus(key, status);
-    }
+    hub()->offerUpdate(key, DbusSignalReceiverSig::UpdateOver::Installed, true);
     updatable.insert(key, app);
 }
 
@@ -254,9 +246,7 @@ void DbusMessageManager::onReceiveLocalPackageUpgradeSig(QStringList infos)
 
     DbusSignalReceiverSig *statusHub = hub();
     for (auto it = updatable.cbegin(); it != updatable.cend(); ++it) {
-        AppControlBaseWidget::AppStatus status;
-        statusHub->findStatus(it.key(), status);
-        statusHub->updateItemData(it.key(), it.value(), nullptr, status);
+        statusHub->updateItemData(it.key(), it.value(), nullptr, statusHub->currentStatus(it.key()));
     }
     store()->setUpdateableAppMap(updatable);
 }
@@ -287,6 +277,5 @@ void DbusMessageManager::installRefused(const StoreService::_AppBriefInfo &app)
     removeInstallingAppInfoMapItem(key);
     // The controls showed waiting while the parent was asked; show again
     // what the hub holds for the package.
-    DbusSignalReceiverSig *statusHub = hub();
-    statusHub->addAppstatusMapItem(key, statusHub->currentStatus(key));
+    hub()->republishStatus(key);
 }

@@ -9,16 +9,19 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <atomic>
 #include <functional>
 
-class QDBusInterface;
+class QDBusMessage;
 
-// The few package daemon questions whose answer the client waits for, on
-// the GUI thread, and the daemon's two upgrade notices. Also forwards the
-// install requests of the application entries to the command sender, after
-// a parent's approval when the entry asks for one, and announces each
-// download once per operation.
+// The few package daemon questions whose answer the client needs at once,
+// and the daemon's two upgrade notices. Also forwards the install requests
+// of the application entries to the command sender, after a parent's
+// approval when the entry asks for one, and announces each download once per
+// operation. Reached through CSingleton<DbusMessageManager> (instence()).
+//
+// The questions come in two forms: a blocking one, which waits for the
+// answer with the time limit below and is meant for worker threads and
+// tests, and an asynchronous one for the GUI thread, which never waits.
 //
 // Everything here runs on the GUI thread; the manager has no lock of its own.
 class DbusMessageManager : public QObject
@@ -27,9 +30,8 @@ class DbusMessageManager : public QObject
 public:
     // Created on the first call; never deleted before the process ends.
     static DbusMessageManager *instence();
-
-    // Creates the daemon interface; called once, by the constructor.
-    void initDbusConnection();
+    explicit DbusMessageManager(QObject *parent = nullptr);
+    ~DbusMessageManager() override;
 
     // The desktop files of an installed package ("GetPackageDesktopFile");
     // empty when the reply carries none or is an error.
@@ -41,6 +43,10 @@ public:
     // cannot-open list), -1 the answer cannot be read (nothing stored).
     // The install of `key` has ended, so its download may be announced again.
     int getLocalPackageInfoByPackageName(QString key);
+    // The same question without waiting: `done` runs once, from the event
+    // loop of `context`'s thread, with the same answer (1, 0 or -1), and not
+    // at all when `context` is gone by then.
+    void requestLocalPackageInfo(const QString &key, QObject *context, std::function<void(int answer)> done);
     // The desktop-file part of such an answer, from after its "[". False
     // when the package has nothing to open.
     bool insertPackageDesktopMap(QString key, QString desktopText, qint64 size);
@@ -84,16 +90,13 @@ public Q_SLOTS:
     void onInstallApp(StoreService::_AppBriefInfo app, bool isNeedCheckChildrenGuard);
 
 private:
-    explicit DbusMessageManager(QObject *parent = nullptr);
-    ~DbusMessageManager() override;
-
+    QDBusMessage daemonCall(const QString &method, const QVariantList &args) const;
     // The reply's arguments; none for an error reply or a time-out.
     QVariantList callDaemon(const QString &method, const QVariantList &args);
+    // Records the "GetLocalPackageInfo" answer of `key`: 1, 0 or -1 as above.
+    int storeLocalPackageInfo(const QString &key, const QVariantList &reply);
     void installRefused(const StoreService::_AppBriefInfo &app);
 
-    static std::atomic<DbusMessageManager *> s_instance;
-
-    QDBusInterface *m_interface = nullptr;
     QMap<QString, StoreService::_AppBriefInfo> m_installingAppInfoMap;
     int m_callTimeoutMs = -1;
     ApprovalRequest m_approvalRequest;

@@ -5,7 +5,6 @@
 #include "common/signalmanagersingleton.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
-#include "controls/appcontrolbasewidget.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dconfig/dconfigwatcher.h"
 
@@ -71,13 +70,6 @@ auto valueOf(QMutex &mutex, const Map &map, const QString &key)
     return map.value(key);
 }
 
-// Statuses over which an update on offer is shown: nothing runs for the
-// package and no failure is waiting for the user.
-bool showsUpdateOver(int status)
-{
-    return status == AppControlBaseWidget::Normal || status == AppControlBaseWidget::Installed
-           || status == AppControlBaseWidget::Removed || status == AppControlBaseWidget::InstalledCantOpen;
-}
 
 int toInt(const QString &text)
 {
@@ -244,14 +236,8 @@ void DBussMessageStorer::addUpdateableAppMapItem(const QString &key, const Store
     }
     // The hub may hold its own lock while it calls the store; so the store
     // reaches the hub only with none of its locks held.
-    if (DbusSignalReceiverSig *hub = CSingleton<DbusSignalReceiverSig>::getInstace()) {
-        AppControlBaseWidget::AppStatus status;
-        hub->findStatus(key, status);
-        if (showsUpdateOver(status.status)) {
-            status.status = AppControlBaseWidget::UpdateAvailable;
-            hub->addAppstatusMapItem(key, status);
-        }
-    }
+    if (DbusSignalReceiverSig *hub = CSingleton<DbusSignalReceiverSig>::getInstace())
+        hub->offerUpdate(key, DbusSignalReceiverSig::UpdateOver::Idle, false);
     emitUpdatableCount(count);
 }
 

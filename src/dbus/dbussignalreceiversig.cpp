@@ -2,9 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
-#include "common/performancelogmanager.h"
 #include "common/signalmanagersingleton.h"
-#include "common/storeenums.h"
 #include "common/utils.h"
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
@@ -13,10 +11,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QThread>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
+#include <algorithm>
 
 namespace {
 
@@ -27,8 +24,16 @@ DBussMessageStorer *store()
 
 bool isFailureStatus(int status)
 {
-    return status == AppControlBaseWidget::DownloadFailed || status == AppControlBaseWidget::InstallFailed
-           || status == AppControlBaseWidget::RemoveFailed;
+    return status == AppStatusCodes::DownloadFailed || status == AppStatusCodes::InstallFailed
+           || status == AppStatusCodes::RemoveFailed;
+}
+
+bool updateMayReplace(int stored, DbusSignalReceiverSig::UpdateOver over)
+{
+    const bool installed = stored == AppStatusCodes::Installed || stored == AppStatusCodes::InstalledCantOpen;
+    if (over == DbusSignalReceiverSig::UpdateOver::Installed)
+        return installed;
+    return installed || stored == AppStatusCodes::Normal || stored == AppStatusCodes::Removed;
 }
 
 } // namespace
@@ -50,8 +55,6 @@ DbusSignalReceiverSig::DbusSignalReceiverSig(QObject *parent)
     m_listener = new DbusMessageThread(SignalListenerType, QStringList(), nullptr);
     if (elsewhere)
         m_listener->moveToThread(app->thread());
-    if (elsewhere && m_dbusMessageManager->thread() == QThread::currentThread())
-        m_dbusMessageManager->moveToThread(app->thread());
     initConnection();
     // Restores what the daemon is running, or was running when it stopped.
     startOperationListJob();
@@ -63,7 +66,7 @@ DbusSignalReceiverSig::~DbusSignalReceiverSig() = default;
 
 void DbusSignalReceiverSig::registerMetaTypes()
 {
-    AppControlBaseWidget::registerMetaTypes();
+    AppStatus::registerMetaTypes();
     qRegisterMetaType<QMap<QString, StoreService::AppBriefInfo>>("QMap<QString, AppBriefInfo>");
     qRegisterMetaType<QMap<QString, QList<StoreService::LocalAppBriefInfo>>>();
 }
@@ -78,150 +81,7 @@ bool DbusSignalReceiverSig::hasControls(const QString &key) const
     return !m_itemMap.value(key).isEmpty();
 }
 
-void DbusSignalReceiverSig::pushStatus(Locker &locker, const QString &key, const AppStatus &status)
-{
-    const auto it = m_itemMap.constFind(key);
-    if (it == m_itemMap.constEnd())
-        return;
-    QList<QPointer<AppControlBaseWidget>> controls;
-    controls.reserve(it->size());
-    for (AppControlBaseWidget *control : *it)
-        controls.append(control);
-    locker.unlock();
-    for (const QPointer<AppControlBaseWidget> &control : std::as_const(controls)) {
-        if (control)
-            control->setStatus(status);
-    }
-    locker.relock();
-}
-
-void DbusSignalReceiverSig::announce(Locker &locker, const QString &key)
-{
-    locker.unlock();
-    Q_EMIT checkCurrentStatus(key);
-    locker.relock();
-}
-
-void DbusSignalReceiverSig::publish(Locker &locker, const QString &key, const AppStatus &status, bool stored,
-                                    bool pushToControls, bool announceChange)
-{
-    if (!onHubThread()) {
-        if (announceChange || (pushToControls && hasControls(key)))
-            publishQueued(key, status, stored, pushToControls, announceChange);
-        return;
-    }
-    if (pushToControls)
-        pushStatus(locker, key, status);
-    if (announceChange)
-        announce(locker, key);
-}
-
-void DbusSignalReceiverSig::publishQueued(const QString &key, const AppStatus &status, bool stored,
-                                          bool pushToControls, bool announceChange)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, key, status, stored, pushToControls, announceChange]() {
-            Locker locker(&m_mutex);
-            if (pushToControls) {
-                // A stored status may have changed since; the controls show
-                // what the map holds now (the zero status after a clear).
-                const AppStatus shown = stored ? m_appStatusMap.value(key) : status;
-                pushStatus(locker, key, shown);
-            }
-            if (announceChange)
-                announce(locker, key);
-        },
-        Qt::QueuedConnection);
-}
-
-void DbusSignalReceiverSig::addItem(QString key, AppControlBaseWidget *control)
-{
-    Locker locker(&m_mutex);
-    QList<AppControlBaseWidget *> controls = m_itemMap.value(key);
-    if (!controls.contains(control))
-        controls.append(control);
-    m_itemMap.insert(key, controls);
-}
-
-void DbusSignalReceiverSig::removeItem(QString key, AppControlBaseWidget *control)
-{
-    Locker locker(&m_mutex);
-    if (key.isEmpty())
-        return;
-    const auto it = m_itemMap.find(key);
-    if (it == m_itemMap.end())
-        return;
-    it->removeOne(control);
-    if (it->isEmpty())
-        m_itemMap.erase(it);
-}
-
-void DbusSignalReceiverSig::updateItemData(QString key, StoreService::_AppBriefInfo info,
-                                           AppControlBaseWidget *control, AppControlBaseWidget::AppStatus status)
-{
-    Locker locker(&m_mutex);
-    updateItemDataLocked(locker, key, info, control, status);
-}
-
-void DbusSignalReceiverSig::updateItemDataWithOutLock(QString key, StoreService::_AppBriefInfo info,
-                                                      AppControlBaseWidget *control,
-                                                      AppControlBaseWidget::AppStatus status)
-{
-    refreshOnTheShelfRecord(key, info);
-    const QList<AppControlBaseWidget *> controls = m_itemMap.value(key);
-    for (AppControlBaseWidget *other : controls) {
-        if (other != control)
-            other->updateAppDataNotify(info, status);
-    }
-}
-
-void DbusSignalReceiverSig::updateItemDataLocked(Locker &locker, const QString &key,
-                                                 const StoreService::_AppBriefInfo &info,
-                                                 AppControlBaseWidget *control, const AppStatus &status)
-{
-    refreshOnTheShelfRecord(key, info);
-    QList<QPointer<AppControlBaseWidget>> others;
-    for (AppControlBaseWidget *other : m_itemMap.value(key)) {
-        if (other != control)
-            others.append(other);
-    }
-    locker.unlock();
-    for (const QPointer<AppControlBaseWidget> &other : std::as_const(others)) {
-        if (other)
-            other->updateAppDataNotify(info, status);
-    }
-    locker.relock();
-}
-
-void DbusSignalReceiverSig::refreshOnTheShelfRecord(const QString &key, const StoreService::_AppBriefInfo &info)
-{
-    Q_EMIT sig_AppDataChanged(info);
-    if (!SignalManagerSingleton::getInstance()->getIsMainWindowgetLocalOnTheShelvesThreadFinish())
-        return;
-    DBussMessageStorer *storer = store();
-    if (!storer->getLocalPackageVersionMap().contains(key))
-        return;
-    const StoreService::_AppBriefInfo shelved = storer->getOnTheShelvesAppMap().value(key);
-    if (Utils::compareVersion(info.package_version, shelved.package_version) <= 0)
-        return;
-    storer->addOnTheShelvesAppMapItem(key, info);
-    DbusSignalSender::instence()->updateLocalOnTheShelfAppDb(QStringList{key}, true);
-}
-
-void DbusSignalReceiverSig::findStatus(QString key, AppControlBaseWidget::AppStatus &out)
-{
-    Locker locker(&m_mutex);
-    out = getCurrentStatus(key);
-}
-
-AppControlBaseWidget::AppStatus DbusSignalReceiverSig::currentStatus(const QString &key)
-{
-    Locker locker(&m_mutex);
-    return getCurrentStatus(key);
-}
-
-AppControlBaseWidget::AppStatus DbusSignalReceiverSig::getCurrentStatus(const QString &key)
+AppStatus DbusSignalReceiverSig::getCurrentStatus(const QString &key)
 {
     auto it = m_appStatusMap.find(key);
     if (it == m_appStatusMap.end())
@@ -229,36 +89,218 @@ AppControlBaseWidget::AppStatus DbusSignalReceiverSig::getCurrentStatus(const QS
     return *it;
 }
 
-void DbusSignalReceiverSig::setWaitForReply(const QString &key)
+// Delivery.
+
+DbusSignalReceiverSig::Registrations DbusSignalReceiverSig::registrationsOf(const QString &key) const
 {
     Locker locker(&m_mutex);
+    return m_itemMap.value(key);
+}
+
+bool DbusSignalReceiverSig::isRegistered(const QString &key, const Registration &registration) const
+{
+    const auto it = m_itemMap.constFind(key);
+    if (it == m_itemMap.constEnd())
+        return false;
+    for (const Registration &current : *it) {
+        if (current.control == registration.control && current.serial == registration.serial)
+            return true;
+    }
+    return false;
+}
+
+void DbusSignalReceiverSig::pushToControls(const QString &key, const AppStatus &status, bool stored)
+{
+    const Registrations registrations = registrationsOf(key);
+    for (const Registration &registration : registrations) {
+        AppStatus shown = status;
+        {
+            Locker locker(&m_mutex);
+            // A control may have taken another one away, or changed the
+            // status, while an earlier one was shown it.
+            if (!isRegistered(key, registration))
+                continue;
+            if (stored)
+                shown = m_appStatusMap.value(key);
+        }
+        registration.control->setStatus(shown);
+    }
+}
+
+bool DbusSignalReceiverSig::controlRecord(const QString &key, bool last, StoreService::_AppBriefInfo &record) const
+{
+    Registrations registrations = registrationsOf(key);
+    if (last)
+        std::reverse(registrations.begin(), registrations.end());
+    for (const Registration &registration : std::as_const(registrations)) {
+        {
+            Locker locker(&m_mutex);
+            if (!isRegistered(key, registration))
+                continue;
+        }
+        record = registration.control->appData();
+        return true;
+    }
+    return false;
+}
+
+void DbusSignalReceiverSig::deliver(const QString &key, const AppStatus &status, bool stored, Delivery what)
+{
+    if (!onHubThread()) {
+        QMetaObject::invokeMethod(
+            this, [this, key, status, stored, what]() { deliver(key, status, stored, what); },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (what & PushOnly)
+        pushToControls(key, status, stored);
+    if (what & AnnounceOnly)
+        Q_EMIT checkCurrentStatus(key);
+}
+
+AppStatus DbusSignalReceiverSig::storeCode(const QString &key, int code, bool *shown)
+{
+    Locker locker(&m_mutex);
+    AppStatus status = getCurrentStatus(key);
+    status.status = code;
+    m_appStatusMap.insert(key, status);
+    if (shown)
+        *shown = hasControls(key);
+    return status;
+}
+
+void DbusSignalReceiverSig::storeAndDeliver(const QString &key, const AppStatus &status, Delivery what)
+{
+    {
+        Locker locker(&m_mutex);
+        m_appStatusMap.insert(key, status);
+    }
+    deliver(key, status, true, what);
+}
+
+// Registry.
+
+void DbusSignalReceiverSig::addItem(QString key, PackageStatusControl *control)
+{
+    Locker locker(&m_mutex);
+    Registrations &registrations = m_itemMap[key];
+    for (const Registration &registration : std::as_const(registrations)) {
+        if (registration.control == control)
+            return;
+    }
+    registrations.append(Registration{control, m_nextSerial++});
+}
+
+void DbusSignalReceiverSig::removeItem(QString key, PackageStatusControl *control)
+{
+    Locker locker(&m_mutex);
+    if (key.isEmpty())
+        return;
+    const auto it = m_itemMap.find(key);
+    if (it == m_itemMap.end())
+        return;
+    for (auto registration = it->begin(); registration != it->end(); ++registration) {
+        if (registration->control == control) {
+            it->erase(registration);
+            break;
+        }
+    }
+    if (it->isEmpty())
+        m_itemMap.erase(it);
+}
+
+void DbusSignalReceiverSig::setDownloadRows(DownloadRowIndex *rows)
+{
+    m_downloadRows = rows;
+}
+
+void DbusSignalReceiverSig::updateItemData(QString key, StoreService::_AppBriefInfo info,
+                                           PackageStatusControl *control, AppStatus status)
+{
+    Q_EMIT sig_AppDataChanged(info);
+    if (SignalManagerSingleton::getInstance()->getIsMainWindowgetLocalOnTheShelvesThreadFinish()) {
+        DBussMessageStorer *storer = store();
+        if (storer->getLocalPackageVersionMap().contains(key)
+            && Utils::compareVersion(info.package_version,
+                                     storer->getTargetOnTheShelvesAppInfo(key).package_version) > 0) {
+            storer->addOnTheShelvesAppMapItem(key, info);
+            DbusSignalSender::instence()->updateLocalOnTheShelfAppDb(QStringList{key}, true);
+        }
+    }
+    for (const Registration &registration : registrationsOf(key)) {
+        if (registration.control == control)
+            continue;
+        {
+            Locker locker(&m_mutex);
+            if (!isRegistered(key, registration))
+                continue;
+        }
+        registration.control->updateAppDataNotify(info, status);
+    }
+}
+
+// Map operations.
+
+void DbusSignalReceiverSig::findStatus(QString key, AppStatus &out)
+{
+    Locker locker(&m_mutex);
+    out = getCurrentStatus(key);
+}
+
+AppStatus DbusSignalReceiverSig::currentStatus(const QString &key)
+{
+    Locker locker(&m_mutex);
+    return getCurrentStatus(key);
+}
+
+void DbusSignalReceiverSig::setWaitForReply(const QString &key)
+{
     qCInfo(logMain()) << "SetWaitForReply:" << key;
     if (key.isEmpty())
         return;
-    AppStatus status = getCurrentStatus(key);
-    status.status = AppControlBaseWidget::Waiting;
-    publish(locker, key, status, false, true, true);
+    AppStatus status = currentStatus(key);
+    status.status = AppStatusCodes::Waiting;
+    deliver(key, status, false, PushAndAnnounce);
 }
 
-void DbusSignalReceiverSig::addAppstatusMapItem(const QString &key, AppControlBaseWidget::AppStatus status)
+void DbusSignalReceiverSig::addAppstatusMapItem(const QString &key, AppStatus status)
 {
-    Locker locker(&m_mutex);
-    m_appStatusMap.insert(key, status);
-    publish(locker, key, status, true, true, false);
+    storeAndDeliver(key, status, PushOnly);
 }
 
-void DbusSignalReceiverSig::setAppStatus(const QString &key, AppControlBaseWidget::AppStatus status)
+void DbusSignalReceiverSig::setAppStatus(const QString &key, AppStatus status)
 {
-    Locker locker(&m_mutex);
-    const AppStatus stored = getCurrentStatus(key);
-    if (status.status == AppControlBaseWidget::UpdateAvailable && stored.status != AppControlBaseWidget::Installed
-        && stored.status != AppControlBaseWidget::InstalledCantOpen)
-        return;
-    const bool keep = status.status == AppControlBaseWidget::Installed
-                      || status.status == AppControlBaseWidget::InstalledCantOpen;
-    if (!keep)
+    const bool keep = status.status == AppStatusCodes::Installed || status.status == AppStatusCodes::InstalledCantOpen;
+    {
+        Locker locker(&m_mutex);
+        const AppStatus stored = getCurrentStatus(key);
+        if (status.status == AppStatusCodes::UpdateAvailable && stored.status != AppStatusCodes::Installed
+            && stored.status != AppStatusCodes::InstalledCantOpen)
+            return;
+        if (!keep)
+            m_appStatusMap.insert(key, status);
+    }
+    deliver(key, status, !keep, PushAndAnnounce);
+}
+
+void DbusSignalReceiverSig::republishStatus(const QString &key)
+{
+    deliver(key, currentStatus(key), true, PushOnly);
+}
+
+bool DbusSignalReceiverSig::offerUpdate(const QString &key, UpdateOver over, bool announce)
+{
+    AppStatus status;
+    {
+        Locker locker(&m_mutex);
+        status = getCurrentStatus(key);
+        if (!updateMayReplace(status.status, over))
+            return false;
+        status.status = AppStatusCodes::UpdateAvailable;
         m_appStatusMap.insert(key, status);
-    publish(locker, key, status, !keep, true, true);
+    }
+    deliver(key, status, true, announce ? PushAndAnnounce : PushOnly);
+    return true;
 }
 
 QList<QString> DbusSignalReceiverSig::installingList() const
@@ -285,35 +327,84 @@ void DbusSignalReceiverSig::clear()
 void DbusSignalReceiverSig::setOperationFailed(const QString &key, int status, int errorCode,
                                                const QString &message)
 {
-    Locker locker(&m_mutex);
+    failWhileStatus(key, -1, status, errorCode, message);
+}
+
+bool DbusSignalReceiverSig::failWhileStatus(const QString &key, int whileStatus, int status, int errorCode,
+                                            const QString &message)
+{
     if (key.isEmpty() || !isFailureStatus(status)) {
         qCWarning(logMain()) << "SetOperationFailed ignored:" << key << status;
-        return;
+        return false;
+    }
+    AppStatus failed;
+    {
+        Locker locker(&m_mutex);
+        failed = getCurrentStatus(key);
+        if (whileStatus >= 0 && failed.status != whileStatus)
+            return false;
+        failed.status = status;
+        failed.errorCode = errorCode;
+        failed.message = message;
+        m_appStatusMap.insert(key, failed);
     }
     qCInfo(logMain()) << "SetOperationFailed:" << key << status << errorCode;
-    AppStatus failed = getCurrentStatus(key);
-    failed.status = status;
-    failed.errorCode = errorCode;
-    failed.message = message;
-    m_appStatusMap.insert(key, failed);
-    publish(locker, key, failed, true, true, true);
+    deliver(key, failed, true, PushAndAnnounce);
+    return true;
 }
 
 // Installed packages with nothing to open.
 
 void DbusSignalReceiverSig::insertInstallCantOpenList(const QString &key, qint64 size)
 {
-    Locker locker(&m_mutex);
-    m_installCantOpenList.insert(key, size);
+    AppStatus status;
+    {
+        Locker locker(&m_mutex);
+        m_installCantOpenList.insert(key, size);
+        status = getCurrentStatus(key);
+        const bool keeps = status.status == AppStatusCodes::WaitingForRemoval
+                           || status.status == AppStatusCodes::Removing
+                           || status.status == AppStatusCodes::UpdateAvailable;
+        if (!keeps) {
+            status.status = AppStatusCodes::InstalledCantOpen;
+            status.bytes = size;
+            m_appStatusMap.insert(key, status);
+        } else {
+            status.status = -1;
+        }
+    }
     store()->addNodesktopAppMapItem(key, size);
-    AppStatus status = getCurrentStatus(key);
-    if (status.status == AppControlBaseWidget::WaitingForRemoval || status.status == AppControlBaseWidget::Removing
-        || status.status == AppControlBaseWidget::UpdateAvailable)
-        return;
-    status.status = AppControlBaseWidget::InstalledCantOpen;
-    status.bytes = size;
-    m_appStatusMap.insert(key, status);
-    publish(locker, key, status, true, true, true);
+    if (status.status >= 0)
+        deliver(key, status, true, PushAndAnnounce);
+}
+
+void DbusSignalReceiverSig::insertInstallSuccessList(QString key, qint64 size, bool force)
+{
+    AppStatus status;
+    {
+        // The store's locks come after the hub's: the store never calls the
+        // hub while it holds one.
+        Locker locker(&m_mutex);
+        status = getCurrentStatus(key);
+        switch (status.status) {
+        case AppStatusCodes::WaitingForRemoval:
+        case AppStatusCodes::Removing:
+        case AppStatusCodes::Installed:
+            return;
+        default:
+            break;
+        }
+        if (store()->getUpdatableAppMap().contains(key))
+            return;
+        const bool running = status.status == AppStatusCodes::Waiting || status.status == AppStatusCodes::Downloading
+                             || status.status == AppStatusCodes::Installing;
+        if (!force && running)
+            return;
+        status.status = AppStatusCodes::Installed;
+        status.bytes = size;
+        m_appStatusMap.insert(key, status);
+    }
+    deliver(key, status, true, PushAndAnnounce);
 }
 
 void DbusSignalReceiverSig::onReceiveCpuAndBoardInfo(const QStringList &resList)
@@ -332,4 +423,3 @@ void DbusSignalReceiverSig::onReceiveCpuAndBoardInfo(const QStringList &resList)
     QMetaObject::invokeMethod(
         this, [this]() { Q_EMIT sigCpuAndBoardInfoReceived(); }, Qt::QueuedConnection);
 }
-

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "common/appstatus.h"
 #include "common/downloaderrorcode.h"
 #include "common/storeservice.h"
-#include "controls/appcontrolbasewidget.h"
 #include "dbus/dbusoperationrecords.h"
+#include "dbus/packagestatuscontrol.h"
 
 #include <QList>
 #include <QMap>
@@ -13,9 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DbusMessageManager;
 class DbusMessageThread;
-class UploadLogServiceManager;
 
 // The status hub: the last known status of every package the client has
 // dealt with, and the install controls registered under each package key.
@@ -26,20 +28,23 @@ class UploadLogServiceManager;
 // itself there when first asked for on another thread).
 //
 // Locking: m_mutex (not recursive) guards the status map, the control
-// registry and the lists. It is released while the controls are called
-// (setStatus, and updateAppDataNotify from updateItemData) and around every
-// checkCurrentStatus, so a control and a directly connected receiver may
-// call any hub operation. Each push walks a copy of the key's controls
-// taken under the lock; a control deleted meanwhile is skipped. Only
-// updateItemDataWithOutLock calls the controls with its caller's lock held.
+// registry and the lists, and is never held while the hub calls out: each
+// operation decides and stores under the lock, releases it, and only then
+// pushes to the controls, emits its signals and asks the daemon or the
+// policy. A control, and any receiver of the hub's signals, may therefore
+// call every hub operation. A push walks the key's controls as registered
+// when it starts; a control that leaves meanwhile is skipped, and a stored
+// status is read afresh for each control, so a change made from inside a
+// push wins over the push that was under way.
 //
 // Threads: the operations are meant for the GUI thread, except
-// addAppstatusMapItem, setOperationFailed, setAppStatus, setWaitForReply,
-// the reads and clear(), which any thread may call: the store happens on
-// the calling thread under the lock, while the push and the announcement
-// are queued to the GUI thread, where the push shows the status stored by
-// then. onReceiveCpuAndBoardInfo may run on a pool thread; its signal is
-// then emitted on the GUI thread.
+// addAppstatusMapItem, setOperationFailed, failWhileStatus, offerUpdate,
+// setAppStatus, setWaitForReply, insertInstallCantOpenList, the reads and
+// clear(), which any thread may call: the store happens on the calling
+// thread under the lock, while the push and the announcement are queued to
+// the GUI thread, where the push shows the status stored by then.
+// onReceiveCpuAndBoardInfo may run on a pool thread; its signal is then
+// emitted on the GUI thread.
 class DbusSignalReceiverSig : public QObject
 {
     Q_OBJECT
@@ -49,32 +54,44 @@ public:
 
     // Control registry. A control is held without being owned, at most once
     // per key; a key whose last control leaves is removed.
-    void addItem(QString key, AppControlBaseWidget *control);
-    void removeItem(QString key, AppControlBaseWidget *control);
+    void addItem(QString key, PackageStatusControl *control);
+    void removeItem(QString key, PackageStatusControl *control);
+
+    // The download list whose rows the hub asks about; null when there is
+    // none. GUI thread; the list unsets itself before it goes.
+    void setDownloadRows(DownloadRowIndex *rows);
 
     // Passes a refreshed record and status to the key's controls other than
-    // `control` (which may be null); refreshes the store's on-the-shelf
-    // record when `info` is newer. The status map is not changed.
-    void updateItemData(QString key, StoreService::_AppBriefInfo info, AppControlBaseWidget *control,
-                        AppControlBaseWidget::AppStatus status);
-    // The same for a caller that holds m_mutex; the controls are called
-    // with that lock held.
-    void updateItemDataWithOutLock(QString key, StoreService::_AppBriefInfo info, AppControlBaseWidget *control,
-                                   AppControlBaseWidget::AppStatus status);
+    // `control` (which may be null) and announces the record with
+    // sig_AppDataChanged; refreshes the store's on-the-shelf record when
+    // `info` is newer. The status map is not changed.
+    void updateItemData(QString key, StoreService::_AppBriefInfo info, PackageStatusControl *control,
+                        AppStatus status);
 
     // Status reads; a key not seen before gets the zero status recorded.
-    void findStatus(QString key, AppControlBaseWidget::AppStatus &out);
-    AppControlBaseWidget::AppStatus currentStatus(const QString &key);
-    // Caller holds m_mutex.
-    AppControlBaseWidget::AppStatus getCurrentStatus(const QString &key);
+    void findStatus(QString key, AppStatus &out);
+    AppStatus currentStatus(const QString &key);
 
     // Shows waiting (1) while a parental approval is pending; not stored.
     void setWaitForReply(const QString &key);
     // Stores and pushes; nothing is announced.
-    void addAppstatusMapItem(const QString &key, AppControlBaseWidget::AppStatus status);
+    void addAppstatusMapItem(const QString &key, AppStatus status);
     // Stores, pushes and announces: 12 applies only over 9 or 13; 9 and 13
     // are pushed and announced but not stored.
-    void setAppStatus(const QString &key, AppControlBaseWidget::AppStatus status);
+    void setAppStatus(const QString &key, AppStatus status);
+    // Pushes the stored status again, e.g. after a waiting display that
+    // came to nothing; nothing is announced.
+    void republishStatus(const QString &key);
+
+    // Which stored statuses an update on offer may replace.
+    enum class UpdateOver {
+        Idle,      // nothing runs and no failure waits: 0, 9, 10, 13
+        Installed, // installed only: 9, 13
+    };
+    // Turns the key's status into update available (12) in one step, keeping
+    // its other fields, when the stored status is one `over` allows; pushes
+    // it, and announces it with `announce`. True when it applied.
+    bool offerUpdate(const QString &key, UpdateOver over, bool announce);
 
     QList<QString> installingList() const;
     QMap<QString, qint64> getCantOpenList() const;
@@ -100,7 +117,8 @@ public Q_SLOTS:
     // The listener's daemon events; `id` is ignored (the listener has
     // dropped other clients' reports).
     void onReceivePauseFinished(QString id, QString packageName);
-    // Drops the download-list row and ends the operation, then cancelDownload.
+    // Drops the download-list row (downloadRowRemoved) and ends the
+    // operation, then cancelDownload.
     void onReceiveCancelInstall(QString id, QString packageName);
     // Removing (4); not announced.
     void onReceiveSigStartPurge(QString id, QString packageName);
@@ -115,8 +133,8 @@ public Q_SLOTS:
     // package, removeSuccess, then removed (10) with the other fields kept.
     void onReceiveRemovePackgeFromHook(QString packagename);
     // An install seen by the package hook: recorded in the store; the
-    // catalogue's latest record (job 4) then decides the status
-    // (onInstallHookLatestInfo). Takes no hub lock.
+    // catalogue's latest record (job 4) and the install policy then decide
+    // the status (onInstallHookLatestInfo).
     void onReceiveInstallPackageFromHook(QString packagename, QString packageVersion, QString packageSize,
                                          QStringList desktopList, QString channelId);
 public:
@@ -133,7 +151,7 @@ public:
     void updateAllItemData();
     // After each progress step: queues the download or install report that
     // `status` stands for (`state` 0 download, 1 installation).
-    void onCheckNeedUpload(StoreService::_AppBriefInfo app, AppControlBaseWidget::AppStatus status, int state);
+    void onCheckNeedUpload(StoreService::_AppBriefInfo app, AppStatus status, int state);
     // True when a report may go out now: not on edition 3, and only once the
     // user's agreement is known to be given ("1"). While it is unknown
     // reports are held; a refusal ("0") drops them.
@@ -142,6 +160,12 @@ public:
     void uploadDownloadLogData(StoreService::_AppBriefInfo app, bool isSuccess, DownloadErrorCode code);
     // Reports waiting for the user's agreement.
     int heldReportCount() const;
+    // Report kinds of sigUploadReport; the report queue's UploadType values.
+    enum ReportType : int {
+        InstallReport = 1,        // an install, success or failure
+        UpdateDownloadReport = 2, // a download of a package installed before
+        NewDownloadReport = 3,    // a download of a package not installed before
+    };
     // Shutdown: deletes the listener; no daemon signal reaches the hub after.
     void stop();
 public Q_SLOTS:
@@ -164,6 +188,11 @@ public:
     // error code and message, keeping progress and bytes; pushes and
     // announces it. Other codes and an empty key are ignored.
     void setOperationFailed(const QString &key, int status, int errorCode, const QString &message);
+    // The same, in one step under the lock, only while the key's stored
+    // status is still `whileStatus`: a refusal that arrives after the
+    // daemon has reported on the operation changes nothing. True when it
+    // applied.
+    bool failWhileStatus(const QString &key, int whileStatus, int status, int errorCode, const QString &message);
 
     // Installed packages with nothing to open. Records the size (also in the
     // store's no-desktop map) and shows 13, except over a removal (2, 4) or
@@ -183,24 +212,34 @@ public Q_SLOTS:
     //
     // One progress scale for the whole operation: the download fills 0-75,
     // the installation 75-100. A report of a package that a control shows is
-    // pushed to its controls (without m_mutex held) and may add its
-    // download-list row; a report of a package nobody shows is only stored,
-    // and its operation is asked from the daemon once.
+    // pushed to its controls and may add its download-list row; a report of
+    // a package nobody shows is only stored, and its operation is asked from
+    // the daemon once.
 public Q_SLOTS:
     // The listener's DownLoadProgressChanged. `state` 0 is the download,
     // any other value the installation; `progress` -1 reports a failure
     // whose description is in `msg`. An installation report with `total`
     // -1 changes no status. `id` is ignored.
+    //
+    // The end of an installation waits for the daemon's answer on the
+    // installed package without blocking: until it comes the package stays
+    // installing (8); then it turns 9 (something to open), 13 (nothing to
+    // open) or 0 (the answer could not be read), unless another operation
+    // of the package has begun meanwhile.
     void onReceiveDownLoadProgressChanged(QString id, QString packageName, int state, qlonglong total,
                                           qlonglong progress, QString msg);
 
 public:
     // The end of an installation: `isSuccess` false only closes the
-    // performance mark (0). Otherwise asks the daemon for the installed
-    // package (blocking) and hands what the installed-applications page
-    // lists to appManagerCardItemUpdate: 1 something to open, 0 nothing,
-    // -1 the daemon's answer could not be read.
-    int onReceiveInstallPackageFromDaemon(bool isSuccess, QString packageName);
+    // performance mark and answers 0. Otherwise asks the daemon for the
+    // installed package (without waiting), hands what the
+    // installed-applications page lists to appManagerCardItemUpdate, and
+    // answers `done` from the event loop: 1 something to open, 0 nothing,
+    // -1 the daemon's answer could not be read. `record` is the package's
+    // catalogue record as the caller knows it.
+    void onReceiveInstallPackageFromDaemon(bool isSuccess, const QString &packageName,
+                                           const StoreService::_AppBriefInfo &record,
+                                           std::function<void(int result)> done);
 
     // Marks an installed package as installed (9) with its size, except
     // during a removal (2, 4), when it is shown installed already, or when
@@ -208,40 +247,22 @@ public:
     // unless `force`.
     void insertInstallSuccessList(QString key, qint64 size, bool force);
 
-    // The install hook's completion, connected to the finish of the
-    // latest-record job (4) started for the hooked package: the catalogue's
-    // records `result`, the reported `version`, `sizeText`, `channelId` and
-    // `desktopMap` {key: desktop files}. Deletes `job` later; turns the
-    // package into 12 when the catalogue offers a newer version and installing
-    // is allowed, else into 9 or 13.
-    void onInstallHookLatestInfo(DbusMessageThread *job, const QString &key, const QString &channelId,
-                                 const QString &version, const QString &sizeText,
-                                 QMap<QString, QStringList> desktopMap,
-                                 const QMap<QString, StoreService::AppBriefInfo> &result);
-
-private:
-    void onReceiveProgress(const QString &key, int state, qint64 total, qint64 progress,
-                           QList<AppControlBaseWidget *> &controls, const QString &msg);
-    void onReceiveProgressNoItem(const QString &key, int state, qint64 total, qint64 progress,
-                                 const QString &msg);
-    // Applies the scale to `status` (the key's current status on entry) and
-    // stores it.
-    void onCheckProgress(const QString &key, int state, qint64 total, qint64 progress,
-                         AppControlBaseWidget::AppStatus &status, const QString &msg);
-    void storeProgressStatus(const QString &key, const AppControlBaseWidget::AppStatus &status);
-    // What the installed-applications page would list of the package with
-    // `desktops`; empty when it has nothing to show.
-    QMap<QString, QList<StoreService::_LocalAppBriefInfo>> needToShowList(const QString &key,
-                                                                          const QStringList &desktops,
-                                                                          bool keepOnShelf);
-    // One row without desktop files for an installed package that shows
-    // nothing; from the catalogue's record (job 4) unless pre-installed.
-    void requestNoDesktopCard(const QString &key);
-    // ---- end of progress and completion ----
+    // The install hook's completion, once the catalogue's latest records
+    // `result` (job 4) and the install policy's answer `allowed` are known,
+    // with the reported `version`, `sizeText`, `channelId` and desktop
+    // files. Turns the package into 12 when the catalogue offers a newer
+    // version and installing is allowed (a running operation keeps its
+    // stored status; the controls still hear of the update), else into 9
+    // or 13.
+    void onInstallHookLatestInfo(const QString &key, const QString &channelId, const QString &version,
+                                 const QString &sizeText, const QStringList &reportedDesktops,
+                                 const QMap<QString, StoreService::AppBriefInfo> &result, bool allowed);
 
 Q_SIGNALS:
     void checkCurrentStatus(QString packagename);
     void removeSuccess(QString packagename);
+    // The daemon dropped the package's operation: its download-list row goes.
+    void downloadRowRemoved(QString packagename);
     void aptOutputRead(QString packageName, QString output);
     void sigSaveAllHardWareFileFinished();
     void onTheShelvesAppInfoChanged();
@@ -253,34 +274,53 @@ Q_SIGNALS:
     void sig_reloadData();
     void sigWineAutoStartChanged(QStringList pkgNames);
     void sigInstallPackageSuccess(QString packageName);
+    // A report that passed the gate, for the report queue (ReportType,
+    // and 0 or the failure's DownloadErrorCode).
+    void sigUploadReport(StoreService::_AppBriefInfo app, int type, bool isSuccess, int code);
 
 private:
     using Locker = QMutexLocker<QMutex>;
 
-    static void registerMetaTypes();
+    struct Registration
+    {
+        PackageStatusControl *control = nullptr;
+        quint64 serial = 0; // tells a control apart from a later one at the same address
+    };
+    using Registrations = QList<Registration>;
 
-    // Building blocks; `locker` holds m_mutex on entry and on return.
-    // Calls setStatus with a copy of `status` on each control of the key.
-    void pushStatus(Locker &locker, const QString &key, const AppControlBaseWidget::AppStatus &status);
-    // Emits checkCurrentStatus(key) with the lock released.
-    void announce(Locker &locker, const QString &key);
-    // Pushes and/or announces on the GUI thread; from another thread both
-    // are queued there. `stored` tells that `status` is the key's stored
-    // record, so a queued push takes the record stored by then instead.
-    void publish(Locker &locker, const QString &key, const AppControlBaseWidget::AppStatus &status, bool stored,
-                 bool pushToControls, bool announceChange);
-    void publishQueued(const QString &key, const AppControlBaseWidget::AppStatus &status, bool stored,
-                       bool pushToControls, bool announceChange);
+    // What a status change hands out once the lock is released.
+    enum Delivery : int {
+        PushOnly = 1,
+        AnnounceOnly = 2,
+        PushAndAnnounce = PushOnly | AnnounceOnly,
+    };
+
+    static void registerMetaTypes();
     bool onHubThread() const;
 
-    void updateItemDataLocked(Locker &locker, const QString &key, const StoreService::_AppBriefInfo &info,
-                              AppControlBaseWidget *control, const AppControlBaseWidget::AppStatus &status);
-    // Steps shared by both updateItemData variants; caller holds m_mutex.
-    void refreshOnTheShelfRecord(const QString &key, const StoreService::_AppBriefInfo &info);
+    // Caller holds m_mutex.
+    AppStatus getCurrentStatus(const QString &key);
     bool hasControls(const QString &key) const;
 
-    QMap<QString, AppControlBaseWidget::AppStatus> m_appStatusMap;
-    QMap<QString, QList<AppControlBaseWidget *>> m_itemMap;
+    // Delivery, called without m_mutex. `stored` tells that `status` is the
+    // key's stored record, so each control is shown the record stored when
+    // its turn comes. From another thread both steps are queued to the hub's.
+    void deliver(const QString &key, const AppStatus &status, bool stored, Delivery what);
+    void pushToControls(const QString &key, const AppStatus &status, bool stored);
+    Registrations registrationsOf(const QString &key) const;
+    // True while `registration` is still among the key's controls.
+    bool isRegistered(const QString &key, const Registration &registration) const;
+    // The record of the key's first (or last) control still registered.
+    bool controlRecord(const QString &key, bool last, StoreService::_AppBriefInfo &record) const;
+    // In one step under the lock: the key's status with its code set to
+    // `code` is stored; `shown` tells whether a control shows the key.
+    AppStatus storeCode(const QString &key, int code, bool *shown = nullptr);
+    // Stores `status` under `key` (locked) and delivers it.
+    void storeAndDeliver(const QString &key, const AppStatus &status, Delivery what);
+
+    QMap<QString, AppStatus> m_appStatusMap;
+    QMap<QString, Registrations> m_itemMap;
+    quint64 m_nextSerial = 1;
     QList<QString> m_installingList;
     QMap<QString, qint64> m_installCantOpenList;
     QList<QString> m_operationInfoRequestedList;
@@ -290,7 +330,7 @@ private:
     DbusMessageThread *m_listener = nullptr;
     DbusMessageThread *m_operationListJob = nullptr;
     DbusMessageManager *m_dbusMessageManager = nullptr;
-    UploadLogServiceManager *m_uploadLogServiceManager = nullptr; // taken on the first report
+    DownloadRowIndex *m_downloadRows = nullptr; // GUI thread only
 
     mutable QMutex m_mutex;
     QString m_agreeValue;
@@ -298,6 +338,8 @@ private:
     // ---- Start-up recovery, reload and reports (private) ----
     // Starts an operation-list job (7) whose operations are restored.
     void startOperationListJob();
+    // Asks the daemon for one package's operation (job 8).
+    void startOperationInfoJob(const QString &key);
     // Every listener signal to its receiver here, queued.
     void initConnection();
     enum class ReportGate { Send, Hold, Drop };
@@ -311,7 +353,39 @@ private:
     };
     // Sends, holds or drops one report by the gate.
     void queueReport(const HeldReport &report);
-    void sendReport(const HeldReport &report);
     // GUI thread only, like the report functions.
     QList<HeldReport> m_heldReports;
+
+    // ---- Progress and completion (private) ----
+    struct ProgressReport
+    {
+        QString key;
+        int state = 0;
+        qint64 total = 0;
+        qint64 progress = 0;
+        QString msg;
+    };
+    // The outcome of one report on the scale.
+    struct ProgressStep
+    {
+        AppStatus status;
+        bool changed = false;         // a new status was computed (and stored)
+        bool completes = false;       // the installation has ended; the daemon is asked first
+        bool installFailed = false;   // the installation failed
+    };
+    void onReceiveProgress(const ProgressReport &report);
+    void onReceiveProgressNoItem(const ProgressReport &report);
+    // Applies the scale to `status` (the key's current status on entry) and
+    // stores what it computes.
+    ProgressStep onCheckProgress(const ProgressReport &report, AppStatus status);
+    void storeProgressStatus(const QString &key, const AppStatus &status);
+    // The rest of a report once its status is known.
+    void finishReportWithControls(const ProgressReport &report, const AppStatus &status);
+    void finishReportWithoutControls(const ProgressReport &report, const AppStatus &status);
+    // An ended installation: asks the daemon, then stores 9, 13 or 0 and
+    // finishes the report, unless another operation began meanwhile.
+    void completeInstallation(const ProgressReport &report, const StoreService::_AppBriefInfo &record);
+    // One row without desktop files for an installed package that shows
+    // nothing; from the catalogue's record (job 4) unless pre-installed.
+    void requestNoDesktopCard(const QString &key);
 };

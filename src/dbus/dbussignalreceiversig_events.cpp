@@ -9,12 +9,10 @@
 #include "common/performancelogmanager.h"
 #include "common/signalmanagersingleton.h"
 #include "common/storeenums.h"
+#include "common/utils.h"
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
-#include "mainwindow/downloadmanager.h"
-
-using AppStatus = AppControlBaseWidget::AppStatus;
 
 namespace {
 
@@ -26,16 +24,21 @@ DBussMessageStorer *store()
 // The daemon already runs an install that the client follows.
 bool followsInstall(int status)
 {
-    return status == AppControlBaseWidget::Waiting || status == AppControlBaseWidget::Downloading
-           || status == AppControlBaseWidget::Installing;
+    return status == AppStatusCodes::Waiting || status == AppStatusCodes::Downloading
+           || status == AppStatusCodes::Installing;
 }
 
-// An installed size as the no-desktop map keeps it: 0 for a text that is
-// not a number or does not fit.
-int sizeAsInt(const QString &text)
+// Interim: the policy's answer, handed over from the event loop.
+void askInstallPolicy(QObject *context, std::function<void(bool)> done)
+{
+    const bool allowed = Utils::checkHierarchicalControlAllowInstall(false);
+    QMetaObject::invokeMethod(context, [done, allowed]() { done(allowed); }, Qt::QueuedConnection);
+}
+
+qint64 sizeFromText(const QString &text)
 {
     bool ok = false;
-    const int size = text.toInt(&ok);
+    const qint64 size = text.toLongLong(&ok);
     return ok ? size : 0;
 }
 
@@ -43,34 +46,30 @@ int sizeAsInt(const QString &text)
 
 void DbusSignalReceiverSig::setPreporeInstall(QString key)
 {
-    Locker locker(&m_mutex);
     qCInfo(logMain()) << "SetPrepareInstall:" << key;
     if (key.isEmpty())
         return;
-    AppStatus status = getCurrentStatus(key);
-    status.status = AppControlBaseWidget::Waiting;
-    m_appStatusMap.insert(key, status);
-    const QList<AppControlBaseWidget *> controls = m_itemMap.value(key);
-    if (!controls.isEmpty()) {
-        Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(controls.last()->appData(), DlWaiting);
-        publish(locker, key, status, true, true, false);
+    bool shown = false;
+    const AppStatus status = storeCode(key, AppStatusCodes::Waiting, &shown);
+    StoreService::_AppBriefInfo record;
+    if (shown && controlRecord(key, true, record)) {
+        Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(record, DlWaiting);
+        deliver(key, status, true, PushOnly);
         PerformanceLogManager::startDownload(key);
     }
-    publish(locker, key, status, true, false, true);
+    deliver(key, status, true, AnnounceOnly);
 }
 
 void DbusSignalReceiverSig::setStartRemove(QString key)
 {
-    Locker locker(&m_mutex);
     qCInfo(logMain()) << "SetStartRemove:" << key;
     // Stored even when nothing shows the package, so a list or row that
     // reads the status later sees the removal under way.
-    AppStatus status = getCurrentStatus(key);
-    status.status = AppControlBaseWidget::WaitingForRemoval;
-    m_appStatusMap.insert(key, status);
-    if (!hasControls(key))
+    bool shown = false;
+    const AppStatus status = storeCode(key, AppStatusCodes::WaitingForRemoval, &shown);
+    if (!shown)
         return;
-    publish(locker, key, status, true, true, false);
+    deliver(key, status, true, PushOnly);
     PerformanceLogManager::startRemove(key);
 }
 
@@ -82,20 +81,16 @@ void DbusSignalReceiverSig::onReceivePauseFinished(QString id, QString packageNa
 
 void DbusSignalReceiverSig::setPause(QString key)
 {
-    Locker locker(&m_mutex);
     qCInfo(logMain()) << "SetPause:" << key;
     if (key.isEmpty())
         return;
-    AppStatus status = getCurrentStatus(key);
-    status.status = AppControlBaseWidget::Paused;
-    m_appStatusMap.insert(key, status);
-    publish(locker, key, status, true, true, true);
+    deliver(key, storeCode(key, AppStatusCodes::Paused), true, PushAndAnnounce);
 }
 
 void DbusSignalReceiverSig::onReceiveCancelInstall(QString id, QString packageName)
 {
     Q_UNUSED(id)
-    DownLoadManager::getInstance(nullptr)->removeWidget(packageName);
+    Q_EMIT downloadRowRemoved(packageName);
     // The operation is over: the package's next download is announced again.
     m_dbusMessageManager->removeInstallingAppInfoMapItem(packageName);
     cancelDownload(packageName);
@@ -103,74 +98,74 @@ void DbusSignalReceiverSig::onReceiveCancelInstall(QString id, QString packageNa
 
 void DbusSignalReceiverSig::cancelDownload(QString key)
 {
-    Locker locker(&m_mutex);
     qCInfo(logMain()) << "CancelDownload:" << key;
-    AppStatus status = getCurrentStatus(key);
-    status.status = store()->getUpdatableAppMap().contains(key) ? AppControlBaseWidget::UpdateAvailable
-                                                                 : AppControlBaseWidget::Normal;
-    m_appStatusMap.insert(key, status);
-    publish(locker, key, status, true, true, true);
+    AppStatus status;
+    {
+        Locker locker(&m_mutex);
+        status = getCurrentStatus(key);
+        status.status = store()->getUpdatableAppMap().contains(key) ? AppStatusCodes::UpdateAvailable
+                                                                     : AppStatusCodes::Normal;
+        m_appStatusMap.insert(key, status);
+    }
+    deliver(key, status, true, PushAndAnnounce);
 }
 
 void DbusSignalReceiverSig::onReceiveSigStartPurge(QString id, QString packageName)
 {
     Q_UNUSED(id)
-    Locker locker(&m_mutex);
-    AppStatus status = getCurrentStatus(packageName);
-    status.status = AppControlBaseWidget::Removing;
-    m_appStatusMap.insert(packageName, status);
-    publish(locker, packageName, status, true, true, false);
+    deliver(packageName, storeCode(packageName, AppStatusCodes::Removing), true, PushOnly);
 }
 
 void DbusSignalReceiverSig::onReceiveStartInstall(QString id, QString packageName)
 {
     Q_UNUSED(id)
     const QString &key = packageName;
-    Locker locker(&m_mutex);
-    AppStatus status = getCurrentStatus(key);
-    if (followsInstall(status.status))
-        return;
-    status.status = AppControlBaseWidget::Waiting;
-    m_appStatusMap.insert(key, status);
-    publish(locker, key, status, true, true, false);
-
+    AppStatus status;
+    {
+        Locker locker(&m_mutex);
+        status = getCurrentStatus(key);
+        if (followsInstall(status.status))
+            return;
+        status.status = AppStatusCodes::Waiting;
+        m_appStatusMap.insert(key, status);
+    }
+    deliver(key, status, true, PushOnly);
     // The daemon's operation brings the progress and the download-list row.
-    auto *job = new DbusMessageThread(PackageAptOperationJob, {key}, nullptr);
-    connect(job, &DbusMessageThread::packageOperation, this, &DbusSignalReceiverSig::onReceivePackageOperation,
-            Qt::QueuedConnection);
-    connect(job, &DbusMessageThread::finish, job, &QObject::deleteLater, Qt::QueuedConnection);
-
-    publish(locker, key, status, true, false, true);
+    startOperationInfoJob(key);
+    deliver(key, status, true, AnnounceOnly);
 }
 
 void DbusSignalReceiverSig::onReceiveRemoveProgressChanged(QString id, QString packageName, bool issuccess)
 {
     Q_UNUSED(id)
     const QString &key = packageName;
-    Locker locker(&m_mutex);
     qCInfo(logMain()) << "ReceiveRemoveProgressChanged:" << key << (issuccess ? "true" : "false");
     // A removal ends whether or not a control shows the package: the store
     // and the lists that follow removeSuccess must forget it either way.
-    AppStatus status = getCurrentStatus(key);
+    AppStatus status;
+    {
+        Locker locker(&m_mutex);
+        status = getCurrentStatus(key);
+        if (issuccess) {
+            status.status = AppStatusCodes::Removed;
+            status.progress = 0;
+            status.bytes = 0;
+            m_operationInfoRequestedList.removeAll(key);
+        } else {
+            status.status = AppStatusCodes::RemoveFailed;
+            status.progress = 0;
+        }
+        m_appStatusMap.insert(key, status);
+    }
     if (issuccess) {
         qCInfo(logMain()) << QStringLiteral("Package %1 remove succeeded").arg(key);
-        status.status = AppControlBaseWidget::Removed;
-        status.progress = 0;
-        status.bytes = 0;
-        m_appStatusMap.insert(key, status);
-        m_operationInfoRequestedList.removeAll(key);
-        locker.unlock();
         store()->removeDataItem(key);
         Q_EMIT removeSuccess(key);
         m_dbusMessageManager->removeInstallingAppInfoMapItem(key);
-        locker.relock();
     } else {
         qCWarning(logMain()) << QStringLiteral("Package %1 remove failed").arg(key);
-        status.status = AppControlBaseWidget::RemoveFailed;
-        status.progress = 0;
-        m_appStatusMap.insert(key, status);
     }
-    publish(locker, key, status, true, true, true);
+    deliver(key, status, true, PushAndAnnounce);
     PerformanceLogManager::finishRemove(key);
 }
 
@@ -181,12 +176,12 @@ void DbusSignalReceiverSig::onReceiveRemovePackgeFromHook(QString packagename)
     Q_EMIT removeSuccess(key);
     m_dbusMessageManager->removeInstallingAppInfoMapItem(key);
 
-    Locker locker(&m_mutex);
-    AppStatus status = getCurrentStatus(key);
-    status.status = AppControlBaseWidget::Removed;
-    m_appStatusMap.insert(key, status);
-    m_operationInfoRequestedList.removeAll(key);
-    publish(locker, key, status, true, true, true);
+    const AppStatus status = storeCode(key, AppStatusCodes::Removed);
+    {
+        Locker locker(&m_mutex);
+        m_operationInfoRequestedList.removeAll(key);
+    }
+    deliver(key, status, true, PushAndAnnounce);
 }
 
 void DbusSignalReceiverSig::onReceiveInstallPackageFromHook(QString packagename, QString packageVersion,
@@ -202,21 +197,25 @@ void DbusSignalReceiverSig::onReceiveInstallPackageFromHook(QString packagename,
     DBussMessageStorer *storer = store();
     storer->addLocalPackageSizeMapItem(key, packageSize);
     if (desktopList.isEmpty())
-        storer->addNodesktopAppMapItem(key, sizeAsInt(packageSize));
+        storer->addNodesktopAppMapItem(key, sizeFromText(packageSize));
     else
         storer->addLocalPackageDesktopMap(key, desktopList);
     storer->addLocalPackageVersionMapItem(key, packageVersion);
     storer->addLocalPackageChannelMapItem(key, channelId);
 
-    // The catalogue's latest record decides between installed and update
-    // available.
+    // The catalogue's latest record and the install policy decide between
+    // installed and update available; neither is waited for here.
     auto *job = new DbusMessageThread(PackageLatestInfoJob, {key}, nullptr);
-    const QMap<QString, QStringList> desktopMap{{key, desktopList}};
     connect(
         job, &DbusMessageThread::finish, this,
         [this, job, key, channelId, packageVersion, packageSize,
-         desktopMap](const QMap<QString, StoreService::AppBriefInfo> &result) {
-            onInstallHookLatestInfo(job, key, channelId, packageVersion, packageSize, desktopMap, result);
+         desktopList](const QMap<QString, StoreService::AppBriefInfo> &result) {
+            job->deleteLater();
+            askInstallPolicy(
+                this, [this, key, channelId, packageVersion, packageSize, desktopList, result](bool allowed) {
+                    onInstallHookLatestInfo(key, channelId, packageVersion, packageSize, desktopList, result,
+                                            allowed);
+                });
         },
         Qt::QueuedConnection);
 }

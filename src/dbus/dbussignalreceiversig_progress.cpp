@@ -12,15 +12,13 @@
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
-#include "mainwindow/downloadmanager.h"
+#include "dbus/installedlistbuild.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 
 #include <cmath>
 
-using AppStatus = AppControlBaseWidget::AppStatus;
 using CardMap = QMap<QString, QList<StoreService::_LocalAppBriefInfo>>;
 
 namespace {
@@ -35,7 +33,7 @@ DBussMessageStorer *store()
 
 bool isInstalledStatus(int status)
 {
-    return status == AppControlBaseWidget::Installed || status == AppControlBaseWidget::InstalledCantOpen;
+    return status == AppStatusCodes::Installed || status == AppStatusCodes::InstalledCantOpen;
 }
 
 // A failure must never be reported with a success code.
@@ -98,7 +96,36 @@ CardMap noDesktopCard(const QString &key, const StoreService::_AppBriefInfo &app
     return cards;
 }
 
+// What the installed-applications page would list of the package with
+// `desktops`; empty when it has nothing to show. A package whose desktop
+// files are all among its not-shown entries, in the same order, shows
+// nothing.
+CardMap needToShowList(InstalledListBuild &build, const QString &key, const QStringList &desktops, bool keepOnShelf)
+{
+    QMap<QString, QStringList> desktopMap{{key, desktops}};
+    DBussMessageStorer *storer = store();
+    storer->removeExecInfoMapItem(key);
+    CardMap result = build.needToShow(desktopMap, true, false, keepOnShelf);
+    if (!result.contains(key))
+        return result;
+
+    const QList<StoreService::_LocalAppBriefInfo> hidden = storer->getNoNeedToShowAppMap().value(key);
+    if (hidden.isEmpty())
+        return result;
+    QStringList hiddenFiles;
+    for (const StoreService::_LocalAppBriefInfo &entry : hidden) {
+        const QString file = desktopFileOfEntry(entry.desktopKey);
+        if (!file.isEmpty() && !hiddenFiles.contains(file))
+            hiddenFiles.append(file);
+    }
+    if (desktops == hiddenFiles)
+        result.remove(key);
+    return result;
+}
+
 } // namespace
+
+// Dispatch.
 
 void DbusSignalReceiverSig::onReceiveDownLoadProgressChanged(QString id, QString packageName, int state,
                                                              qlonglong total, qlonglong progress, QString msg)
@@ -106,20 +133,16 @@ void DbusSignalReceiverSig::onReceiveDownLoadProgressChanged(QString id, QString
     Q_UNUSED(id)
     if (packageName.isEmpty())
         return;
-    QList<AppControlBaseWidget *> controls;
+    const ProgressReport report{packageName, state, total, progress, msg};
     bool shown = false;
     {
         Locker locker(&m_mutex);
-        const auto it = m_itemMap.constFind(packageName);
-        if (it != m_itemMap.constEnd()) {
-            controls = *it;
-            shown = true;
-        }
+        shown = hasControls(packageName);
     }
     if (shown)
-        onReceiveProgress(packageName, state, total, progress, controls, msg);
+        onReceiveProgress(report);
     else
-        onReceiveProgressNoItem(packageName, state, total, progress, msg);
+        onReceiveProgressNoItem(report);
 }
 
 void DbusSignalReceiverSig::storeProgressStatus(const QString &key, const AppStatus &status)
@@ -128,138 +151,140 @@ void DbusSignalReceiverSig::storeProgressStatus(const QString &key, const AppSta
     m_appStatusMap.insert(key, status);
 }
 
-void DbusSignalReceiverSig::onCheckProgress(const QString &key, int state, qint64 total, qint64 progress,
-                                            AppStatus &status, const QString &msg)
+// The scale.
+
+DbusSignalReceiverSig::ProgressStep DbusSignalReceiverSig::onCheckProgress(const ProgressReport &report,
+                                                                           AppStatus status)
 {
-    if (state == 0) {
-        if (progress == -1) {
-            status.status = AppControlBaseWidget::DownloadFailed;
+    const QString &key = report.key;
+    ProgressStep step;
+    step.changed = true;
+    if (report.state == 0) {
+        if (report.progress == -1) {
+            status.status = AppStatusCodes::DownloadFailed;
             status.progress = 0;
             status.bytes = 0;
-            status.errorCode = downloadFailureCode(msg);
+            status.errorCode = downloadFailureCode(report.msg);
             status.message = Utils::getDownLoadErrorMessage(static_cast<DownloadErrorCode>(status.errorCode));
             storeProgressStatus(key, status);
             m_dbusMessageManager->removeInstallingAppInfoMapItem(key);
-            return;
+            step.status = status;
+            return step;
         }
         // Without a total the share has no value: the stored one stays.
-        const double share = total > 0 ? std::floor(double(progress) / double(total) * kDownloadShare) : -1.0;
+        const double share =
+            report.total > 0 ? std::floor(double(report.progress) / double(report.total) * kDownloadShare) : -1.0;
         if (share >= kDownloadShare) {
             // A report past its total still only completes the download.
             PerformanceLogManager::startInstall(key);
-            status.status = AppControlBaseWidget::Installing;
+            status.status = AppStatusCodes::Installing;
             status.progress = int(kDownloadShare);
         } else {
-            status.status = AppControlBaseWidget::Downloading;
+            status.status = AppStatusCodes::Downloading;
             if (share >= status.progress)
                 status.progress = int(share);
-            status.bytes = progress;
+            status.bytes = report.progress;
         }
         storeProgressStatus(key, status);
-        return;
+        step.status = status;
+        return step;
     }
 
-    if (total == -1) {
+    if (report.total == -1) {
         // Package tool output only.
-    } else if (progress == -1) {
-        status.status = AppControlBaseWidget::InstallFailed;
+        step.changed = false;
+    } else if (report.progress == -1) {
+        status.status = AppStatusCodes::InstallFailed;
         status.progress = 0;
         status.bytes = 0;
-        status.errorCode = installFailureCode(msg);
+        status.errorCode = installFailureCode(report.msg);
         status.message = Utils::getDownLoadErrorMessage(static_cast<DownloadErrorCode>(status.errorCode));
         storeProgressStatus(key, status);
         m_dbusMessageManager->removeInstallingAppInfoMapItem(key);
-        onReceiveInstallPackageFromDaemon(false, key);
-    } else if (total >= 0 && progress == total) {
-        status.progress = 0;
-        status.bytes = total;
-        const int result = onReceiveInstallPackageFromDaemon(true, key);
-        if (result < 0)
-            qCWarning(logMain()) << "Installed package info unreadable, shown as installed:" << key;
-        status.status = result == 0 ? AppControlBaseWidget::InstalledCantOpen : AppControlBaseWidget::Installed;
-        storeProgressStatus(key, status);
+        onReceiveInstallPackageFromDaemon(false, key, {}, nullptr);
+    } else if (report.total >= 0 && report.progress == report.total) {
+        // Decided once the daemon has answered on the installed package.
+        step.changed = false;
+        step.completes = true;
     } else {
-        status.status = AppControlBaseWidget::Installing;
-        if (total > 0) {
-            const double share = std::floor(double(progress) / double(total) * kInstallShare + kDownloadShare);
+        status.status = AppStatusCodes::Installing;
+        if (report.total > 0) {
+            const double share = std::floor(double(report.progress) / double(report.total) * kInstallShare
+                                            + kDownloadShare);
             status.progress = int(qBound(kDownloadShare, share, 100.0));
         }
         storeProgressStatus(key, status);
     }
-    Q_EMIT aptOutputRead(key, msg);
+    Q_EMIT aptOutputRead(key, report.msg);
+    step.status = status;
+    return step;
 }
 
-void DbusSignalReceiverSig::onReceiveProgress(const QString &key, int state, qint64 total, qint64 progress,
-                                              QList<AppControlBaseWidget *> &controls, const QString &msg)
+// A report of a package that controls show.
+
+void DbusSignalReceiverSig::onReceiveProgress(const ProgressReport &report)
 {
-    if (controls.isEmpty())
+    StoreService::_AppBriefInfo record;
+    if (!controlRecord(report.key, false, record))
         return;
-    // The controls run client code; one may go away while another is called.
-    QList<QPointer<AppControlBaseWidget>> guarded;
-    guarded.reserve(controls.size());
-    for (AppControlBaseWidget *control : std::as_const(controls))
-        guarded.append(control);
-    const QPointer<AppControlBaseWidget> first = guarded.first();
-
-    DBussMessageStorer *storer = store();
-    StoreService::_AppBriefInfo record = first->appData();
-    // The completion check reads the package's catalogue record.
-    storer->addOnTheShelvesAppMapItem(key, record);
-
-    AppStatus status;
-    findStatus(key, status);
-    onCheckProgress(key, state, total, progress, status, msg);
-
-    for (const QPointer<AppControlBaseWidget> &control : std::as_const(guarded)) {
-        if (control)
-            control->setStatus(status);
+    const ProgressStep step = onCheckProgress(report, currentStatus(report.key));
+    if (step.completes) {
+        completeInstallation(report, record);
+        return;
     }
-    if (first)
-        record = first->appData();
+    deliver(report.key, step.status, step.changed, PushOnly);
+    finishReportWithControls(report, step.status);
+}
 
+void DbusSignalReceiverSig::finishReportWithControls(const ProgressReport &report, const AppStatus &status)
+{
+    const QString &key = report.key;
+    StoreService::_AppBriefInfo record;
+    if (!controlRecord(key, false, record))
+        record.package_name = key;
     if (isInstalledStatus(status.status)) {
+        DBussMessageStorer *storer = store();
         storer->addOnTheShelvesAppMapItem(key, record);
         storer->removeUpdateableAppMapItem(key);
         Q_EMIT sigInstallPackageSuccess(key);
-    } else {
-        storer->removeOnTheShelvesAppMapItem(key);
     }
-    onCheckNeedUpload(record, status, state);
-
-    if (!DownLoadManager::getInstance(nullptr)->getMapAppItem().contains(key))
+    onCheckNeedUpload(record, status, report.state);
+    if (!(m_downloadRows && m_downloadRows->hasDownloadRow(key)))
         Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(record, DlDownloading);
     Q_EMIT checkCurrentStatus(key);
 }
 
-void DbusSignalReceiverSig::onReceiveProgressNoItem(const QString &key, int state, qint64 total, qint64 progress,
-                                                    const QString &msg)
+// A report of a package that nothing shows.
+
+void DbusSignalReceiverSig::onReceiveProgressNoItem(const ProgressReport &report)
 {
-    DBussMessageStorer *storer = store();
     StoreService::_AppBriefInfo record;
-    Utils::parseInstallMessage(msg, record);
-    storer->addOnTheShelvesAppMapItem(key, record);
+    Utils::parseInstallMessage(report.msg, record);
+    AppStatus status = currentStatus(report.key);
+    status.status = AppStatusCodes::Downloading;
+    const ProgressStep step = onCheckProgress(report, status);
+    if (step.completes) {
+        completeInstallation(report, record);
+        return;
+    }
+    finishReportWithoutControls(report, step.status);
+}
 
-    AppStatus status;
-    findStatus(key, status);
-    status.status = AppControlBaseWidget::Downloading;
-    onCheckProgress(key, state, total, progress, status, msg);
-
-    DownLoadManager *downloads = DownLoadManager::getInstance(nullptr);
+void DbusSignalReceiverSig::finishReportWithoutControls(const ProgressReport &report, const AppStatus &status)
+{
+    const QString &key = report.key;
+    const bool hasRow = m_downloadRows && m_downloadRows->hasDownloadRow(key);
     bool askOperation = false;
-    if (!downloads->getMapAppItem().contains(key)) {
+    if (!hasRow) {
         Locker locker(&m_mutex);
         if (!m_operationInfoRequestedList.contains(key)) {
             m_operationInfoRequestedList.append(key);
             askOperation = true;
         }
     }
-    if (askOperation) {
-        // The daemon's operation brings the missing row and status.
-        auto *job = new DbusMessageThread(PackageAptOperationJob, {key}, nullptr);
-        connect(job, &DbusMessageThread::packageOperation, this, &DbusSignalReceiverSig::onReceivePackageOperation,
-                Qt::QueuedConnection);
-        connect(job, &DbusMessageThread::finish, job, &QObject::deleteLater, Qt::QueuedConnection);
-    }
+    // The daemon's operation brings the missing row and status.
+    if (askOperation)
+        startOperationInfoJob(key);
 
     if (isInstalledStatus(status.status)) {
         auto *job = new DbusMessageThread(PackageLatestInfoJob, {key}, nullptr);
@@ -276,35 +301,89 @@ void DbusSignalReceiverSig::onReceiveProgressNoItem(const QString &key, int stat
                 storer->removeUpdateableAppMapItem(key);
             },
             Qt::QueuedConnection);
-    } else {
-        storer->removeOnTheShelvesAppMapItem(key);
     }
 
-    onCheckNeedUpload(downloads->getAppInfo(key), status, state);
+    StoreService::_AppBriefInfo record;
+    if (hasRow) {
+        record = m_downloadRows->downloadRowRecord(key);
+    } else {
+        record.package_name = key;
+    }
+    onCheckNeedUpload(record, status, report.state);
     Q_EMIT checkCurrentStatus(key);
 }
 
-CardMap DbusSignalReceiverSig::needToShowList(const QString &key, const QStringList &desktops, bool keepOnShelf)
-{
-    QMap<QString, QStringList> desktopMap;
-    desktopMap.insert(key, desktops);
-    DBussMessageStorer *storer = store();
-    storer->removeExecInfoMapItem(key);
-    CardMap result = Utils::getNeedtoShowAppPackageNameList(desktopMap, true, false, keepOnShelf);
+// The end of an installation.
 
-    const CardMap hiddenMap = storer->getNoNeedToShowAppMap();
-    const auto hidden = hiddenMap.constFind(key);
-    if (hidden != hiddenMap.constEnd() && result.contains(key)) {
-        QStringList hiddenFiles;
-        for (const StoreService::_LocalAppBriefInfo &entry : *hidden) {
-            const QString file = desktopFileOfEntry(entry.desktopKey);
-            if (!file.isEmpty() && !hiddenFiles.contains(file))
-                hiddenFiles.append(file);
+void DbusSignalReceiverSig::completeInstallation(const ProgressReport &report,
+                                                 const StoreService::_AppBriefInfo &record)
+{
+    AppStatus status = currentStatus(report.key);
+    const int seen = status.status;
+    onReceiveInstallPackageFromDaemon(true, report.key, record, [this, report, status, seen](int result) mutable {
+        const QString &key = report.key;
+        if (result < 0)
+            qCWarning(logMain()) << "Installed package info unreadable, shown as installed:" << key;
+        status.status = result == 0 ? AppStatusCodes::InstalledCantOpen : AppStatusCodes::Installed;
+        status.progress = 0;
+        status.bytes = report.total;
+        bool applies = false;
+        {
+            // A status set meanwhile (the install hook, a new operation)
+            // stands; the install is still over and reported as such.
+            Locker locker(&m_mutex);
+            applies = m_appStatusMap.value(key).status == seen;
+            if (applies)
+                m_appStatusMap.insert(key, status);
         }
-        if (desktops == hiddenFiles)
-            result.remove(key);
+        bool shown = false;
+        {
+            Locker locker(&m_mutex);
+            shown = hasControls(key);
+        }
+        if (shown) {
+            if (applies)
+                deliver(key, status, true, PushOnly);
+            finishReportWithControls(report, status);
+        } else {
+            finishReportWithoutControls(report, status);
+        }
+    });
+}
+
+void DbusSignalReceiverSig::onReceiveInstallPackageFromDaemon(bool isSuccess, const QString &packageName,
+                                                              const StoreService::_AppBriefInfo &record,
+                                                              std::function<void(int result)> done)
+{
+    const QString key = packageName;
+    if (!isSuccess) {
+        PerformanceLogManager::finishInstall(key);
+        if (done)
+            done(0);
+        return;
     }
-    return result;
+    m_dbusMessageManager->requestLocalPackageInfo(key, this, [this, key, record, done](int answer) {
+        if (answer < 0) {
+            if (done)
+                done(-1);
+            return;
+        }
+        // The caller's record stands for the catalogue's while the package
+        // is judged; the store's on-the-shelf map is left as it is.
+        InstalledListBuild build;
+        if (!record.package_name.isEmpty())
+            build.setOnShelfRecord(key, record);
+        const QStringList desktops = store()->getLocalPackageDesktopMapValue(key);
+        const CardMap cards = needToShowList(build, key, desktops, false);
+        if (!cards.isEmpty())
+            Q_EMIT appManagerCardItemUpdate(cards);
+        else
+            requestNoDesktopCard(key);
+        const bool canOpen = !needToShowList(build, key, desktops, true).isEmpty();
+        PerformanceLogManager::finishInstall(key);
+        if (done)
+            done(canOpen ? 1 : 0);
+    });
 }
 
 void DbusSignalReceiverSig::requestNoDesktopCard(const QString &key)
@@ -322,63 +401,15 @@ void DbusSignalReceiverSig::requestNoDesktopCard(const QString &key)
         Qt::QueuedConnection);
 }
 
-int DbusSignalReceiverSig::onReceiveInstallPackageFromDaemon(bool isSuccess, QString packageName)
+// The install hook's completion.
+
+void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QString &channelId,
+                                                    const QString &version, const QString &sizeText,
+                                                    const QStringList &reportedDesktops,
+                                                    const QMap<QString, StoreService::AppBriefInfo> &result,
+                                                    bool allowed)
 {
-    const QString &key = packageName;
-    if (!isSuccess) {
-        PerformanceLogManager::finishInstall(key);
-        return 0;
-    }
-    if (m_dbusMessageManager->getLocalPackageInfoByPackageName(key) < 0)
-        return -1;
-
-    const QStringList desktops = store()->getLocalPackageDesktopMapValue(key);
-    const CardMap cards = needToShowList(key, desktops, false);
-    if (!cards.isEmpty())
-        Q_EMIT appManagerCardItemUpdate(cards);
-    else
-        requestNoDesktopCard(key);
-
-    const bool canOpen = !needToShowList(key, desktops, true).isEmpty();
-    PerformanceLogManager::finishInstall(key);
-    return canOpen ? 1 : 0;
-}
-
-void DbusSignalReceiverSig::insertInstallSuccessList(QString key, qint64 size, bool force)
-{
-    Locker locker(&m_mutex);
-    AppStatus status = getCurrentStatus(key);
-    switch (status.status) {
-    case AppControlBaseWidget::WaitingForRemoval:
-    case AppControlBaseWidget::Removing:
-    case AppControlBaseWidget::Installed:
-        return;
-    default:
-        break;
-    }
-    if (store()->getUpdatableAppMap().contains(key))
-        return;
-    const bool running = status.status == AppControlBaseWidget::Waiting
-                         || status.status == AppControlBaseWidget::Downloading
-                         || status.status == AppControlBaseWidget::Installing;
-    if (!force && running)
-        return;
-    status.status = AppControlBaseWidget::Installed;
-    status.bytes = size;
-    m_appStatusMap.insert(key, status);
-    publish(locker, key, status, true, true, true);
-}
-
-void DbusSignalReceiverSig::onInstallHookLatestInfo(DbusMessageThread *job, const QString &key,
-                                                    const QString &channelId, const QString &version,
-                                                    const QString &sizeText, QMap<QString, QStringList> desktopMap,
-                                                    const QMap<QString, StoreService::AppBriefInfo> &result)
-{
-    if (job)
-        job->deleteLater();
     DBussMessageStorer *storer = store();
-    Locker locker(&m_mutex);
-
     const StoreService::_AppBriefInfo record = result.value(key);
     if (!record.id.isEmpty())
         storer->addOnTheShelvesAppMapItem(key, record);
@@ -390,46 +421,40 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(DbusMessageThread *job, cons
         const StoreService::_ChannelPkg channel = record.channelPkgMap.value(channelId);
         newer = channel.pkgVer.isEmpty() ? 0 : Utils::compareVersion(channel.pkgVer, version);
     }
-    const int stored = m_appStatusMap.value(key).status;
-    const bool allowed = Utils::checkHierarchicalControlAllowInstall(false);
     const qint64 size = sizeFromText(sizeText);
+    InstalledListBuild build;
 
     AppStatus status;
     if (allowed && newer > 0) {
-        status = getCurrentStatus(key);
-        status.status = AppControlBaseWidget::UpdateAvailable;
-        status.bytes = size;
-        // A running operation keeps its own status in the map.
-        if (stored == AppControlBaseWidget::Normal || stored == AppControlBaseWidget::Installed
-            || stored == AppControlBaseWidget::Removed || stored == AppControlBaseWidget::InstalledCantOpen)
-            m_appStatusMap.insert(key, status);
-        locker.unlock();
-        storer->addUpdateableAppMapItem(record.package_name, record);
-        locker.relock();
-    } else {
-        if (newer <= 0) {
-            locker.unlock();
-            storer->removeUpdateableAppMapItem(record.package_name);
-            locker.relock();
+        {
+            Locker locker(&m_mutex);
+            const int stored = m_appStatusMap.value(key).status;
+            status = getCurrentStatus(key);
+            status.status = AppStatusCodes::UpdateAvailable;
+            status.bytes = size;
+            // A running operation keeps its own status in the map.
+            if (stored == AppStatusCodes::Normal || isInstalledStatus(stored) || stored == AppStatusCodes::Removed)
+                m_appStatusMap.insert(key, status);
         }
+        storer->addUpdateableAppMapItem(record.package_name, record);
+    } else {
+        if (newer <= 0)
+            storer->removeUpdateableAppMapItem(record.package_name);
+        const bool canOpen = !needToShowList(build, key, storer->getLocalPackageDesktopMapValue(key), true).isEmpty();
+        Locker locker(&m_mutex);
         status = getCurrentStatus(key);
-        const bool canOpen = !needToShowList(key, storer->getLocalPackageDesktopMapValue(key), true).isEmpty();
-        status.status = canOpen ? AppControlBaseWidget::Installed : AppControlBaseWidget::InstalledCantOpen;
+        status.status = canOpen ? AppStatusCodes::Installed : AppStatusCodes::InstalledCantOpen;
         status.bytes = size;
         m_appStatusMap.insert(key, status);
     }
-    updateItemDataWithOutLock(key, record, nullptr, status);
+    updateItemData(key, record, nullptr, status);
 
-    const CardMap cards = needToShowList(key, desktopMap.value(key), false);
+    const CardMap cards = needToShowList(build, key, reportedDesktops, false);
     if (!cards.isEmpty()) {
-        locker.unlock();
         Q_EMIT appManagerCardItemUpdate(cards);
-        locker.relock();
-    } else if (!result.isEmpty()) {
-        locker.unlock();
-        if (!storer->getPreInstalledAppPackgeMap().contains(Utils::ensurePackageName(key)))
-            Q_EMIT appManagerCardItemUpdate(noDesktopCard(key, record, size));
-        locker.relock();
+    } else if (!result.isEmpty()
+               && !storer->getPreInstalledAppPackgeMap().contains(Utils::ensurePackageName(key))) {
+        Q_EMIT appManagerCardItemUpdate(noDesktopCard(key, record, size));
     }
-    announce(locker, key);
+    Q_EMIT checkCurrentStatus(key);
 }

@@ -12,14 +12,10 @@
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalsender.h"
-#include "mainwindow/downloadmanager.h"
-#include "services/uploadlogservicemanager.h"
 
 #include <utility>
 
 #include <cmath>
-
-using AppStatus = AppControlBaseWidget::AppStatus;
 
 namespace {
 
@@ -68,34 +64,34 @@ int applyOperation(const PackageOperation &op, AppStatus &status)
 {
     const QString &operation = op.operation;
     if (operation == QLatin1String("install") || operation == QLatin1String("pending")) {
-        status.status = AppControlBaseWidget::Installing;
+        status.status = AppStatusCodes::Installing;
         status.progress = kDownloadShare;
         return DlInstalling;
     }
     if (operation == QLatin1String("purging")) {
-        status.status = AppControlBaseWidget::Removing;
+        status.status = AppStatusCodes::Removing;
         return -1;
     }
     if (operation == QLatin1String("purge")) {
-        status.status = AppControlBaseWidget::WaitingForRemoval;
+        status.status = AppStatusCodes::WaitingForRemoval;
         return -1;
     }
     if (operation == QLatin1String("download")) {
-        status.status = AppControlBaseWidget::Waiting;
+        status.status = AppStatusCodes::Waiting;
         return DlWaiting;
     }
     if (operation == QLatin1String("pause") || operation == QLatin1String("crashpause")) {
-        status.status = AppControlBaseWidget::Paused;
+        status.status = AppStatusCodes::Paused;
         status.progress = pausedProgress(op, status.progress);
         status.bytes = op.downloadedSize;
         return DlPaused;
     }
     if (operation == QLatin1String("downloaderror")) {
-        status.status = AppControlBaseWidget::DownloadFailed;
+        status.status = AppStatusCodes::DownloadFailed;
         return DlDownloadFailed;
     }
     if (operation == QLatin1String("installerror")) {
-        status.status = AppControlBaseWidget::InstallFailed;
+        status.status = AppStatusCodes::InstallFailed;
         return DlInstallFailed;
     }
     return -1;
@@ -136,6 +132,14 @@ void DbusSignalReceiverSig::initConnection()
     connect(l, &DbusMessageThread::sigLocalUserChanged, this, &DbusSignalReceiverSig::reloadAllData, queued);
 }
 
+void DbusSignalReceiverSig::startOperationInfoJob(const QString &key)
+{
+    auto *job = new DbusMessageThread(PackageAptOperationJob, {key}, nullptr);
+    connect(job, &DbusMessageThread::packageOperation, this, &DbusSignalReceiverSig::onReceivePackageOperation,
+            Qt::QueuedConnection);
+    connect(job, &DbusMessageThread::finish, job, &QObject::deleteLater, Qt::QueuedConnection);
+}
+
 void DbusSignalReceiverSig::startOperationListJob()
 {
     auto *job = new DbusMessageThread(AptOperationListJob, QStringList(), nullptr);
@@ -156,7 +160,6 @@ void DbusSignalReceiverSig::stop()
 void DbusSignalReceiverSig::onReceivePackageOperation(const PackageOperation &op)
 {
     const QString &key = op.packagename;
-    Locker locker(&m_mutex);
     if (key.isEmpty()) {
         qCWarning(logMain()) << "GetPackageAptOperationInfo failed";
         return;
@@ -165,14 +168,18 @@ void DbusSignalReceiverSig::onReceivePackageOperation(const PackageOperation &op
     if (op.operation == QLatin1String("installing"))
         return;
 
-    AppStatus status = getCurrentStatus(key);
-    const int rowState = applyOperation(op, status);
-    if (rowState >= 0 && !DownLoadManager::getInstance(nullptr)->getMapAppItem().contains(key))
+    AppStatus status;
+    int rowState = -1;
+    {
+        Locker locker(&m_mutex);
+        status = getCurrentStatus(key);
+        rowState = applyOperation(op, status);
+        m_appStatusMap.insert(key, status);
+    }
+    if (rowState >= 0 && !(m_downloadRows && m_downloadRows->hasDownloadRow(key)))
         Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(operationRecord(op),
                                                                          static_cast<EmDownloadState>(rowState));
-    m_appStatusMap.insert(key, status);
-    publish(locker, key, status, true, true, true);
-    locker.unlock();
+    deliver(key, status, true, PushAndAnnounce);
 
     // An installation that waits for answers is told it is being recovered.
     if (op.operation == QLatin1String("pending"))
@@ -181,19 +188,24 @@ void DbusSignalReceiverSig::onReceivePackageOperation(const PackageOperation &op
 
 void DbusSignalReceiverSig::setRecovery(QString key)
 {
-    Locker locker(&m_mutex);
     qCInfo(logMain()) << "SetRecovery:" << key;
-    AppStatus status = getCurrentStatus(key);
-    status.status = AppControlBaseWidget::Waiting;
-    status.progress = 0;
-    status.bytes = 0;
-    m_appStatusMap.insert(key, status);
-    const QList<AppControlBaseWidget *> controls = m_itemMap.value(key);
-    if (!key.isEmpty() && !controls.isEmpty()) {
-        Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(controls.first()->appData(), DlWaiting);
-        publish(locker, key, status, true, true, false);
+    AppStatus status;
+    bool shown = false;
+    {
+        Locker locker(&m_mutex);
+        status = getCurrentStatus(key);
+        status.status = AppStatusCodes::Waiting;
+        status.progress = 0;
+        status.bytes = 0;
+        m_appStatusMap.insert(key, status);
+        shown = !key.isEmpty() && hasControls(key);
     }
-    publish(locker, key, status, true, false, true);
+    StoreService::_AppBriefInfo record;
+    if (shown && controlRecord(key, false, record)) {
+        Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(record, DlWaiting);
+        deliver(key, status, true, PushOnly);
+    }
+    deliver(key, status, true, AnnounceOnly);
 }
 
 // Reload.
@@ -210,35 +222,41 @@ void DbusSignalReceiverSig::reloadAllData(bool isCurrent)
 
 void DbusSignalReceiverSig::updateAllItemData()
 {
-    Locker locker(&m_mutex);
     // Receivers may register or unregister controls meanwhile; the walk
     // stays on the keys it started with.
-    const QList<QString> keys = m_itemMap.keys();
-    for (const QString &key : keys) {
-        const AppStatus status = m_appStatusMap.value(key);
-        publish(locker, key, status, false, true, true);
+    QList<QString> keys;
+    {
+        Locker locker(&m_mutex);
+        keys = m_itemMap.keys();
+    }
+    for (const QString &key : std::as_const(keys)) {
+        AppStatus status;
+        {
+            Locker locker(&m_mutex);
+            status = m_appStatusMap.value(key);
+        }
+        deliver(key, status, false, PushAndAnnounce);
     }
 }
 
 // Reports.
 
-void DbusSignalReceiverSig::onCheckNeedUpload(StoreService::_AppBriefInfo app, AppControlBaseWidget::AppStatus status,
-                                              int state)
+void DbusSignalReceiverSig::onCheckNeedUpload(StoreService::_AppBriefInfo app, AppStatus status, int state)
 {
     switch (status.status) {
-    case AppControlBaseWidget::DownloadFailed:
+    case AppStatusCodes::DownloadFailed:
         uploadDownloadLogData(app, false, static_cast<DownloadErrorCode>(status.errorCode));
         break;
-    case AppControlBaseWidget::InstallFailed:
+    case AppStatusCodes::InstallFailed:
         uploadInstallLogData(app, false);
         break;
-    case AppControlBaseWidget::Installing:
+    case AppStatusCodes::Installing:
         // Only the report that ends the download.
         if (state == 0)
             uploadDownloadLogData(app, true, ErrorNone);
         break;
-    case AppControlBaseWidget::Installed:
-    case AppControlBaseWidget::InstalledCantOpen:
+    case AppStatusCodes::Installed:
+    case AppStatusCodes::InstalledCantOpen:
         uploadInstallLogData(app, true);
         break;
     default:
@@ -268,7 +286,7 @@ bool DbusSignalReceiverSig::onCheckCanUpload()
 void DbusSignalReceiverSig::uploadInstallLogData(StoreService::_AppBriefInfo app, bool isSuccess)
 {
     qCDebug(logMain()) << app.package_name << "install finished:" << (isSuccess ? "true" : "false");
-    queueReport(HeldReport{app, UploadLogServiceManager::InstallReport, isSuccess, ErrorNone});
+    queueReport(HeldReport{app, InstallReport, isSuccess, ErrorNone});
 }
 
 void DbusSignalReceiverSig::uploadDownloadLogData(StoreService::_AppBriefInfo app, bool isSuccess,
@@ -277,8 +295,8 @@ void DbusSignalReceiverSig::uploadDownloadLogData(StoreService::_AppBriefInfo ap
     qCDebug(logMain()) << app.package_name << "download finished:" << (isSuccess ? "true" : "false") << code;
     // Decided now: by the time a held report goes out the package may be installed.
     const int type = store()->getLocalPackageVersionMap().contains(app.package_name)
-                         ? UploadLogServiceManager::UpdateDownloadReport
-                         : UploadLogServiceManager::NewDownloadReport;
+                         ? UpdateDownloadReport
+                         : NewDownloadReport;
     queueReport(HeldReport{app, type, isSuccess, code});
 }
 
@@ -286,7 +304,7 @@ void DbusSignalReceiverSig::queueReport(const HeldReport &report)
 {
     switch (reportGate()) {
     case ReportGate::Send:
-        sendReport(report);
+        Q_EMIT sigUploadReport(report.app, report.type, report.isSuccess, report.code);
         break;
     case ReportGate::Hold:
         if (m_heldReports.size() >= kMaxHeldReports)
@@ -296,14 +314,6 @@ void DbusSignalReceiverSig::queueReport(const HeldReport &report)
     case ReportGate::Drop:
         break;
     }
-}
-
-void DbusSignalReceiverSig::sendReport(const HeldReport &report)
-{
-    if (!m_uploadLogServiceManager)
-        m_uploadLogServiceManager = UploadLogServiceManager::instance();
-    m_uploadLogServiceManager->addNeedUploadTask(report.app, static_cast<UploadLogServiceManager::UploadType>(report.type),
-                                                 report.isSuccess, report.code);
 }
 
 int DbusSignalReceiverSig::heldReportCount() const
@@ -320,7 +330,7 @@ void DbusSignalReceiverSig::slot_agreeValue(QString value)
     const QList<HeldReport> held = std::exchange(m_heldReports, {});
     if (gate == ReportGate::Send) {
         for (const HeldReport &report : held)
-            sendReport(report);
+            Q_EMIT sigUploadReport(report.app, report.type, report.isSuccess, report.code);
     }
 }
 

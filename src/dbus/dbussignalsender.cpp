@@ -4,11 +4,10 @@
 #include "common/logging.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
-#include "controls/appcontrolbasewidget.h"
+#include "common/appstatus.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
-#include "mainwindow/downloadmanager.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -19,18 +18,9 @@
 #include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
 
-std::atomic<DbusSignalSender *> DbusSignalSender::m_instance{nullptr};
-
 namespace {
-
-QMutex &instanceMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
 
 DbusSignalReceiverSig *hub()
 {
@@ -43,10 +33,8 @@ DbusSignalReceiverSig *hub()
 // signals decide.
 void failIfStillWaiting(const QString &key, int waitingStatus, int failedStatus, const QString &text)
 {
-    DbusSignalReceiverSig *receiver = hub();
-    if (!receiver || receiver->currentStatus(key).status != waitingStatus)
-        return;
-    receiver->setOperationFailed(key, failedStatus, ErrorDownloadFailed, text);
+    if (DbusSignalReceiverSig *receiver = hub())
+        receiver->failWhileStatus(key, waitingStatus, failedStatus, ErrorDownloadFailed, text);
 }
 
 QString compactObjectText(const QJsonObject &root, const QString &key)
@@ -60,16 +48,7 @@ QString compactObjectText(const QJsonObject &root, const QString &key)
 
 DbusSignalSender *DbusSignalSender::instence()
 {
-    DbusSignalSender *instance = m_instance.load(std::memory_order_acquire);
-    if (!instance) {
-        QMutexLocker locker(&instanceMutex());
-        instance = m_instance.load(std::memory_order_relaxed);
-        if (!instance) {
-            instance = new DbusSignalSender;
-            m_instance.store(instance, std::memory_order_release);
-        }
-    }
-    return instance;
+    return CSingleton<DbusSignalSender>::getInstace();
 }
 
 DbusSignalSender::DbusSignalSender(QObject *parent)
@@ -79,7 +58,10 @@ DbusSignalSender::DbusSignalSender(QObject *parent)
 {
 }
 
-DbusSignalSender::~DbusSignalSender() = default;
+DbusSignalSender::~DbusSignalSender()
+{
+    CSingleton<DbusSignalSender>::forget(this);
+}
 
 void DbusSignalSender::send(const QString &method, const QVariantList &args, ErrorHandler onError)
 {
@@ -113,10 +95,10 @@ void DbusSignalSender::sendInstall(const StoreService::_AppBriefInfo &app, const
     if (!recovery)
         hub()->setPreporeInstall(key);
     send(QStringLiteral("IntallPackage"), args, [key](const QString &, const QString &) {
-        failIfStillWaiting(key, AppControlBaseWidget::Waiting, AppControlBaseWidget::DownloadFailed,
+        failIfStillWaiting(key, AppStatusCodes::Waiting, AppStatusCodes::DownloadFailed,
                            Utils::getDownLoadErrorMessage(ErrorDownloadFailed));
     });
-    DownLoadManager::getInstance(nullptr)->updateDlMgrItemVerInfo(key, app.package_version);
+    Q_EMIT installSent(key, app.package_version);
 }
 
 void DbusSignalSender::emitInstallAppSignal(const StoreService::_AppBriefInfo &app)
@@ -146,7 +128,7 @@ void DbusSignalSender::emitRemoveAppSignal(const QString &key, const QString &ap
     const QVariantList args{m_clientIdentity, key, appName};
     hub()->setStartRemove(key);
     send(QStringLiteral("RemovePackage"), args, [key](const QString &, const QString &) {
-        failIfStillWaiting(key, AppControlBaseWidget::WaitingForRemoval, AppControlBaseWidget::RemoveFailed,
+        failIfStillWaiting(key, AppStatusCodes::WaitingForRemoval, AppStatusCodes::RemoveFailed,
                            QCoreApplication::translate("QObject", "Uninstall failed. Please try again later."));
     });
 }

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <atomic>
 #include <functional>
 
 // Sends every package command and machine request to the package daemon.
@@ -22,7 +21,10 @@ class DbusSignalSender : public QObject
 {
     Q_OBJECT
 public:
+    // Reached through CSingleton<DbusSignalSender>; lives until the process ends.
     static DbusSignalSender *instence();
+    explicit DbusSignalSender(QObject *parent = nullptr);
+    ~DbusSignalSender() override;
 
     // Package operations; each carries the client identity first.
     void emitInstallAppSignal(const StoreService::_AppBriefInfo &app);
@@ -56,10 +58,12 @@ public:
     // status hub; false when the file is missing, unreadable or not an object.
     static bool readHardwareInfoFromFile();
 
-private:
-    explicit DbusSignalSender(QObject *parent = nullptr);
-    ~DbusSignalSender() override;
+Q_SIGNALS:
+    // An install, update or recovery of `key` went to the daemon with the
+    // record's version; the download list takes it into the package's row.
+    void installSent(QString key, QString version);
 
+private:
     using ErrorHandler = std::function<void(const QString &errorName, const QString &errorText)>;
 
     void sendInstall(const StoreService::_AppBriefInfo &app, const char *logText, bool recovery);
@@ -74,5 +78,4 @@ private:
     // later is reached all the same.
     QDBusConnection m_bus;
     QString m_clientIdentity;
-    static std::atomic<DbusSignalSender *> m_instance;
 };

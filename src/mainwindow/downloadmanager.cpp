@@ -3,6 +3,7 @@
 #include "common/csingleton.h"
 #include "common/signalmanagersingleton.h"
 #include "dbus/dbussignalreceiversig.h"
+#include "dbus/dbussignalsender.h"
 
 DownLoadManager *DownLoadManager::m_instance = nullptr;
 
@@ -17,23 +18,23 @@ DbusSignalReceiverSig *hub()
 int rowStateFor(int status)
 {
     switch (status) {
-    case AppControlBaseWidget::Waiting:
+    case AppStatusCodes::Waiting:
         return DlWaiting;
-    case AppControlBaseWidget::Downloading:
+    case AppStatusCodes::Downloading:
         return DlDownloading;
-    case AppControlBaseWidget::Paused:
+    case AppStatusCodes::Paused:
         return DlPaused;
-    case AppControlBaseWidget::DownloadFailed:
+    case AppStatusCodes::DownloadFailed:
         return DlDownloadFailed;
-    case AppControlBaseWidget::Installing:
+    case AppStatusCodes::Installing:
         return DlInstalling;
-    case AppControlBaseWidget::InstallFailed:
+    case AppStatusCodes::InstallFailed:
         return DlInstallFailed;
-    case AppControlBaseWidget::Installed:
+    case AppStatusCodes::Installed:
         return DlInstalled;
-    case AppControlBaseWidget::UpdateAvailable:
+    case AppStatusCodes::UpdateAvailable:
         return DlUpdateAvailable;
-    case AppControlBaseWidget::InstalledCantOpen:
+    case AppStatusCodes::InstalledCantOpen:
         return DlInstalledNothingToOpen;
     default:
         return -1;
@@ -60,6 +61,10 @@ DownLoadManager::DownLoadManager(QWidget *parent)
     connect(receiver, &DbusSignalReceiverSig::removeSuccess, this, &DownLoadManager::onRemoveSuccess);
     connect(receiver, &DbusSignalReceiverSig::sig_AppDataChanged, this, &DownLoadManager::slot_AppDataChanged,
             Qt::QueuedConnection);
+    connect(receiver, &DbusSignalReceiverSig::downloadRowRemoved, this, &DownLoadManager::removeWidget);
+    connect(DbusSignalSender::instence(), &DbusSignalSender::installSent, this,
+            &DownLoadManager::updateDlMgrItemVerInfo);
+    receiver->setDownloadRows(this);
 }
 
 DownLoadManager::~DownLoadManager()
@@ -67,6 +72,8 @@ DownLoadManager::~DownLoadManager()
     // Deleted with its parent: the next caller gets a new list, not a dangling one.
     if (m_instance == this)
         m_instance = nullptr;
+    if (DbusSignalReceiverSig *receiver = hub())
+        receiver->setDownloadRows(nullptr);
 }
 
 void DownLoadManager::updateDlMgrItemVerInfo(QString key, QString version)
@@ -82,7 +89,17 @@ QMap<QString, DownLoadManager::Row> DownLoadManager::getMapAppItem() const
     return m_rows;
 }
 
-StoreService::_AppBriefInfo DownLoadManager::getAppInfo(const QString &key)
+bool DownLoadManager::hasDownloadRow(const QString &key) const
+{
+    return m_rows.contains(key);
+}
+
+StoreService::_AppBriefInfo DownLoadManager::downloadRowRecord(const QString &key) const
+{
+    return getAppInfo(key);
+}
+
+StoreService::_AppBriefInfo DownLoadManager::getAppInfo(const QString &key) const
 {
     for (const Row &row : std::as_const(m_rows)) {
         if (row.app.package_name == key)
@@ -112,7 +129,7 @@ void DownLoadManager::onStatusChanged(QString key)
     const auto it = m_rows.find(key);
     if (it == m_rows.end())
         return;
-    AppControlBaseWidget::AppStatus status;
+    AppStatus status;
     hub()->findStatus(key, status);
     it->status = status;
     if (const int state = rowStateFor(status.status); state >= 0)

@@ -2,7 +2,8 @@
 
 #include "common/storeenums.h"
 #include "common/storeservice.h"
-#include "controls/appcontrolbasewidget.h"
+#include "common/appstatus.h"
+#include "dbus/packagestatuscontrol.h"
 
 #include <QMap>
 #include <QString>
@@ -10,8 +11,8 @@
 
 // The download list: one row per package that is being, or has been,
 // downloaded and installed. Rows are keyed by package key and follow the
-// status hub's announcements.
-class DownLoadManager : public QWidget
+// status hub's signals; the hub asks the list which packages have a row.
+class DownLoadManager : public QWidget, public DownloadRowIndex
 {
     Q_OBJECT
 public:
@@ -19,7 +20,7 @@ public:
     {
         StoreService::_AppBriefInfo app;
         EmDownloadState state = DlWaiting;
-        AppControlBaseWidget::AppStatus status; // as the hub last announced it
+        AppStatus status;          // as the hub last announced it
         QWidget *item = nullptr;                // the row's widget, if shown
     };
 
@@ -33,8 +34,11 @@ public:
     QMap<QString, DownLoadManager::Row> getMapAppItem() const;
     // The first row's record with package key `key`, else a default record
     // that carries only the key.
-    StoreService::_AppBriefInfo getAppInfo(const QString &key);
+    StoreService::_AppBriefInfo getAppInfo(const QString &key) const;
     void removeWidget(const QString &key);
+
+    bool hasDownloadRow(const QString &key) const override;
+    StoreService::_AppBriefInfo downloadRowRecord(const QString &key) const override;
 
 public Q_SLOTS:
     // Adds or updates the package's row in `state`, with its hub status.

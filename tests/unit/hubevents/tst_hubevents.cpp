@@ -321,8 +321,8 @@ private Q_SLOTS:
         QTest::newRow("nothing to open") << QStringLiteral("2048") << QStringList() << true << qint64(2048);
         QTest::newRow("nothing to open, size not a number") << QStringLiteral("big") << QStringList() << true
                                                             << qint64(0);
-        QTest::newRow("nothing to open, size too large") << QStringLiteral("99999999999") << QStringList() << true
-                                                         << qint64(0);
+        QTest::newRow("nothing to open, size beyond 32 bits") << QStringLiteral("99999999999") << QStringList()
+                                                              << true << qint64(99999999999);
     }
 
     void installHook()

@@ -9,6 +9,7 @@
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "mainwindow/downloadmanager.h"
+#include "process/reportrouting.h"
 #include "recordingcontrol.h"
 #include "services/uploadlogservicemanager.h"
 #include "standincontrol.h"
@@ -177,7 +178,11 @@ private Q_SLOTS:
         QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
         QVERIFY2(m_daemon->loadPackages(fixture()), qPrintable(m_daemon->lastError()));
 
-        // The first control creates the hub, which asks the daemon at once.
+        // The download list is there before the daemon link starts, as the
+        // main window makes it; its construction creates the hub, which asks
+        // the daemon at once.
+        downloads();
+        routeHubReports(hub(), reports());
         m_pausedControl = std::make_unique<RecordingControl>();
         m_pausedControl->setAppData(makeApp(kPaused));
     }

@@ -203,6 +203,8 @@ void TestHubProgress::progressScale()
     QSignalSpy announced(hub(), &DbusSignalReceiverSig::checkCurrentStatus);
     QSignalSpy installedSignal(hub(), &DbusSignalReceiverSig::sigInstallPackageSuccess);
     hub()->onReceiveDownLoadProgressChanged(QStringLiteral("orvane-ware-loft"), m_key, state, total, done, msg);
+    // The end of an installation is decided once the daemon has answered.
+    QTRY_COMPARE(announced.count(QVariantList{m_key}), 1);
 
     const AppStatus now = hub()->currentStatus(m_key);
     QVERIFY2(now == expected, qPrintable(describe(now) + QStringLiteral(" expected ") + describe(expected)));
@@ -305,8 +307,8 @@ void TestHubProgress::hookCompletionWithNewerCatalogueVersion()
     StoreService::_AppBriefInfo latest = makeApp(m_key, QStringLiteral("2.0"));
     latest.id = QStringLiteral("app-7");
     QSignalSpy announced(hub(), &DbusSignalReceiverSig::checkCurrentStatus);
-    hub()->onInstallHookLatestInfo(nullptr, m_key, {}, QStringLiteral("1.0"), QStringLiteral("8192"),
-                                   {{m_key, {}}}, {{m_key, latest}});
+    hub()->onInstallHookLatestInfo(m_key, {}, QStringLiteral("1.0"), QStringLiteral("8192"), {}, {{m_key, latest}},
+                                   true);
 
     // A running operation keeps its status in the map; the controls hear of the update.
     QCOMPARE(hub()->currentStatus(m_key).status, 3);
@@ -328,8 +330,8 @@ void TestHubProgress::hookCompletionWithoutNewerVersion()
     store()->addUpdateableAppMapItem(m_key, makeApp(m_key, QStringLiteral("1.0")));
 
     QSignalSpy cards(hub(), &DbusSignalReceiverSig::appManagerCardItemUpdate);
-    hub()->onInstallHookLatestInfo(nullptr, m_key, {}, QStringLiteral("1.0"), QStringLiteral("not a number"),
-                                   {{m_key, {}}}, {{m_key, makeApp(m_key, QStringLiteral("1.0"))}});
+    hub()->onInstallHookLatestInfo(m_key, {}, QStringLiteral("1.0"), QStringLiteral("not a number"), {},
+                                   {{m_key, makeApp(m_key, QStringLiteral("1.0"))}}, true);
 
     // Nothing to open: 13, the size text unreadable gives 0.
     const AppStatus now = hub()->currentStatus(m_key);

@@ -10,6 +10,7 @@
 #include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "mainwindow/downloadmanager.h"
+#include "process/reportrouting.h"
 #include "recordingcontrol.h"
 #include "services/uploadlogservicemanager.h"
 #include "standincontrol.h"
@@ -86,6 +87,7 @@ void TestHubProgressInstall::initTestCase()
     DownLoadManager::getInstance(nullptr);
     // The hub's own listener follows the daemon from here on.
     QVERIFY(hub());
+    routeHubReports(hub(), UploadLogServiceManager::instance());
     // The user's agreement lets the reports out.
     hub()->slot_agreeValue(QStringLiteral("1"));
 }

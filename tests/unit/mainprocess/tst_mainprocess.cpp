@@ -5,7 +5,7 @@
 #include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
-#include "dbus/mainprocess.h"
+#include "process/mainprocess.h"
 #include "dconfig/dconfigwatcher.h"
 #include "dconfig/systemproxymonitor.h"
 #include "fixturefiles.h"

@@ -1,5 +1,5 @@
 #include "common/csingleton.h"
-#include "common/localappdatamanagerobj.h"
+#include "process/localappdatamanagerobj.h"
 #include "common/signalmanagersingleton.h"
 #include "common/systempaths.h"
 #include "common/utils.h"

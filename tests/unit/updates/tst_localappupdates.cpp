@@ -1,5 +1,5 @@
 #include "common/csingleton.h"
-#include "common/localappupdatemanager.h"
+#include "process/localappupdatemanager.h"
 #include "common/signalmanagersingleton.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"

@@ -13,8 +13,9 @@
 // menu see them: a copy of the state store's updatable map and the list of
 // package keys whose updates the user ignores (DConfig "appsIgnoreUpdates"
 // of the client's configuration). Ignored packages stay in the map but are
-// not counted. GUI thread only; one instance, created by instance() without
-// a parent and deleted by the application at quit.
+// not counted. GUI thread only; one instance, CSingleton<LocalAppUpdateManager>
+// behind instance(), deleted by the application at quit (instance() is null
+// afterwards).
 class LocalAppUpdateManager : public QObject
 {
     Q_OBJECT
@@ -51,7 +52,6 @@ private:
     void refresh();
     int updateCount();
 
-    static LocalAppUpdateManager *m_instance;
     QMap<QString, StoreService::_AppBriefInfo> m_updatableAppMap;
     QStringList m_ignoredUpdatesPackageNames;
 };

@@ -1,4 +1,4 @@
-#include "common/localappupdatemanager.h"
+#include "process/localappupdatemanager.h"
 
 #include "common/csingleton.h"
 #include "common/signalmanagersingleton.h"
@@ -13,13 +13,9 @@ const QString kIgnoreUpdatesKey = QStringLiteral("appsIgnoreUpdates");
 
 } // namespace
 
-LocalAppUpdateManager *LocalAppUpdateManager::m_instance = nullptr;
-
 LocalAppUpdateManager *LocalAppUpdateManager::instance()
 {
-    if (!m_instance)
-        m_instance = new LocalAppUpdateManager;
-    return m_instance;
+    return CSingleton<LocalAppUpdateManager>::getInstace();
 }
 
 LocalAppUpdateManager::LocalAppUpdateManager(QObject *parent)
@@ -38,8 +34,7 @@ LocalAppUpdateManager::LocalAppUpdateManager(QObject *parent)
 
 LocalAppUpdateManager::~LocalAppUpdateManager()
 {
-    if (m_instance == this)
-        m_instance = nullptr;
+    CSingleton<LocalAppUpdateManager>::forget(this);
 }
 
 void LocalAppUpdateManager::initConnections()

@@ -1,4 +1,4 @@
-#include "dbus/mainprocess.h"
+#include "process/mainprocess.h"
 
 #include "cache/imagemanager.h"
 #include "common/daemonsetting.h"
@@ -7,12 +7,14 @@
 #include "dbus/dbussignalsender.h"
 #include "dconfig/dconfigwatcher.h"
 #include "dconfig/systemproxymonitor.h"
+#include "process/reportrouting.h"
+#include "services/uploadlogservicemanager.h"
 
 MainProcess::MainProcess(QObject *parent)
     : QObject(parent)
 {
     // The hub's constructor starts the listener and the operation recovery.
-    CSingleton<DbusSignalReceiverSig>::getInstace();
+    routeHubReports(CSingleton<DbusSignalReceiverSig>::getInstace(), UploadLogServiceManager::instance());
 }
 
 MainProcess::~MainProcess()

@@ -1,4 +1,4 @@
-#include "common/localappdatamanagerobj.h"
+#include "process/localappdatamanagerobj.h"
 
 #include "common/logging.h"
 #include "common/signalmanagersingleton.h"

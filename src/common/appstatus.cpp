@@ -1,0 +1,7 @@
+#include "common/appstatus.h"
+
+void AppStatus::registerMetaTypes()
+{
+    qRegisterMetaType<AppStatus>("AppStatus");
+    qRegisterMetaType<AppStatus>("AppControlBaseWidget::AppStatus");
+}
