@@ -226,6 +226,10 @@ LocalAppDataManagerObj::EntryMap LocalAppDataManagerObj::listedEntries(QMap<QStr
 
 void LocalAppDataManagerObj::fileByInstallDate(const EntryMap &listed)
 {
+    // The rebuild replaces what an install notice filed meanwhile: each
+    // listed package is filed once, under the dates the rebuild gives it.
+    for (auto it = listed.constBegin(); it != listed.constEnd(); ++it)
+        removeEntriesOf(it.key());
     QMap<QDateTime, QMap<QString, LocalApp>> byDate;
     for (const QList<LocalApp> &entries : listed) {
         for (const LocalApp &entry : entries) {
@@ -239,7 +243,7 @@ void LocalAppDataManagerObj::fileByInstallDate(const EntryMap &listed)
         // Ascending dates: a package filed under several keeps its latest.
         for (const LocalApp &entry : sorted)
             m_packageInstallTimeMap.insert(entry.package_name, it.key());
-        m_installTimeAppMap.insert(it.key(), sorted);
+        m_installTimeAppMap.insert(it.key(), sortAppByName(m_installTimeAppMap.value(it.key()) + sorted));
     }
 }
 

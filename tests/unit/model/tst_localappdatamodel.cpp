@@ -421,8 +421,10 @@ void TestLocalAppDataModel::removalLeavesNoEntryUnderAnyDate()
     Q_EMIT hub()->appManagerCardItemUpdate(
         installed("org.example.editor:1", {entry("org.example.editor:1", "Editor", day("2001-01-01"))}));
     QVERIFY(finished.wait(10000));
+    // The rebuild files the package once, under its desktop file's date.
     LocalList byDate = model()->getNeedToShowVector(Model::AppManagerPage, Model::SortByInstallTime);
-    QCOMPARE(rows(byDate).count(QStringLiteral("Editor (org.example.editor:1)")), 2);
+    QCOMPARE(rows(byDate).count(QStringLiteral("Editor (org.example.editor:1)")), 1);
+    QCOMPARE(byDate.size(), 8);
 
     Q_EMIT hub()->removeSuccess(QStringLiteral("org.example.editor:1"));
     byDate = model()->getNeedToShowVector(Model::AppManagerPage, Model::SortByInstallTime);
