@@ -36,6 +36,21 @@ bool isInstalledStatus(int status)
     return status == AppStatusCodes::Installed || status == AppStatusCodes::InstalledCantOpen;
 }
 
+// The package is busy with an operation that began after an install ended.
+bool runsAnotherOperation(int status)
+{
+    switch (status) {
+    case AppStatusCodes::Waiting:
+    case AppStatusCodes::WaitingForRemoval:
+    case AppStatusCodes::Downloading:
+    case AppStatusCodes::Removing:
+    case AppStatusCodes::Paused:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A failure must never be reported with a success code.
 bool isFailureCode(int code)
 {
@@ -443,9 +458,13 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QS
         const bool canOpen = !needToShowList(build, key, storer->getLocalPackageDesktopMapValue(key), true).isEmpty();
         Locker locker(&m_mutex);
         status = getCurrentStatus(key);
-        status.status = canOpen ? AppStatusCodes::Installed : AppStatusCodes::InstalledCantOpen;
-        status.bytes = size;
-        m_appStatusMap.insert(key, status);
+        // An operation begun since the install (a new download, a removal)
+        // keeps its status, in the map and on the controls.
+        if (!runsAnotherOperation(status.status)) {
+            status.status = canOpen ? AppStatusCodes::Installed : AppStatusCodes::InstalledCantOpen;
+            status.bytes = size;
+            m_appStatusMap.insert(key, status);
+        }
     }
     updateItemData(key, record, nullptr, status);
 

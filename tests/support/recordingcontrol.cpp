@@ -24,10 +24,17 @@ void RecordingControl::setOnStatus(std::function<void(const AppControlBaseWidget
     m_onStatus = std::move(callback);
 }
 
+void RecordingControl::setOnNotify(std::function<void(const Notify &)> callback)
+{
+    m_onNotify = std::move(callback);
+}
+
 void RecordingControl::updateAppDataNotify(const StoreService::_AppBriefInfo &info,
                                            AppControlBaseWidget::AppStatus status)
 {
     m_notifies.append(Notify{info, status});
+    if (m_onNotify)
+        m_onNotify(m_notifies.constLast());
 }
 
 void RecordingControl::showStatus(const AppControlBaseWidget::AppStatus &status)

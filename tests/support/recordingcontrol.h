@@ -27,6 +27,8 @@ public:
     void clearRecords();
 
     void setOnStatus(std::function<void(const AppControlBaseWidget::AppStatus &)> callback);
+    // Runs inside updateAppDataNotify, after the record is kept.
+    void setOnNotify(std::function<void(const Notify &)> callback);
 
     void updateAppDataNotify(const StoreService::_AppBriefInfo &info, AppControlBaseWidget::AppStatus status) override;
 
@@ -41,4 +43,5 @@ private:
     QList<AppControlBaseWidget::AppStatus> m_statuses;
     QList<Notify> m_notifies;
     std::function<void(const AppControlBaseWidget::AppStatus &)> m_onStatus;
+    std::function<void(const Notify &)> m_onNotify;
 };

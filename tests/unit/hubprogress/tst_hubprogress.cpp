@@ -66,6 +66,8 @@ private Q_SLOTS:
     void installedRegistration();
     void hookCompletionWithNewerCatalogueVersion();
     void hookCompletionWithoutNewerVersion();
+    void hookCompletionAfterAnotherOperationBegan_data();
+    void hookCompletionAfterAnotherOperationBegan();
 
 private:
     QString m_key;
@@ -346,6 +348,38 @@ void TestHubProgress::hookCompletionWithoutNewerVersion()
     QCOMPARE(map.keys(), QStringList{m_key});
     QCOMPARE(map.value(m_key).size(), 1);
     QCOMPARE(map.value(m_key).constFirst().desktopKey, m_key + QStringLiteral("[]"));
+}
+
+void TestHubProgress::hookCompletionAfterAnotherOperationBegan_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("installing turns installed") << 8 << 13;
+    QTest::newRow("normal turns installed") << 0 << 13;
+    QTest::newRow("a new download keeps waiting") << 1 << 1;
+    QTest::newRow("a new download keeps downloading") << 3 << 3;
+    QTest::newRow("a paused download stays paused") << 11 << 11;
+    QTest::newRow("a removal keeps waiting for removal") << 2 << 2;
+    QTest::newRow("a removal keeps removing") << 4 << 4;
+}
+
+// The hook's answer of an earlier install may come after the next operation
+// of the package has begun: that operation keeps its status.
+void TestHubProgress::hookCompletionAfterAnotherOperationBegan()
+{
+    QFETCH(int, stored);
+    QFETCH(int, expected);
+    RecordingControl control;
+    control.setAppData(makeApp(m_key));
+    hub()->addAppstatusMapItem(m_key, makeStatus(stored, 40, 400));
+    control.clearRecords();
+
+    hub()->onInstallHookLatestInfo(m_key, {}, QStringLiteral("1.0"), QStringLiteral("2048"), {},
+                                   {{m_key, makeApp(m_key, QStringLiteral("1.0"))}}, true);
+
+    QCOMPARE(hub()->currentStatus(m_key).status, expected);
+    QCOMPARE(control.notifies().size(), 1);
+    QCOMPARE(control.notifies().constFirst().status.status, expected);
 }
 
 QTEST_MAIN(TestHubProgress)
