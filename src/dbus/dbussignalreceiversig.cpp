@@ -55,6 +55,8 @@ DbusSignalReceiverSig::DbusSignalReceiverSig(QObject *parent)
     m_listener = new DbusMessageThread(SignalListenerType, QStringList(), nullptr);
     if (elsewhere)
         m_listener->moveToThread(app->thread());
+    // Owned by the hub from here on; stop() ends it early.
+    m_listener->setParent(this);
     initConnection();
     // Restores what the daemon is running, or was running when it stopped.
     startOperationListJob();
