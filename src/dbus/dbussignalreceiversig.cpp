@@ -91,6 +91,23 @@ AppStatus DbusSignalReceiverSig::getCurrentStatus(const QString &key)
     return *it;
 }
 
+void DbusSignalReceiverSig::storeLocked(const QString &key, const AppStatus &status)
+{
+    m_appStatusMap.insert(key, status);
+    m_statusStamps.insert(key, ++m_statusClock);
+}
+
+quint64 DbusSignalReceiverSig::statusClock() const
+{
+    Locker locker(&m_mutex);
+    return m_statusClock;
+}
+
+bool DbusSignalReceiverSig::changedSince(const QString &key, quint64 tick) const
+{
+    return m_statusStamps.value(key, 0) > tick;
+}
+
 // Delivery.
 
 DbusSignalReceiverSig::Registrations DbusSignalReceiverSig::registrationsOf(const QString &key) const
@@ -165,7 +182,7 @@ AppStatus DbusSignalReceiverSig::storeCode(const QString &key, int code, bool *s
     Locker locker(&m_mutex);
     AppStatus status = getCurrentStatus(key);
     status.status = code;
-    m_appStatusMap.insert(key, status);
+    storeLocked(key, status);
     if (shown)
         *shown = hasControls(key);
     return status;
@@ -175,7 +192,7 @@ void DbusSignalReceiverSig::storeAndDeliver(const QString &key, const AppStatus 
 {
     {
         Locker locker(&m_mutex);
-        m_appStatusMap.insert(key, status);
+        storeLocked(key, status);
     }
     deliver(key, status, true, what);
 }
@@ -280,7 +297,7 @@ void DbusSignalReceiverSig::setAppStatus(const QString &key, AppStatus status)
             && stored.status != AppStatusCodes::InstalledCantOpen)
             return;
         if (!keep)
-            m_appStatusMap.insert(key, status);
+            storeLocked(key, status);
     }
     deliver(key, status, !keep, PushAndAnnounce);
 }
@@ -299,7 +316,7 @@ bool DbusSignalReceiverSig::offerUpdate(const QString &key, UpdateOver over, boo
         if (!updateMayReplace(status.status, over))
             return false;
         status.status = AppStatusCodes::UpdateAvailable;
-        m_appStatusMap.insert(key, status);
+        storeLocked(key, status);
     }
     deliver(key, status, true, announce ? PushAndAnnounce : PushOnly);
     return true;
@@ -324,6 +341,7 @@ void DbusSignalReceiverSig::clear()
     m_installingList.clear();
     m_installCantOpenList.clear();
     m_appStatusMap.clear();
+    m_statusStamps.clear();
 }
 
 void DbusSignalReceiverSig::setOperationFailed(const QString &key, int status, int errorCode,
@@ -348,7 +366,7 @@ bool DbusSignalReceiverSig::failWhileStatus(const QString &key, int whileStatus,
         failed.status = status;
         failed.errorCode = errorCode;
         failed.message = message;
-        m_appStatusMap.insert(key, failed);
+        storeLocked(key, failed);
     }
     qCInfo(logMain()) << "SetOperationFailed:" << key << status << errorCode;
     deliver(key, failed, true, PushAndAnnounce);
@@ -370,7 +388,7 @@ void DbusSignalReceiverSig::insertInstallCantOpenList(const QString &key, qint64
         if (!keeps) {
             status.status = AppStatusCodes::InstalledCantOpen;
             status.bytes = size;
-            m_appStatusMap.insert(key, status);
+            storeLocked(key, status);
         } else {
             status.status = -1;
         }
@@ -404,7 +422,7 @@ void DbusSignalReceiverSig::insertInstallSuccessList(QString key, qint64 size, b
             return;
         status.status = AppStatusCodes::Installed;
         status.bytes = size;
-        m_appStatusMap.insert(key, status);
+        storeLocked(key, status);
     }
     deliver(key, status, true, PushAndAnnounce);
 }

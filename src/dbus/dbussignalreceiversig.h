@@ -6,6 +6,7 @@
 #include "dbus/dbusoperationrecords.h"
 #include "dbus/packagestatuscontrol.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -300,6 +301,13 @@ private:
 
     // Caller holds m_mutex.
     AppStatus getCurrentStatus(const QString &key);
+    // Stores `status` and stamps the key with the next tick of the status
+    // clock. Caller holds m_mutex.
+    void storeLocked(const QString &key, const AppStatus &status);
+    // The status clock now; a key changed after a tick has a later stamp.
+    quint64 statusClock() const;
+    // True when the key's status changed after `tick`. Caller holds m_mutex.
+    bool changedSince(const QString &key, quint64 tick) const;
     bool hasControls(const QString &key) const;
 
     // Delivery, called without m_mutex. `stored` tells that `status` is the
@@ -319,6 +327,10 @@ private:
     void storeAndDeliver(const QString &key, const AppStatus &status, Delivery what);
 
     QMap<QString, AppStatus> m_appStatusMap;
+    // When each key's status last changed, by the status clock: an answer
+    // asked for earlier must not undo a change that came after the question.
+    QHash<QString, quint64> m_statusStamps;
+    quint64 m_statusClock = 0;
     QMap<QString, Registrations> m_itemMap;
     quint64 m_nextSerial = 1;
     QList<QString> m_installingList;
@@ -340,6 +352,10 @@ private:
     void startOperationListJob();
     // Asks the daemon for one package's operation (job 8).
     void startOperationInfoJob(const QString &key);
+    // Restores one operation as onReceivePackageOperation does; a status
+    // changed after `askedAt` (the status clock when the daemon was asked)
+    // is newer than the answer and stays, the download-list row still comes.
+    void restoreOperation(const PackageOperation &op, quint64 askedAt);
     // Every listener signal to its receiver here, queued.
     void initConnection();
     enum class ReportGate { Send, Hold, Drop };

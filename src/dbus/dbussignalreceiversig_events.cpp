@@ -105,7 +105,7 @@ void DbusSignalReceiverSig::cancelDownload(QString key)
         status = getCurrentStatus(key);
         status.status = store()->getUpdatableAppMap().contains(key) ? AppStatusCodes::UpdateAvailable
                                                                      : AppStatusCodes::Normal;
-        m_appStatusMap.insert(key, status);
+        storeLocked(key, status);
     }
     deliver(key, status, true, PushAndAnnounce);
 }
@@ -127,7 +127,7 @@ void DbusSignalReceiverSig::onReceiveStartInstall(QString id, QString packageNam
         if (followsInstall(status.status))
             return;
         status.status = AppStatusCodes::Waiting;
-        m_appStatusMap.insert(key, status);
+        storeLocked(key, status);
     }
     deliver(key, status, true, PushOnly);
     // The daemon's operation brings the progress and the download-list row.
@@ -155,7 +155,7 @@ void DbusSignalReceiverSig::onReceiveRemoveProgressChanged(QString id, QString p
             status.status = AppStatusCodes::RemoveFailed;
             status.progress = 0;
         }
-        m_appStatusMap.insert(key, status);
+        storeLocked(key, status);
     }
     if (issuccess) {
         qCInfo(logMain()) << QStringLiteral("Package %1 remove succeeded").arg(key);

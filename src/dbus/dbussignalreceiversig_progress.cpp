@@ -163,7 +163,7 @@ void DbusSignalReceiverSig::onReceiveDownLoadProgressChanged(QString id, QString
 void DbusSignalReceiverSig::storeProgressStatus(const QString &key, const AppStatus &status)
 {
     Locker locker(&m_mutex);
-    m_appStatusMap.insert(key, status);
+    storeLocked(key, status);
 }
 
 // The scale.
@@ -333,9 +333,14 @@ void DbusSignalReceiverSig::finishReportWithoutControls(const ProgressReport &re
 void DbusSignalReceiverSig::completeInstallation(const ProgressReport &report,
                                                  const StoreService::_AppBriefInfo &record)
 {
-    AppStatus status = currentStatus(report.key);
-    const int seen = status.status;
-    onReceiveInstallPackageFromDaemon(true, report.key, record, [this, report, status, seen](int result) mutable {
+    AppStatus status;
+    quint64 askedAt = 0;
+    {
+        Locker locker(&m_mutex);
+        status = getCurrentStatus(report.key);
+        askedAt = m_statusClock;
+    }
+    onReceiveInstallPackageFromDaemon(true, report.key, record, [this, report, status, askedAt](int result) mutable {
         const QString &key = report.key;
         if (result < 0)
             qCWarning(logMain()) << "Installed package info unreadable, shown as installed:" << key;
@@ -343,17 +348,14 @@ void DbusSignalReceiverSig::completeInstallation(const ProgressReport &report,
         status.progress = 0;
         status.bytes = report.total;
         bool applies = false;
+        bool shown = false;
         {
             // A status set meanwhile (the install hook, a new operation)
             // stands; the install is still over and reported as such.
             Locker locker(&m_mutex);
-            applies = m_appStatusMap.value(key).status == seen;
+            applies = !changedSince(key, askedAt);
             if (applies)
-                m_appStatusMap.insert(key, status);
-        }
-        bool shown = false;
-        {
-            Locker locker(&m_mutex);
+                storeLocked(key, status);
             shown = hasControls(key);
         }
         if (shown) {
@@ -449,7 +451,7 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QS
             status.bytes = size;
             // A running operation keeps its own status in the map.
             if (stored == AppStatusCodes::Normal || isInstalledStatus(stored) || stored == AppStatusCodes::Removed)
-                m_appStatusMap.insert(key, status);
+                storeLocked(key, status);
         }
         storer->addUpdateableAppMapItem(record.package_name, record);
     } else {
@@ -463,7 +465,7 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QS
         if (!runsAnotherOperation(status.status)) {
             status.status = canOpen ? AppStatusCodes::Installed : AppStatusCodes::InstalledCantOpen;
             status.bytes = size;
-            m_appStatusMap.insert(key, status);
+            storeLocked(key, status);
         }
     }
     updateItemData(key, record, nullptr, status);

@@ -13,6 +13,7 @@
 #include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalsender.h"
 
+#include <limits>
 #include <utility>
 
 #include <cmath>
@@ -134,18 +135,22 @@ void DbusSignalReceiverSig::initConnection()
 
 void DbusSignalReceiverSig::startOperationInfoJob(const QString &key)
 {
+    const quint64 askedAt = statusClock();
     auto *job = new DbusMessageThread(PackageAptOperationJob, {key}, nullptr);
-    connect(job, &DbusMessageThread::packageOperation, this, &DbusSignalReceiverSig::onReceivePackageOperation,
-            Qt::QueuedConnection);
+    connect(
+        job, &DbusMessageThread::packageOperation, this,
+        [this, askedAt](const PackageOperation &op) { restoreOperation(op, askedAt); }, Qt::QueuedConnection);
     connect(job, &DbusMessageThread::finish, job, &QObject::deleteLater, Qt::QueuedConnection);
 }
 
 void DbusSignalReceiverSig::startOperationListJob()
 {
+    const quint64 askedAt = statusClock();
     auto *job = new DbusMessageThread(AptOperationListJob, QStringList(), nullptr);
     m_operationListJob = job;
-    connect(job, &DbusMessageThread::packageOperation, this, &DbusSignalReceiverSig::onReceivePackageOperation,
-            Qt::QueuedConnection);
+    connect(
+        job, &DbusMessageThread::packageOperation, this,
+        [this, askedAt](const PackageOperation &op) { restoreOperation(op, askedAt); }, Qt::QueuedConnection);
     connect(job, &DbusMessageThread::finish, this, [job]() { job->deleteLater(); }, Qt::QueuedConnection);
 }
 
@@ -159,6 +164,11 @@ void DbusSignalReceiverSig::stop()
 
 void DbusSignalReceiverSig::onReceivePackageOperation(const PackageOperation &op)
 {
+    restoreOperation(op, std::numeric_limits<quint64>::max());
+}
+
+void DbusSignalReceiverSig::restoreOperation(const PackageOperation &op, quint64 askedAt)
+{
     const QString &key = op.packagename;
     if (key.isEmpty()) {
         qCWarning(logMain()) << "GetPackageAptOperationInfo failed";
@@ -170,15 +180,23 @@ void DbusSignalReceiverSig::onReceivePackageOperation(const PackageOperation &op
 
     AppStatus status;
     int rowState = -1;
+    bool stale = false;
     {
         Locker locker(&m_mutex);
         status = getCurrentStatus(key);
         rowState = applyOperation(op, status);
-        m_appStatusMap.insert(key, status);
+        // The daemon's own signals since the question are newer than its answer.
+        stale = changedSince(key, askedAt);
+        if (!stale)
+            storeLocked(key, status);
     }
     if (rowState >= 0 && !(m_downloadRows && m_downloadRows->hasDownloadRow(key)))
         Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(operationRecord(op),
                                                                          static_cast<EmDownloadState>(rowState));
+    if (stale) {
+        qCInfo(logMain()) << "Operation answer older than the package's status, status kept:" << key << op.operation;
+        return;
+    }
     deliver(key, status, true, PushAndAnnounce);
 
     // An installation that waits for answers is told it is being recovered.
@@ -197,7 +215,7 @@ void DbusSignalReceiverSig::setRecovery(QString key)
         status.status = AppStatusCodes::Waiting;
         status.progress = 0;
         status.bytes = 0;
-        m_appStatusMap.insert(key, status);
+        storeLocked(key, status);
         shown = !key.isEmpty() && hasControls(key);
     }
     StoreService::_AppBriefInfo record;

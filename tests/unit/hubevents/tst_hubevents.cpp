@@ -9,6 +9,7 @@
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "mainwindow/downloadmanager.h"
+#include "messagecapture.h"
 #include "recordingcontrol.h"
 #include "standincontrol.h"
 #include "hubfixtures.h"
@@ -204,6 +205,31 @@ private Q_SLOTS:
                                   kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(downloads()->getMapAppItem().value(m_key).state, DlPaused, kWaitMs);
         QCOMPARE(downloads()->getMapAppItem().value(m_key).app.name, QStringLiteral("Event"));
+    }
+
+    // The daemon's answer on the operation comes after its progress
+    // reports: the reports are newer and stand; the row still comes.
+    void lateOperationAnswerKeepsNewerStatus()
+    {
+        const QString operationInfo = QStringLiteral("GetPackageAptOperationInfo");
+        const QJsonObject operation{{QStringLiteral("packagename"), m_key},
+                                    {QStringLiteral("operation"), QStringLiteral("download")},
+                                    {QStringLiteral("name"), QStringLiteral("Event")}};
+        QVERIFY(m_daemon->scriptReply(operationInfo,
+                                      {QString::fromUtf8(QJsonDocument(operation).toJson(QJsonDocument::Compact))}));
+        QVERIFY(m_daemon->scriptDelay(operationInfo, 300));
+        auto control = registeredControl(m_key);
+
+        QVERIFY(emitAndSettle(QStringLiteral("sigStartInstall"), {kId, m_key}));
+        QVERIFY(emitAndSettle(QStringLiteral("sigIntallProgress"),
+                              {kId, m_key, 0, qlonglong(100), qlonglong(40), QString()}));
+        QCOMPARE(hub()->currentStatus(m_key).status, int(AppControlBaseWidget::Downloading));
+        MessageCapture capture;
+        QTRY_COMPARE_WITH_TIMEOUT(capture.count(QtInfoMsg, QStringLiteral("com.orvane.ware-loft.client"),
+                                                QStringLiteral("Operation answer older than the package's status")),
+                                  1, kWaitMs);
+        QCOMPARE(hub()->currentStatus(m_key), makeStatus(AppControlBaseWidget::Downloading, 30, 40));
+        QCOMPARE(control->status(), int(AppControlBaseWidget::Downloading));
     }
 
     // A successful removal ends the operation everywhere, whether or not a
