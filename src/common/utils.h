@@ -10,8 +10,10 @@
 #include <QMap>
 #include <QString>
 
-#include <functional>
 #include <QStringList>
+
+#include <atomic>
+#include <functional>
 
 class QNetworkRequest;
 class QFont;
@@ -47,10 +49,9 @@ public:
     // the client has to be updated first (asks for the forced-update dialog).
     static bool checkClientIsNeedToUpgrade(const QString &packageKey);
 
-    static bool bWareLoftNeedForceUpgrade;
-
-    // System queries and process-wide flags. The flags are plain values for
-    // the GUI thread; setSslConfig and isEnableHttps may run on any thread.
+    // System queries and process-wide flags. The flags may be read and
+    // written from any thread (request headers are built on the web
+    // clients' threads); setSslConfig and isEnableHttps may run on any thread.
     //
     // Kilobytes of the partition that holds `path`, read from "df -k". False
     // when "df" cannot start, fails, hangs past the time limit or prints
@@ -75,7 +76,7 @@ public:
     // Peer verification on, TLS 1.2 or later.
     static void setSslConfig(QNetworkRequest &request);
     static void setCurrentdate();
-    // Refreshes currentdate and returns it.
+    // Refreshes the stored current date and returns a copy of it.
     static QDateTime getCurrentdate();
     static void setBIsYoungster(bool value);
     static bool getBIsYoungster();
@@ -93,11 +94,6 @@ public:
     // (5000 ms by default).
     static void setDBusCallTimeoutMs(int ms);
     static int dbusCallTimeoutMs();
-
-    static QDateTime currentdate;
-    static bool bIsYoungster;
-    static bool bAppIsFinished;
-    static bool bFilter;
 
     // Desktop entries, installed packages and the lists to show (utils_desktop.cpp,
     // utils_packages.cpp).
@@ -181,9 +177,9 @@ public:
     // system's catalogue and cache (catalog XML/YAML files); empty: the system's.
     static void setAppStreamDataDir(const QString &dir);
 
-    // System identity for web requests. While isExternalEnvSet, a query
-    // answers its non-empty override from externalEnv instead; a child
-    // account stays "youngster" whatever the overrides say.
+    // System identity for web requests. While isExternalEnvSet(), a query
+    // answers its non-empty override from externalEnv() instead; a child
+    // account stays "youngster" whatever the overrides say. Any thread.
     static QString systemArch();
     static bool isWayland();
     static QString systemMode();
@@ -211,11 +207,21 @@ public:
     // Start links of the client's own scheme and their identity overrides.
     static constexpr char kClientLinkPrefix[] = "wareloft://orvane-home-wareloft-client?";
     // The page address a start link names; empty for anything else. Sets
-    // the overrides from its "env=" part.
+    // the overrides from its "env=" parts, all of them at once.
     static QString getUrlFromOutWebParam(const QString &argument);
+    // Reads the JSON object's known keys into the overrides (the flag stays
+    // as it is); a malformed text changes nothing.
     static void parseExternalEnv(const QString &text);
-    static StoreService::_Request_Pulic_Header externalEnv;
-    static bool isExternalEnvSet;
+    // The identity overrides: copies, safe on any thread. The flag turns on
+    // only together with a complete record, so a reader that sees it set
+    // also sees every override.
+    static StoreService::_Request_Pulic_Header externalEnv();
+    static bool isExternalEnvSet();
+    // The overrides while the flag is on, else an empty record: flag and
+    // record read as one.
+    static StoreService::_Request_Pulic_Header externalEnvInForce();
+    // Replaces the whole record and the flag in one step.
+    static void setExternalEnv(const StoreService::_Request_Pulic_Header &overrides, bool active = true);
 
     // Configuration files below the client's system and user config folders.
     static bool checkServicesConfigFile(QString &address);
@@ -279,6 +285,12 @@ public:
     static void openApplicationWithPara(const QString &desktopFilePath, const QStringList &fields);
 
 private:
+    // Process-wide flags behind the accessors above.
+    static std::atomic<bool> bWareLoftNeedForceUpgrade;
+    static std::atomic<bool> bIsYoungster;
+    static std::atomic<bool> bAppIsFinished;
+    static std::atomic<bool> bFilter;
+
     static int DoCmpVersion(const char *a, const char *aEnd, const char *b, const char *bEnd);
     static int CmpFragment(const char *a, const char *aEnd, const char *b, const char *bEnd);
     static int order(char c);

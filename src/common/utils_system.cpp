@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -23,12 +25,24 @@
 #include <unistd.h>
 #include <vector>
 
-QDateTime Utils::currentdate;
-bool Utils::bIsYoungster = false;
-bool Utils::bAppIsFinished = false;
-bool Utils::bFilter = false;
+std::atomic<bool> Utils::bIsYoungster{false};
+std::atomic<bool> Utils::bAppIsFinished{false};
+std::atomic<bool> Utils::bFilter{false};
 
 namespace {
+
+// The last current date handed out; a QDateTime cannot be atomic.
+struct CurrentDate
+{
+    QMutex mutex;
+    QDateTime value; // guarded by mutex
+};
+
+CurrentDate &currentDate()
+{
+    static CurrentDate instance;
+    return instance;
+}
 
 constexpr int kDefaultTimeoutMs = 5000;
 constexpr int kDfFieldCount = 6;
@@ -223,41 +237,43 @@ void Utils::setSslConfig(QNetworkRequest &request)
 
 void Utils::setCurrentdate()
 {
-    currentdate = QDateTime::currentDateTime();
+    getCurrentdate();
 }
 
 QDateTime Utils::getCurrentdate()
 {
-    setCurrentdate();
-    return currentdate;
+    CurrentDate &current = currentDate();
+    const QMutexLocker locker(&current.mutex);
+    current.value = QDateTime::currentDateTime();
+    return current.value;
 }
 
 void Utils::setBIsYoungster(bool value)
 {
-    bIsYoungster = value;
+    bIsYoungster.store(value, std::memory_order_release);
 }
 
 bool Utils::getBIsYoungster()
 {
-    return bIsYoungster;
+    return bIsYoungster.load(std::memory_order_acquire);
 }
 
 void Utils::setBAppIsFinished(bool value)
 {
-    bAppIsFinished = value;
+    bAppIsFinished.store(value, std::memory_order_release);
 }
 
 bool Utils::getBAppIsFinished()
 {
-    return bAppIsFinished;
+    return bAppIsFinished.load(std::memory_order_acquire);
 }
 
 void Utils::setInstallFilter(bool value)
 {
-    bFilter = value;
+    bFilter.store(value, std::memory_order_release);
 }
 
 bool Utils::getInstallFilter()
 {
-    return bFilter;
+    return bFilter.load(std::memory_order_acquire);
 }

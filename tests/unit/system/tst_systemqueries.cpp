@@ -1,4 +1,5 @@
 #include "common/systempaths.h"
+#include "atonce.h"
 #include "common/utils.h"
 #include "messagecapture.h"
 
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void unreadableSpaceDoesNotRefuse();
     void requestsVerifyPeersWithModernTls();
     void currentDateIsRefreshed();
+    void processFlagsFromAnyThread();
 
 private:
     // A "df" that runs `body` (a shell script; PATH is not set).
@@ -195,11 +197,35 @@ void TestSystemQueries::requestsVerifyPeersWithModernTls()
 
 void TestSystemQueries::currentDateIsRefreshed()
 {
-    Utils::currentdate = QDateTime(QDate(2001, 1, 1), QTime(0, 0));
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime now = Utils::getCurrentdate();
     QVERIFY(now >= before);
-    QCOMPARE(Utils::currentdate, now);
+    QVERIFY(Utils::getCurrentdate() >= now);
+}
+
+void TestSystemQueries::processFlagsFromAnyThread()
+{
+    // Request headers read the flags on the web clients' threads while the
+    // GUI thread sets them.
+    constexpr int kRounds = 2000;
+    const std::vector<bool> seen = askAtOnce(4, [] {
+        bool all = true;
+        for (int i = 0; i < kRounds; ++i) {
+            Utils::setBIsYoungster(true);
+            Utils::setInstallFilter(i % 2 == 0);
+            Utils::setWareLoftNeedForceUpgrade(false);
+            all = all && Utils::getBIsYoungster() && !Utils::getBAppIsFinished()
+                && Utils::getCurrentdate().isValid();
+            Utils::getInstallFilter();
+        }
+        return all;
+    });
+    QCOMPARE(seen, std::vector<bool>(4, true));
+    QVERIFY(Utils::getBIsYoungster());
+    Utils::setBIsYoungster(false);
+    Utils::setInstallFilter(false);
+    QVERIFY(!Utils::getBIsYoungster());
+    QVERIFY(!Utils::getInstallFilter());
 }
 
 QTEST_GUILESS_MAIN(TestSystemQueries)
