@@ -60,7 +60,9 @@ QString ConfigManager::getWinInfoConfigPath()
 QString ConfigManager::encodePathComponent(const QString &text)
 {
     // Unreserved characters stay; "/", "%", NUL and the rest are escaped.
-    QByteArray encoded = QUrl::toPercentEncoding(text);
+    // "~" is escaped too: it marks a cut name below, so a short name can
+    // never be written as a cut one.
+    QByteArray encoded = QUrl::toPercentEncoding(text, QByteArray(), QByteArrayLiteral("~"));
     if (encoded.startsWith('.'))
         encoded = "%2E" + encoded.mid(1);
     if (encoded.size() > kMaxComponentLength) {

@@ -28,7 +28,9 @@ public:
     static QString getPageJsonPath(const QString &name, const QString &subDir);
 
     // One file-name component for `text`: no "/", no NUL, no leading ".",
-    // at most kMaxComponentLength bytes; distinct texts stay distinct.
+    // at most kMaxComponentLength bytes; distinct texts stay distinct. A
+    // text too long is cut and marked with "~" and the SHA-1 of the whole
+    // text; "~" appears nowhere else.
     static QString encodePathComponent(const QString &text);
     static constexpr int kMaxComponentLength = 200;
 
