@@ -243,6 +243,8 @@ public:
     static QString websiteLinkText(const QString &address, const QString &text);
     // http, https and the client's own "wareloft://" links.
     static bool isAllowedLinkAddress(const QString &address);
+    // The input without line breaks, markup and quoting characters, at most
+    // 100 UTF-16 units, cut only between user-perceived characters, trimmed.
     static QString getSearchKeyWord(const QString &input);
     static bool getCurrentShowList(const QString &text, const bool &expanded, const QFontMetrics &metrics,
                                    const int &width, QList<QString> &lines, bool indentFirst, int indent,
