@@ -141,41 +141,10 @@ QString escapeObjectPathElement(const QString &name)
     return escaped;
 }
 
-QString keyValueIfPresent(const QString &desktopFilePath, const QString &key)
+// The desktop would show the entry: Type, NoDisplay, Hidden, OnlyShowIn,
+// NotShowIn and TryExec of a readable entry.
+bool entryNeedsToShow(const DDesktopEntry &entry)
 {
-    const DDesktopEntry entry(desktopFilePath);
-    if (!entryReadable(entry))
-        return {};
-    if (!entry.keys(kDesktopGroup).contains(key))
-        return {};
-    return entry.stringValue(key, kDesktopGroup);
-}
-
-} // namespace
-
-LocalAppInfo Utils::getDesktopFileInfo(const QString &desktopFilePath)
-{
-    LocalAppInfo info;
-    if (!QFileInfo::exists(desktopFilePath))
-        return info;
-    const DDesktopEntry entry(desktopFilePath);
-    if (!entryReadable(entry))
-        return info;
-    info.execLine = DDesktopEntry::unescapeExec(entry.stringValue(QStringLiteral("Exec"), kDesktopGroup));
-    info.installDate = getInstallDate(desktopFilePath, info.execLine);
-    info.desktopFilePath = desktopFilePath;
-    info.displayName = entry.tlxDisplayName();
-    info.icon = entry.stringValue(QStringLiteral("Icon"), kDesktopGroup);
-    info.needToShow = isDesktopNeedToShow(desktopFilePath);
-    info.comment = entry.comment();
-    return info;
-}
-
-bool Utils::isDesktopNeedToShow(const QString &desktopFilePath)
-{
-    const DDesktopEntry entry(desktopFilePath);
-    if (!entryReadable(entry))
-        return false;
     if (entry.stringValue(QStringLiteral("Type"), kDesktopGroup) != QLatin1String("Application"))
         return false;
     if (entry.stringValue(QStringLiteral("NoDisplay"), kDesktopGroup) == QLatin1String("true"))
@@ -195,6 +164,52 @@ bool Utils::isDesktopNeedToShow(const QString &desktopFilePath)
     tryExec.remove(QLatin1Char('"'));
     tryExec.remove(QLatin1Char('\''));
     return tryExecFound(tryExec.trimmed());
+}
+
+// "yyyy-MM-dd" of the file's birth, or empty; the file's metadata, once
+// read, is reused.
+QString creationDate(const QFileInfo &file)
+{
+    const QDateTime born = file.birthTime();
+    return born.isValid() ? born.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString keyValueIfPresent(const QString &desktopFilePath, const QString &key)
+{
+    const DDesktopEntry entry(desktopFilePath);
+    if (!entryReadable(entry))
+        return {};
+    if (!entry.keys(kDesktopGroup).contains(key))
+        return {};
+    return entry.stringValue(key, kDesktopGroup);
+}
+
+} // namespace
+
+LocalAppInfo Utils::getDesktopFileInfo(const QString &desktopFilePath)
+{
+    LocalAppInfo info;
+    const QFileInfo file(desktopFilePath);
+    if (!file.exists())
+        return info;
+    const DDesktopEntry entry(desktopFilePath);
+    if (!entryReadable(entry))
+        return info;
+    info.execLine = DDesktopEntry::unescapeExec(entry.stringValue(QStringLiteral("Exec"), kDesktopGroup));
+    info.installDate = creationDate(file);
+    info.desktopFilePath = desktopFilePath;
+    info.displayName = entry.tlxDisplayName();
+    info.icon = entry.stringValue(QStringLiteral("Icon"), kDesktopGroup);
+    // One read of the file serves every field.
+    info.needToShow = entryNeedsToShow(entry);
+    info.comment = entry.comment();
+    return info;
+}
+
+bool Utils::isDesktopNeedToShow(const QString &desktopFilePath)
+{
+    const DDesktopEntry entry(desktopFilePath);
+    return entryReadable(entry) && entryNeedsToShow(entry);
 }
 
 QString Utils::getDesktopExecInfo(const QString &desktopFilePath)
@@ -261,10 +276,7 @@ QString Utils::getCurrentExecInfo(const QString &execText)
 QString Utils::getInstallDate(const QString &filePath, const QString &execText)
 {
     Q_UNUSED(execText)
-    const QDateTime born = QFileInfo(filePath).birthTime();
-    if (!born.isValid())
-        return {};
-    return born.toString(QStringLiteral("yyyy-MM-dd"));
+    return creationDate(QFileInfo(filePath));
 }
 
 QString Utils::parseDBusObjectPathFromDesktopFilePath(const QString &desktopFilePath)
