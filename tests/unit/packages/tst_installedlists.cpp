@@ -1,6 +1,7 @@
 #include "common/csingleton.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
+#include "common/utils_packages.h"
 #include "dbus/dbusmessagestorer.h"
 #include "hubfixtures.h"
 
@@ -68,6 +69,11 @@ private Q_SLOTS:
     void packagesWithoutDesktop();
     void sizeTexts_data();
     void sizeTexts();
+
+    void oneBuildReadsAppStreamOnce();
+    void oneBuildReadsTheStoreAtItsStart();
+    void callersRecordReplacesTheShelf_data();
+    void callersRecordReplacesTheShelf();
 
 private:
     QString program(const QString &name);
@@ -429,6 +435,80 @@ void TestInstalledLists::sizeTexts()
     QMap<QString, QStringList> input{{QStringLiteral("sized:1"), {}}};
     const auto result = Utils::getNeedtoShowAppPackageNameList(input, false, true, false);
     QCOMPARE(result.value(QStringLiteral("sized:1")).first().installedSize, installedSize);
+}
+
+void TestInstalledLists::oneBuildReadsAppStreamOnce()
+{
+    // Two packages whose entries AppStream marks compulsory, asked about
+    // one after the other; the metadata disappears in between.
+    const QString first = desktop(QStringLiteral("core.desktop"), "Name=Core\nExec=" + program("core").toUtf8() + "\n");
+    const QString secondDir = m_dir.filePath(QStringLiteral("second/applications"));
+    QVERIFY(writeFile(secondDir + QStringLiteral("/core.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Core 2\nExec=" + program("core2").toUtf8() + "\n", kPlain));
+    QMap<QString, QStringList> firstInput{{QStringLiteral("core:1"), {first}}};
+    QMap<QString, QStringList> secondInput{{QStringLiteral("coretwo:1"), {secondDir + QStringLiteral("/core.desktop")}}};
+    const QString empty = m_dir.filePath(QStringLiteral("appstream-none/xml"));
+    QVERIFY(QDir().mkpath(empty));
+
+    InstalledListBuild build;
+    QVERIFY(build.needToShow(firstInput, true, false, false).isEmpty());
+    Utils::setAppStreamDataDir(QFileInfo(empty).absolutePath());
+    const auto again = build.needToShow(secondInput, true, false, false);
+    const auto fresh = InstalledListBuild().needToShow(secondInput, true, false, false);
+    Utils::setAppStreamDataDir(fixture(QStringLiteral("appstream")));
+    QVERIFY(again.isEmpty());                             // the build's own index
+    QCOMPARE(fresh.keys(), QStringList{QStringLiteral("coretwo:1")}); // a new build reads again
+}
+
+void TestInstalledLists::oneBuildReadsTheStoreAtItsStart()
+{
+    store()->addLocalPackageSizeMapItem(QStringLiteral("lonely:1"), QStringLiteral("10"));
+    InstalledListBuild build;
+    store()->addLocalPackageSizeMapItem(QStringLiteral("lonely:1"), QStringLiteral("20"));
+    store()->addOnTheShelvesAppMapItem(QStringLiteral("lonely:1"), shelfRecord(QStringLiteral("lonely:1"), QStringLiteral("Late")));
+    QMap<QString, QStringList> input{{QStringLiteral("lonely:1"), {}}};
+    const StoreService::_LocalAppBriefInfo record = build.needToShow(input, false, true, false).value(QStringLiteral("lonely:1")).first();
+    QCOMPARE(record.installedSize, qint64(10));
+    QVERIFY(record.name.isEmpty()); // not on the shelf when the build began
+    QCOMPARE(record.package_mode, -1);
+}
+
+void TestInstalledLists::callersRecordReplacesTheShelf_data()
+{
+    QTest::addColumn<bool>("inStore");     // the store has its own record of the package
+    QTest::addColumn<bool>("withDesktop"); // the package has a desktop entry
+    QTest::newRow("entry, store record replaced") << true << true;
+    QTest::newRow("entry, no store record") << false << true;
+    QTest::newRow("no desktop, store record replaced") << true << false;
+    QTest::newRow("no desktop, no store record") << false << false;
+}
+
+void TestInstalledLists::callersRecordReplacesTheShelf()
+{
+    QFETCH(bool, inStore);
+    QFETCH(bool, withDesktop);
+    // A pre-installed entry is kept only while on the shelf; a package without
+    // desktop files takes its texts from the shelf.
+    const QString key = withDesktop ? QStringLiteral("preapp:1") : QStringLiteral("catalogued:1");
+    if (inStore)
+        store()->addOnTheShelvesAppMapItem(key, shelfRecord(key, QStringLiteral("Stored")));
+    StoreService::_AppBriefInfo latest = shelfRecord(key, QStringLiteral("Latest"));
+    latest.package_mode = 3;
+    latest.pkgInstallMode = 4;
+    QMap<QString, QStringList> input{
+        {key, withDesktop ? QStringList{desktop(QStringLiteral("pre.desktop"), "Name=Pre\nExec=" + program("pre").toUtf8() + "\n")}
+                          : QStringList()}};
+
+    InstalledListBuild build;
+    build.setOnShelfRecord(key, latest);
+    const auto result = build.needToShow(input, withDesktop, !withDesktop, true);
+    QCOMPARE(result.keys(), QStringList{key});
+    const StoreService::_LocalAppBriefInfo record = result.value(key).first();
+    QCOMPARE(record.package_mode, 3);
+    QCOMPARE(record.pkgInstallMode, 4);
+    QCOMPARE(record.name, withDesktop ? QStringLiteral("Pre") : QStringLiteral("Latest"));
+    // The store itself is left as it was.
+    QCOMPARE(store()->getOnTheShelvesAppMap().contains(key), inStore);
 }
 
 QTEST_GUILESS_MAIN(TestInstalledLists)
