@@ -146,10 +146,13 @@ public:
     // Per package key of `packageDesktops` (ascending), the records to list;
     // entries judged not to show go to the state store's not-shown map, and
     // each listed entry's command claims its place in the exec-info map.
+    // One question of a fresh InstalledListBuild (common/utils_packages.h).
     static QMap<QString, QList<StoreService::_LocalAppBriefInfo>>
     getNeedtoShowAppPackageNameList(QMap<QString, QStringList> &packageDesktops, bool hideBuiltIn,
                                     bool withoutDesktop, bool keepOnShelf);
-    // Null when the time cannot be found.
+    // Null when the time cannot be found. A containerised package runs
+    // "qn-cli --json list" on each call; a list build (InstalledListBuild)
+    // runs it once for all its packages.
     static QDateTime getPackageInstallTime(const QString &packageKey);
     // The text before the first colon, or the whole key.
     static QString ensurePackageName(const QString &packageKey);

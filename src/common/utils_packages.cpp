@@ -289,7 +289,7 @@ struct InstalledListBuild::Private
         if (!catalogue.package_name.isEmpty()) {
             record.package_mode = catalogue.package_mode;
             record.pkgInstallMode = catalogue.pkgInstallMode;
-            record.installTime = Utils::getPackageInstallTime(key);
+            record.installTime = installTimeOf(key, [this]() -> const QuillonList & { return quillonList(); });
         }
         return record;
     }

@@ -4,6 +4,7 @@
 #include "common/utils_packages.h"
 #include "dbus/dbusmessagestorer.h"
 #include "hubfixtures.h"
+#include "messagecapture.h"
 
 #include <rvk/core/dconfig.h>
 
@@ -74,11 +75,15 @@ private Q_SLOTS:
     void oneBuildReadsTheStoreAtItsStart();
     void callersRecordReplacesTheShelf_data();
     void callersRecordReplacesTheShelf();
+    void qnCliRunsOncePerBuild_data();
+    void qnCliRunsOncePerBuild();
 
 private:
     QString program(const QString &name);
     QString desktop(const QString &name, const QByteArray &body);
     void setQnCliAnswer(const QString &fixtureFile, int exitCode);
+    // How often qn-cli ran since the last call.
+    int qnCliRuns();
 
     QTemporaryDir m_dir;
 };
@@ -93,6 +98,7 @@ void TestInstalledLists::initTestCase()
     const QString qnCli = m_dir.filePath(QStringLiteral("tools/qn-cli"));
     QVERIFY(writeFile(qnCli,
                       "#!/bin/sh\n[ \"$1 $2\" = \"--json list\" ] || exit 9\n"
+                      "[ -n \"$QN_RUNS\" ] && echo run >> \"$QN_RUNS\"\n"
                       "cat \"$QN_FIXTURE\"\necho \"$QN_STDERR\" >&2\nexit \"${QN_EXIT:-0}\"\n",
                       kExecutable));
     Utils::setExternalToolProgram(Utils::ExternalTool::QnCli, qnCli);
@@ -137,6 +143,18 @@ void TestInstalledLists::setQnCliAnswer(const QString &fixtureFile, int exitCode
     qputenv("QN_FIXTURE", fixture(QStringLiteral("qn-cli/") + fixtureFile).toLocal8Bit());
     qputenv("QN_EXIT", QByteArray::number(exitCode));
     qputenv("QN_STDERR", "qn-cli: fixture failure");
+}
+
+int TestInstalledLists::qnCliRuns()
+{
+    const QString log = m_dir.filePath(QStringLiteral("qn-cli-runs"));
+    qputenv("QN_RUNS", log.toLocal8Bit());
+    QFile file(log);
+    int runs = 0;
+    if (file.open(QIODevice::ReadOnly))
+        runs = int(file.readAll().count('\n'));
+    file.remove();
+    return runs;
 }
 
 void TestInstalledLists::packageKeys_data()
@@ -509,6 +527,58 @@ void TestInstalledLists::callersRecordReplacesTheShelf()
     QCOMPARE(record.name, withDesktop ? QStringLiteral("Pre") : QStringLiteral("Latest"));
     // The store itself is left as it was.
     QCOMPARE(store()->getOnTheShelvesAppMap().contains(key), inStore);
+}
+
+void TestInstalledLists::qnCliRunsOncePerBuild_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("listed") << QStringLiteral("list.json") << 0 << QString();
+    QTest::newRow("tool fails, warned once") << QStringLiteral("list.json") << 3 << QStringLiteral("qn-cli list error:");
+    QTest::newRow("bad output, warned once") << QStringLiteral("garbage.txt") << 0
+                                             << QStringLiteral("Parse qn-cli list output error:");
+}
+
+void TestInstalledLists::qnCliRunsOncePerBuild()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, exitCode);
+    QFETCH(QString, warning);
+    setQnCliAnswer(answer, exitCode);
+    const QStringList keys{QStringLiteral("qapp:2"), QStringLiteral("notime:2"), QStringLiteral("absent:2")};
+    QMap<QString, QStringList> input;
+    for (const QString &key : keys) {
+        store()->addOnTheShelvesAppMapItem(key, shelfRecord(key, key));
+        input.insert(key, {});
+    }
+    qnCliRuns();
+    MessageCapture capture;
+    InstalledListBuild build;
+    QVERIFY(build.needToShow(input, false, false, false).isEmpty());
+    QCOMPARE(qnCliRuns(), 0); // nobody needed a time yet
+    const auto result = build.needToShow(input, false, true, false);
+    const auto again = build.needToShow(input, false, true, false);
+    QCOMPARE(qnCliRuns(), 1);
+    if (!warning.isEmpty())
+        QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("com.orvane.ware-loft.client"), warning), 1);
+    QCOMPARE(result.keys(), QStringList({QStringLiteral("absent:2"), QStringLiteral("notime:2"), QStringLiteral("qapp:2")}));
+    const bool listed = warning.isEmpty();
+    QCOMPARE(result.value(QStringLiteral("qapp:2")).first().installTime,
+             listed ? QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC) : QDateTime());
+    QCOMPARE(result.value(QStringLiteral("notime:2")).first().installTime,
+             listed ? QDateTime::fromSecsSinceEpoch(0, Qt::UTC) : QDateTime());
+    QVERIFY(result.value(QStringLiteral("absent:2")).first().installTime.isNull());
+    QCOMPARE(again, result);
+
+    // Alone, each question runs the tool itself.
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+    Utils::getPackageInstallTime(QStringLiteral("qapp:2"));
+    QCOMPARE(qnCliRuns(), 1);
+    QVERIFY(Utils::getPackageInstallTime(QStringLiteral("plain:1")).isNull());
+    QCOMPARE(qnCliRuns(), 0);
+    qunsetenv("QN_RUNS");
 }
 
 QTEST_GUILESS_MAIN(TestInstalledLists)
