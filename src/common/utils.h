@@ -16,6 +16,7 @@
 #include <functional>
 
 class QNetworkRequest;
+class QObject;
 class QFont;
 class QColor;
 class QDomElement;
@@ -62,8 +63,13 @@ public:
     // refuse the install: it logs a warning and answers true.
     static bool isEnoughSpace(const StoreService::_AppBriefInfo &app);
     static constexpr qint64 kMinFreeSpaceKb = 2097152;
-    // True when the bus lists `service` among its activatable names.
+    // True when the bus lists `service` among its activatable names; waits
+    // at most dbusCallTimeoutMs() for the bus daemon.
     static bool checkDBusServiceAvailable(const QString &service, bool systemBus);
+    // The same question without waiting: `done` runs once, from the event
+    // loop of `context`'s thread, unless `context` is gone by then.
+    static void checkDBusServiceAvailable(const QString &service, bool systemBus, QObject *context,
+                                          std::function<void(bool available)> done);
     // The login name of the user who owns this process; the screen-lock
     // service's current user when the password database has no entry.
     static void getLogname(QString &name);
@@ -285,7 +291,10 @@ public:
 
     // Launching installed applications through the desktop's application
     // manager, or its start manager when the former is not activatable
-    // (utils_launch.cpp). Nothing is started through a shell.
+    // (utils_launch.cpp). Nothing is started through a shell, and nothing
+    // waits: both return at once; the activatable names are asked without
+    // blocking and the launch is sent from their answer, on the
+    // application's thread (any calling thread will do).
     static void openApplication(const QString &desktopFilePath);
     static void openApplicationWithPara(const QString &desktopFilePath, const QStringList &fields);
 

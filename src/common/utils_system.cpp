@@ -174,15 +174,23 @@ bool Utils::isEnoughSpace(const StoreService::_AppBriefInfo &app)
 bool Utils::checkDBusServiceAvailable(const QString &service, bool systemBus)
 {
     const QDBusConnection bus = systemBus ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
-    const QDBusMessage reply = bus.call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")),
-        QDBus::Block, dbusCallTimeoutMs());
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        qCWarning(logMain()) << "Failed to call ListActivatableNames:" << reply.errorMessage();
-        return false;
-    }
-    return reply.arguments().first().toStringList().contains(service);
+    QString error;
+    const bool activatable = DBusEndpoint::isActivatable(bus, service, dbusCallTimeoutMs(), &error);
+    if (!error.isEmpty())
+        qCWarning(logMain()) << "Failed to call ListActivatableNames:" << error;
+    return activatable;
+}
+
+void Utils::checkDBusServiceAvailable(const QString &service, bool systemBus, QObject *context,
+                                      std::function<void(bool available)> done)
+{
+    const QDBusConnection bus = systemBus ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
+    DBusEndpoint::checkActivatable(bus, service, context,
+                                   [done = std::move(done)](bool activatable, const QString &error) {
+                                       if (!error.isEmpty())
+                                           qCWarning(logMain()) << "Failed to call ListActivatableNames:" << error;
+                                       done(activatable);
+                                   });
 }
 
 void Utils::getLogname(QString &name)
