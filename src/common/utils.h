@@ -78,6 +78,10 @@ public:
     // The administrator's install policy; emits sigDisallowInstall when it
     // refuses and `notify` is set.
     static bool checkHierarchicalControlAllowInstall(bool notify);
+    // The same without waiting: `done` runs once, from the event loop of
+    // `context`'s thread (never inside this call, never once `context` is
+    // gone), after sigDisallowInstall when that is due.
+    static void checkHierarchicalControlAllowInstall(QObject *context, bool notify, std::function<void(bool allowed)> done);
     static bool isEnableHttps();
     // Peer verification on, TLS 1.2 or later.
     static void setSslConfig(QNetworkRequest &request);

@@ -230,6 +230,23 @@ bool Utils::checkHierarchicalControlAllowInstall(bool notify)
     return allowed;
 }
 
+void Utils::checkHierarchicalControlAllowInstall(QObject *context, bool notify,
+                                                 std::function<void(bool allowed)> done)
+{
+    auto finish = [notify, done = std::move(done)](bool allowed) {
+        if (!allowed && notify)
+            Q_EMIT SignalManagerSingleton::getInstance()->sigDisallowInstall();
+        if (done)
+            done(allowed);
+    };
+    HierarchicalControlInterface *policy = HierarchicalControlInterface::instance();
+    if (!policy) {
+        QMetaObject::invokeMethod(context, [finish]() { finish(true); }, Qt::QueuedConnection);
+        return;
+    }
+    policy->allowInstall(context, std::move(finish));
+}
+
 bool Utils::isEnableHttps()
 {
     return true;
