@@ -9,8 +9,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-ConfigManager *ConfigManager::s_instance = nullptr;
-
 namespace {
 
 constexpr char kIniFile[] = "wareloft-config.conf";
@@ -36,13 +34,14 @@ ConfigManager::ConfigManager(QObject *parent)
 {
 }
 
-ConfigManager::~ConfigManager() = default;
+ConfigManager::~ConfigManager()
+{
+    CSingleton<ConfigManager>::forget(this);
+}
 
 ConfigManager *ConfigManager::getInstance()
 {
-    if (!s_instance)
-        s_instance = new ConfigManager;
-    return s_instance;
+    return CSingleton<ConfigManager>::getInstace();
 }
 
 QSettings *ConfigManager::getSettings() const

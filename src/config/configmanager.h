@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/csingleton.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,8 +10,8 @@
 class QSettings;
 
 // The per-user INI file "wareloft-config.conf" and the page copies, both in
-// the application config folder. Created on the first getInstance() (GUI
-// thread, no lock) and kept for the process.
+// the application config folder. Created on the first getInstance() (safe
+// from any thread) and kept for the process.
 class ConfigManager : public QObject
 {
     Q_OBJECT
@@ -35,8 +37,8 @@ public:
     static constexpr int kMaxComponentLength = 200;
 
 private:
+    friend class CSingleton<ConfigManager>;
     explicit ConfigManager(QObject *parent = nullptr);
 
-    static ConfigManager *s_instance;
     std::unique_ptr<QSettings> m_settings;
 };
