@@ -30,6 +30,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
+    // First: ThreadSanitizer allows no new threads once "df" has been forked.
+    void processFlagsFromAnyThread();
     void partitionSize_data();
     void partitionSize();
     void enoughSpace_data();
@@ -38,7 +40,6 @@ private Q_SLOTS:
     void unreadableSpaceDoesNotRefuse();
     void requestsVerifyPeersWithModernTls();
     void currentDateIsRefreshed();
-    void processFlagsFromAnyThread();
 
 private:
     // A "df" that runs `body` (a shell script; PATH is not set).
@@ -208,19 +209,19 @@ void TestSystemQueries::processFlagsFromAnyThread()
     // Request headers read the flags on the web clients' threads while the
     // GUI thread sets them.
     constexpr int kRounds = 2000;
-    const std::vector<bool> seen = askAtOnce(4, [] {
-        bool all = true;
+    const std::vector<int> seen = askAtOnce(4, [] {
+        int all = 1;
         for (int i = 0; i < kRounds; ++i) {
             Utils::setBIsYoungster(true);
             Utils::setInstallFilter(i % 2 == 0);
             Utils::setWareLoftNeedForceUpgrade(false);
-            all = all && Utils::getBIsYoungster() && !Utils::getBAppIsFinished()
-                && Utils::getCurrentdate().isValid();
+            if (!Utils::getBIsYoungster() || Utils::getBAppIsFinished() || !Utils::getCurrentdate().isValid())
+                all = 0;
             Utils::getInstallFilter();
         }
         return all;
     });
-    QCOMPARE(seen, std::vector<bool>(4, true));
+    QCOMPARE(seen, std::vector<int>(4, 1));
     QVERIFY(Utils::getBIsYoungster());
     Utils::setBIsYoungster(false);
     Utils::setInstallFilter(false);
