@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/csingleton.h"
 #include "common/storeenums.h"
 #include "common/storeservice.h"
 
@@ -52,9 +53,8 @@ Q_SIGNALS:
     void sigSearchKeywordChanged(QString text);
 
 private:
+    friend class CSingleton<SignalManagerSingleton>;
     SignalManagerSingleton();
-
-    static SignalManagerSingleton *m_signalManagerSingleton;
 
     bool m_isCurentIndexWidgetScroll = false;
     bool m_mainwindowGetLocalPackageThreadFinish = false;

@@ -10,10 +10,13 @@
 #include <QMap>
 #include <QString>
 
-#include <functional>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+
 class QNetworkRequest;
+class QObject;
 class QFont;
 class QColor;
 class QDomElement;
@@ -47,10 +50,9 @@ public:
     // the client has to be updated first (asks for the forced-update dialog).
     static bool checkClientIsNeedToUpgrade(const QString &packageKey);
 
-    static bool bWareLoftNeedForceUpgrade;
-
-    // System queries and process-wide flags. The flags are plain values for
-    // the GUI thread; setSslConfig and isEnableHttps may run on any thread.
+    // System queries and process-wide flags. The flags may be read and
+    // written from any thread (request headers are built on the web
+    // clients' threads); setSslConfig and isEnableHttps may run on any thread.
     //
     // Kilobytes of the partition that holds `path`, read from "df -k". False
     // when "df" cannot start, fails, hangs past the time limit or prints
@@ -61,8 +63,13 @@ public:
     // refuse the install: it logs a warning and answers true.
     static bool isEnoughSpace(const StoreService::_AppBriefInfo &app);
     static constexpr qint64 kMinFreeSpaceKb = 2097152;
-    // True when the bus lists `service` among its activatable names.
+    // True when the bus lists `service` among its activatable names; waits
+    // at most dbusCallTimeoutMs() for the bus daemon.
     static bool checkDBusServiceAvailable(const QString &service, bool systemBus);
+    // The same question without waiting: `done` runs once, from the event
+    // loop of `context`'s thread, unless `context` is gone by then.
+    static void checkDBusServiceAvailable(const QString &service, bool systemBus, QObject *context,
+                                          std::function<void(bool available)> done);
     // The login name of the user who owns this process; the screen-lock
     // service's current user when the password database has no entry.
     static void getLogname(QString &name);
@@ -71,11 +78,15 @@ public:
     // The administrator's install policy; emits sigDisallowInstall when it
     // refuses and `notify` is set.
     static bool checkHierarchicalControlAllowInstall(bool notify);
+    // The same without waiting: `done` runs once, from the event loop of
+    // `context`'s thread (never inside this call, never once `context` is
+    // gone), after sigDisallowInstall when that is due.
+    static void checkHierarchicalControlAllowInstall(QObject *context, bool notify, std::function<void(bool allowed)> done);
     static bool isEnableHttps();
     // Peer verification on, TLS 1.2 or later.
     static void setSslConfig(QNetworkRequest &request);
     static void setCurrentdate();
-    // Refreshes currentdate and returns it.
+    // Refreshes the stored current date and returns a copy of it.
     static QDateTime getCurrentdate();
     static void setBIsYoungster(bool value);
     static bool getBIsYoungster();
@@ -93,11 +104,6 @@ public:
     // (5000 ms by default).
     static void setDBusCallTimeoutMs(int ms);
     static int dbusCallTimeoutMs();
-
-    static QDateTime currentdate;
-    static bool bIsYoungster;
-    static bool bAppIsFinished;
-    static bool bFilter;
 
     // Desktop entries, installed packages and the lists to show (utils_desktop.cpp,
     // utils_packages.cpp).
@@ -150,10 +156,13 @@ public:
     // Per package key of `packageDesktops` (ascending), the records to list;
     // entries judged not to show go to the state store's not-shown map, and
     // each listed entry's command claims its place in the exec-info map.
+    // One question of a fresh InstalledListBuild (common/utils_packages.h).
     static QMap<QString, QList<StoreService::_LocalAppBriefInfo>>
     getNeedtoShowAppPackageNameList(QMap<QString, QStringList> &packageDesktops, bool hideBuiltIn,
                                     bool withoutDesktop, bool keepOnShelf);
-    // Null when the time cannot be found.
+    // Null when the time cannot be found. A containerised package runs
+    // "qn-cli --json list" on each call; a list build (InstalledListBuild)
+    // runs it once for all its packages.
     static QDateTime getPackageInstallTime(const QString &packageKey);
     // The text before the first colon, or the whole key.
     static QString ensurePackageName(const QString &packageKey);
@@ -181,9 +190,9 @@ public:
     // system's catalogue and cache (catalog XML/YAML files); empty: the system's.
     static void setAppStreamDataDir(const QString &dir);
 
-    // System identity for web requests. While isExternalEnvSet, a query
-    // answers its non-empty override from externalEnv instead; a child
-    // account stays "youngster" whatever the overrides say.
+    // System identity for web requests. While isExternalEnvSet(), a query
+    // answers its non-empty override from externalEnv() instead; a child
+    // account stays "youngster" whatever the overrides say. Any thread.
     static QString systemArch();
     static bool isWayland();
     static QString systemMode();
@@ -211,11 +220,21 @@ public:
     // Start links of the client's own scheme and their identity overrides.
     static constexpr char kClientLinkPrefix[] = "wareloft://orvane-home-wareloft-client?";
     // The page address a start link names; empty for anything else. Sets
-    // the overrides from its "env=" part.
+    // the overrides from its "env=" parts, all of them at once.
     static QString getUrlFromOutWebParam(const QString &argument);
+    // Reads the JSON object's known keys into the overrides (the flag stays
+    // as it is); a malformed text changes nothing.
     static void parseExternalEnv(const QString &text);
-    static StoreService::_Request_Pulic_Header externalEnv;
-    static bool isExternalEnvSet;
+    // The identity overrides: copies, safe on any thread. The flag turns on
+    // only together with a complete record, so a reader that sees it set
+    // also sees every override.
+    static StoreService::_Request_Pulic_Header externalEnv();
+    static bool isExternalEnvSet();
+    // The overrides while the flag is on, else an empty record: flag and
+    // record read as one.
+    static StoreService::_Request_Pulic_Header externalEnvInForce();
+    // Replaces the whole record and the flag in one step.
+    static void setExternalEnv(const StoreService::_Request_Pulic_Header &overrides, bool active = true);
 
     // Configuration files below the client's system and user config folders.
     static bool checkServicesConfigFile(QString &address);
@@ -237,6 +256,8 @@ public:
     static QString websiteLinkText(const QString &address, const QString &text);
     // http, https and the client's own "wareloft://" links.
     static bool isAllowedLinkAddress(const QString &address);
+    // The input without line breaks, markup and quoting characters, at most
+    // 100 UTF-16 units, cut only between user-perceived characters, trimmed.
     static QString getSearchKeyWord(const QString &input);
     static bool getCurrentShowList(const QString &text, const bool &expanded, const QFontMetrics &metrics,
                                    const int &width, QList<QString> &lines, bool indentFirst, int indent,
@@ -274,11 +295,20 @@ public:
 
     // Launching installed applications through the desktop's application
     // manager, or its start manager when the former is not activatable
-    // (utils_launch.cpp). Nothing is started through a shell.
+    // (utils_launch.cpp). Nothing is started through a shell, and nothing
+    // waits: both return at once; the activatable names are asked without
+    // blocking and the launch is sent from their answer, on the
+    // application's thread (any calling thread will do).
     static void openApplication(const QString &desktopFilePath);
     static void openApplicationWithPara(const QString &desktopFilePath, const QStringList &fields);
 
 private:
+    // Process-wide flags behind the accessors above.
+    static std::atomic<bool> bWareLoftNeedForceUpgrade;
+    static std::atomic<bool> bIsYoungster;
+    static std::atomic<bool> bAppIsFinished;
+    static std::atomic<bool> bFilter;
+
     static int DoCmpVersion(const char *a, const char *aEnd, const char *b, const char *bEnd);
     static int CmpFragment(const char *a, const char *aEnd, const char *b, const char *bEnd);
     static int order(char c);

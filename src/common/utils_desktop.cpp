@@ -23,8 +23,15 @@ const QLatin1String kDesktopGroup(DDesktopEntry::kDefaultGroup);
 
 const char *const kLauncherPrefixes[] = {"xdg-open", "/usr/bin/tavrel-launch.sh", "dbus-send", "qn-cli"};
 const char *const kFieldCodes[] = {"-u", "-U", "-f", "-F", "%u", "%U", "%f", "%F"};
-const char *const kProgramDirs[] = {"/usr/bin/",        "/usr/sbin/",        "/bin/", "/usr/local/bin/",
-                                    "/usr/local/games/", "/usr/games/", "/sbin/"};
+// Where a bare program name of an Exec line is looked for, in this order.
+const QStringList &programDirs()
+{
+    static const QStringList dirs{QStringLiteral("/usr/bin"),        QStringLiteral("/usr/sbin"),
+                                  QStringLiteral("/bin"),            QStringLiteral("/usr/local/bin"),
+                                  QStringLiteral("/usr/local/games"), QStringLiteral("/usr/games"),
+                                  QStringLiteral("/sbin")};
+    return dirs;
+}
 
 constexpr char kApplicationManagerPath[] = "/org/kelvaro/ApplicationManager1/";
 
@@ -74,24 +81,12 @@ struct ExecParts
     bool empty = true;
 };
 
-// Splits an Exec text at single spaces. A program in double quotes stays one
-// part even when its path holds spaces.
-ExecParts splitExec(const QString &exec, bool keepEmptyParts)
+// Splits an Exec text as a command line (quotes group, and are dropped);
+// a field code glued to the program is dropped too.
+ExecParts splitExec(const QString &exec)
 {
-    const Qt::SplitBehavior behavior = keepEmptyParts ? Qt::KeepEmptyParts : Qt::SkipEmptyParts;
     ExecParts parts;
-    QStringList pieces;
-    const int closing = exec.startsWith(QLatin1Char('"')) ? exec.indexOf(QLatin1Char('"'), 1) : -1;
-    if (closing > 0) {
-        pieces.append(exec.left(closing + 1));
-        QString rest = exec.mid(closing + 1);
-        if (rest.startsWith(QLatin1Char(' ')))
-            rest.remove(0, 1);
-        if (!rest.isEmpty())
-            pieces.append(rest.split(QLatin1Char(' '), behavior));
-    } else {
-        pieces = exec.split(QLatin1Char(' '), behavior);
-    }
+    QStringList pieces = QProcess::splitCommand(exec);
     if (pieces.isEmpty())
         return parts;
     parts.empty = false;
@@ -101,7 +96,6 @@ ExecParts splitExec(const QString &exec, bool keepEmptyParts)
         if (program.endsWith(fieldCode))
             program.remove(fieldCode);
     }
-    program.remove(QLatin1Char('"'));
     parts.program = program;
     parts.arguments = pieces;
     return parts;
@@ -111,13 +105,7 @@ bool tryExecFound(const QString &tryExec)
 {
     if (tryExec.contains(QLatin1Char('/')))
         return isRunnableFile(tryExec);
-    const QStringList dirs = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString &dir : dirs) {
-        const QDir directory(dir);
-        if (directory.exists() && isRunnableFile(directory.filePath(tryExec)))
-            return true;
-    }
-    return false;
+    return !QStandardPaths::findExecutable(tryExec).isEmpty();
 }
 
 // One byte outside [A-Za-z0-9] becomes "_" and two lower-case hex digits,
@@ -141,41 +129,10 @@ QString escapeObjectPathElement(const QString &name)
     return escaped;
 }
 
-QString keyValueIfPresent(const QString &desktopFilePath, const QString &key)
+// The desktop would show the entry: Type, NoDisplay, Hidden, OnlyShowIn,
+// NotShowIn and TryExec of a readable entry.
+bool entryNeedsToShow(const DDesktopEntry &entry)
 {
-    const DDesktopEntry entry(desktopFilePath);
-    if (!entryReadable(entry))
-        return {};
-    if (!entry.keys(kDesktopGroup).contains(key))
-        return {};
-    return entry.stringValue(key, kDesktopGroup);
-}
-
-} // namespace
-
-LocalAppInfo Utils::getDesktopFileInfo(const QString &desktopFilePath)
-{
-    LocalAppInfo info;
-    if (!QFileInfo::exists(desktopFilePath))
-        return info;
-    const DDesktopEntry entry(desktopFilePath);
-    if (!entryReadable(entry))
-        return info;
-    info.execLine = DDesktopEntry::unescapeExec(entry.stringValue(QStringLiteral("Exec"), kDesktopGroup));
-    info.installDate = getInstallDate(desktopFilePath, info.execLine);
-    info.desktopFilePath = desktopFilePath;
-    info.displayName = entry.tlxDisplayName();
-    info.icon = entry.stringValue(QStringLiteral("Icon"), kDesktopGroup);
-    info.needToShow = isDesktopNeedToShow(desktopFilePath);
-    info.comment = entry.comment();
-    return info;
-}
-
-bool Utils::isDesktopNeedToShow(const QString &desktopFilePath)
-{
-    const DDesktopEntry entry(desktopFilePath);
-    if (!entryReadable(entry))
-        return false;
     if (entry.stringValue(QStringLiteral("Type"), kDesktopGroup) != QLatin1String("Application"))
         return false;
     if (entry.stringValue(QStringLiteral("NoDisplay"), kDesktopGroup) == QLatin1String("true"))
@@ -197,6 +154,52 @@ bool Utils::isDesktopNeedToShow(const QString &desktopFilePath)
     return tryExecFound(tryExec.trimmed());
 }
 
+// "yyyy-MM-dd" of the file's birth, or empty; the file's metadata, once
+// read, is reused.
+QString creationDate(const QFileInfo &file)
+{
+    const QDateTime born = file.birthTime();
+    return born.isValid() ? born.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString keyValueIfPresent(const QString &desktopFilePath, const QString &key)
+{
+    const DDesktopEntry entry(desktopFilePath);
+    if (!entryReadable(entry))
+        return {};
+    if (!entry.keys(kDesktopGroup).contains(key))
+        return {};
+    return entry.stringValue(key, kDesktopGroup);
+}
+
+} // namespace
+
+LocalAppInfo Utils::getDesktopFileInfo(const QString &desktopFilePath)
+{
+    LocalAppInfo info;
+    const QFileInfo file(desktopFilePath);
+    if (!file.exists())
+        return info;
+    const DDesktopEntry entry(desktopFilePath);
+    if (!entryReadable(entry))
+        return info;
+    info.execLine = DDesktopEntry::unescapeExec(entry.stringValue(QStringLiteral("Exec"), kDesktopGroup));
+    info.installDate = creationDate(file);
+    info.desktopFilePath = desktopFilePath;
+    info.displayName = entry.tlxDisplayName();
+    info.icon = entry.stringValue(QStringLiteral("Icon"), kDesktopGroup);
+    // One read of the file serves every field.
+    info.needToShow = entryNeedsToShow(entry);
+    info.comment = entry.comment();
+    return info;
+}
+
+bool Utils::isDesktopNeedToShow(const QString &desktopFilePath)
+{
+    const DDesktopEntry entry(desktopFilePath);
+    return entryReadable(entry) && entryNeedsToShow(entry);
+}
+
 QString Utils::getDesktopExecInfo(const QString &desktopFilePath)
 {
     return DDesktopEntry::unescapeExec(keyValueIfPresent(desktopFilePath, QStringLiteral("Exec")));
@@ -212,7 +215,7 @@ bool Utils::desktopIsExecutable(const QString &desktopFilePath)
     const QString exec = getDesktopExecInfo(desktopFilePath);
     if (startsWithLauncher(exec))
         return true;
-    QString program = splitExec(exec, true).program;
+    QString program = splitExec(exec).program;
     // No program at all (empty or missing Exec) is nothing to run.
     if (program.isEmpty())
         return false;
@@ -223,34 +226,18 @@ bool Utils::desktopIsExecutable(const QString &desktopFilePath)
     if (isRunnableFile(program))
         return true;
     program.remove(QLatin1String("/usr/bin/"));
-    if (program.isEmpty())
-        return false;
-    for (const char *dir : kProgramDirs) {
-        if (isRunnableFile(QLatin1String(dir) + program))
-            return true;
-    }
-    return false;
+    return !program.isEmpty() && !QStandardPaths::findExecutable(program, programDirs()).isEmpty();
 }
 
 QString Utils::getCurrentExecInfo(const QString &execText)
 {
     if (startsWithLauncher(execText))
         return execText;
-    const ExecParts parts = splitExec(execText, false);
+    const ExecParts parts = splitExec(execText);
     if (parts.empty || parts.program.isEmpty())
         return {};
-    QString result;
-    if (isRunnableFile(parts.program)) {
-        result = parts.program;
-    } else {
-        for (const char *dir : kProgramDirs) {
-            const QString candidate = QLatin1String(dir) + parts.program;
-            if (isRunnableFile(candidate)) {
-                result = candidate;
-                break;
-            }
-        }
-    }
+    QString result = isRunnableFile(parts.program) ? parts.program
+                                                   : QStandardPaths::findExecutable(parts.program, programDirs());
     if (result.isEmpty())
         return {};
     for (const QString &argument : parts.arguments)
@@ -261,10 +248,7 @@ QString Utils::getCurrentExecInfo(const QString &execText)
 QString Utils::getInstallDate(const QString &filePath, const QString &execText)
 {
     Q_UNUSED(execText)
-    const QDateTime born = QFileInfo(filePath).birthTime();
-    if (!born.isValid())
-        return {};
-    return born.toString(QStringLiteral("yyyy-MM-dd"));
+    return creationDate(QFileInfo(filePath));
 }
 
 QString Utils::parseDBusObjectPathFromDesktopFilePath(const QString &desktopFilePath)

@@ -48,9 +48,9 @@ IdentitySeams &seams()
 std::atomic<double> s_screenRatio{-1.0};
 
 // The override of one field, or empty when overrides are off or it is unset.
-QString overrideOf(const QString &field)
+QString overrideOf(QString StoreService::_Request_Pulic_Header::*field)
 {
-    return Utils::isExternalEnvSet ? field : QString();
+    return Utils::externalEnvInForce().*field;
 }
 
 int currentAccountType()
@@ -145,7 +145,7 @@ void Utils::setTimeZoneSource(std::function<QTimeZone()> source)
 
 QString Utils::systemArch()
 {
-    const QString forced = overrideOf(externalEnv.arch);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::arch);
     if (!forced.isEmpty())
         return forced;
     const ToolRunner::Result result = ToolRunner::run(ExternalTool::Dpkg, {QStringLiteral("--print-architecture")});
@@ -156,7 +156,7 @@ QString Utils::systemArch()
 
 bool Utils::isWayland()
 {
-    const QString forced = overrideOf(externalEnv.iswayland);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::iswayland);
     if (!forced.isEmpty())
         return forced == QLatin1String("1");
     return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
@@ -165,7 +165,7 @@ bool Utils::isWayland()
 
 QString Utils::systemMode()
 {
-    const QString forced = overrideOf(externalEnv.mode);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::mode);
     if (!forced.isEmpty())
         return forced;
     return DSysInfo::zelProductTypeName(QLocale(QLocale::English));
@@ -179,13 +179,13 @@ QString Utils::systemPlatform()
         setBIsYoungster(true);
         return QString::fromLatin1(kYoungster);
     }
-    const QString forced = overrideOf(externalEnv.platform);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::platform);
     return forced.isEmpty() ? name : forced;
 }
 
 QString Utils::systemRegion()
 {
-    const QString forced = overrideOf(externalEnv.region);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::region);
     if (!forced.isEmpty())
         return forced;
     const std::unique_ptr<Rvk::Core::DConfig> config(
@@ -202,25 +202,25 @@ QString Utils::systemRegion()
 
 QString Utils::systemLanguage()
 {
-    const QString forced = overrideOf(externalEnv.language);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::language);
     return forced.isEmpty() ? QLocale::system().name() : forced;
 }
 
 QString Utils::systemMajorVersion()
 {
-    const QString forced = overrideOf(externalEnv.baseline_main_version);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::baseline_main_version);
     return forced.isEmpty() ? DSysInfo::majorVersion() : forced;
 }
 
 QString Utils::systemMinorVersion()
 {
-    const QString forced = overrideOf(externalEnv.baseline_version);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::baseline_version);
     return forced.isEmpty() ? DSysInfo::minorVersion() : forced;
 }
 
 QString Utils::systemOsBuild()
 {
-    const QString forced = overrideOf(externalEnv.os_build);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::os_build);
     if (!forced.isEmpty())
         return forced;
     using Rvk::Core::DDesktopEntry;
@@ -257,7 +257,7 @@ QString Utils::getChannel()
 
 QString Utils::getSupFeatures()
 {
-    const QString forced = overrideOf(externalEnv.supfeatures);
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::supfeatures);
     if (!forced.isEmpty())
         return forced;
     const DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::getInstace();

@@ -3,6 +3,7 @@
 
 #include <rvk/core/ddbussender.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QVariantMap>
 
@@ -79,46 +80,63 @@ void launchThroughApplicationManager(const QString &objectPath, const QStringLis
         .call();
 }
 
-bool applicationManagerAvailable()
+// One launch: the entry and, for the parameter form, its fields.
+struct LaunchRequest
 {
-    return Utils::checkDBusServiceAvailable(QLatin1String(kApplicationManagerService), false);
+    QString desktopFilePath;
+    QStringList fields;
+    bool withFields = false;
+};
+
+void launchNow(const LaunchRequest &request, bool applicationManagerAvailable)
+{
+    if (applicationManagerAvailable) {
+        const QString objectPath = applicationObjectPath(request.desktopFilePath);
+        if (!objectPath.isEmpty()) {
+            launchThroughApplicationManager(objectPath, request.fields);
+            return;
+        }
+    }
+    if (!request.withFields) {
+        startManager().method(QStringLiteral("Launch")).arg(request.desktopFilePath).call();
+        return;
+    }
+    startManager()
+        .method(QStringLiteral("LaunchApp"))
+        .arg(request.desktopFilePath)
+        .arg(qint32(0))
+        .arg(request.fields)
+        .call();
+}
+
+// Asks the session bus for its activatable names and launches from the
+// answer, on the application's thread; nothing waits, here or there.
+void launch(const LaunchRequest &request)
+{
+    if (!desktopFileExists(request.desktopFilePath))
+        return;
+    if (request.withFields)
+        qCDebug(logMain()).noquote() << QStringLiteral("Launch desktop path: %1, fields:").arg(request.desktopFilePath)
+                                     << request.fields;
+    else
+        qCDebug(logMain()).noquote() << "Launch desktop path:" << request.desktopFilePath;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        qCWarning(logMain()).noquote() << "No application to launch" << request.desktopFilePath << "from";
+        return;
+    }
+    Utils::checkDBusServiceAvailable(QLatin1String(kApplicationManagerService), false, app,
+                                     [request](bool available) { launchNow(request, available); });
 }
 
 } // namespace
 
 void Utils::openApplication(const QString &desktopFilePath)
 {
-    if (!desktopFileExists(desktopFilePath))
-        return;
-    qCDebug(logMain()).noquote() << "Launch desktop path:" << desktopFilePath;
-
-    if (applicationManagerAvailable()) {
-        const QString objectPath = applicationObjectPath(desktopFilePath);
-        if (!objectPath.isEmpty()) {
-            launchThroughApplicationManager(objectPath, QStringList());
-            return;
-        }
-    }
-    startManager().method(QStringLiteral("Launch")).arg(desktopFilePath).call();
+    launch({desktopFilePath, {}, false});
 }
 
 void Utils::openApplicationWithPara(const QString &desktopFilePath, const QStringList &fields)
 {
-    if (!desktopFileExists(desktopFilePath))
-        return;
-    qCDebug(logMain()).noquote() << QStringLiteral("Launch desktop path: %1, fields:").arg(desktopFilePath) << fields;
-
-    if (applicationManagerAvailable()) {
-        const QString objectPath = applicationObjectPath(desktopFilePath);
-        if (!objectPath.isEmpty()) {
-            launchThroughApplicationManager(objectPath, fields);
-            return;
-        }
-    }
-    startManager()
-        .method(QStringLiteral("LaunchApp"))
-        .arg(desktopFilePath)
-        .arg(qint32(0))
-        .arg(fields)
-        .call();
+    launch({desktopFilePath, fields, true});
 }

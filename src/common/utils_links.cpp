@@ -5,14 +5,30 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
-StoreService::_Request_Pulic_Header Utils::externalEnv;
-bool Utils::isExternalEnvSet = false;
+#include <atomic>
 
 namespace {
+
+// Written at start-up on the GUI thread, read by the identity queries of
+// web clients on their own threads and by the state store.
+struct ExternalEnvState
+{
+    QMutex mutex;
+    StoreService::_Request_Pulic_Header overrides; // guarded by mutex
+    std::atomic<bool> active{false};               // written under mutex, after overrides
+};
+
+ExternalEnvState &externalEnvState()
+{
+    static ExternalEnvState instance;
+    return instance;
+}
 
 constexpr char kEnvPrefix[] = "env=";
 
@@ -50,16 +66,73 @@ void installHardwareOverrides()
     if (!storer)
         return;
     storer->setHardwareOverrideReader([]() {
-        DBussMessageStorer::HardwareOverrides overrides;
-        if (Utils::isExternalEnvSet) {
-            overrides.cpuModelName = Utils::externalEnv.cpu_clip;
-            overrides.boardName = Utils::externalEnv.motherboard;
-        }
-        return overrides;
+        const StoreService::_Request_Pulic_Header env = Utils::externalEnvInForce();
+        return DBussMessageStorer::HardwareOverrides{env.cpu_clip, env.motherboard};
     });
 }
 
+// The JSON object of an "env=" part; false on a malformed text.
+bool parseEnvObject(const QString &text, QJsonObject &object)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        qCWarning(logMain()) << "Parse external env failed:" << text;
+        return false;
+    }
+    object = document.object();
+    qCDebug(logMain()).noquote() << "External env:"
+                                 << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return true;
+}
+
+// Applies the objects' known keys, in order, to the stored record; `activate`
+// also turns the flag on, after the record is complete.
+void updateExternalEnv(const QList<QJsonObject> &objects, bool activate)
+{
+    ExternalEnvState &state = externalEnvState();
+    const QMutexLocker locker(&state.mutex);
+    for (const QJsonObject &object : objects) {
+        for (const EnvKey &entry : kEnvKeys) {
+            const QString key = QString::fromLatin1(entry.key);
+            if (object.contains(key))
+                state.overrides.*(entry.field) = object.value(key).toString();
+        }
+    }
+    if (activate)
+        state.active.store(true, std::memory_order_release);
+}
+
 } // namespace
+
+StoreService::_Request_Pulic_Header Utils::externalEnv()
+{
+    ExternalEnvState &state = externalEnvState();
+    const QMutexLocker locker(&state.mutex);
+    return state.overrides;
+}
+
+bool Utils::isExternalEnvSet()
+{
+    return externalEnvState().active.load(std::memory_order_acquire);
+}
+
+StoreService::_Request_Pulic_Header Utils::externalEnvInForce()
+{
+    ExternalEnvState &state = externalEnvState();
+    if (!state.active.load(std::memory_order_acquire))
+        return {};
+    const QMutexLocker locker(&state.mutex);
+    return state.active.load(std::memory_order_relaxed) ? state.overrides : StoreService::_Request_Pulic_Header();
+}
+
+void Utils::setExternalEnv(const StoreService::_Request_Pulic_Header &overrides, bool active)
+{
+    ExternalEnvState &state = externalEnvState();
+    const QMutexLocker locker(&state.mutex);
+    state.overrides = overrides;
+    state.active.store(active, std::memory_order_release);
+}
 
 QString Utils::getUrlFromOutWebParam(const QString &argument)
 {
@@ -72,6 +145,8 @@ QString Utils::getUrlFromOutWebParam(const QString &argument)
     // Split before decoding: an encoded "&" belongs to the address.
     QString address;
     bool sawEnv = false;
+    // Every part first, then the record and its flag at once.
+    QList<QJsonObject> overrides;
     const QStringList rawParts = payload.split(QLatin1Char('&'), Qt::SkipEmptyParts);
     for (const QString &rawPart : rawParts) {
         const QString part = decoded(rawPart).simplified();
@@ -79,14 +154,17 @@ QString Utils::getUrlFromOutWebParam(const QString &argument)
             continue;
         if (part.startsWith(QLatin1String(kEnvPrefix))) {
             sawEnv = true;
-            isExternalEnvSet = true;
-            parseExternalEnv(part.mid(int(qstrlen(kEnvPrefix))));
+            const QString text = part.mid(int(qstrlen(kEnvPrefix)));
+            QJsonObject object;
+            if (!text.trimmed().isEmpty() && parseEnvObject(text, object))
+                overrides.append(object);
         } else {
             address = part;
         }
     }
     if (!sawEnv)
         return whole;
+    updateExternalEnv(overrides, true);
     installHardwareOverrides();
     qCWarning(logMain()) << "Identity overrides from the start link are active; the store server is told"
                             " the link's values (a child account stays a child account)";
@@ -97,18 +175,7 @@ void Utils::parseExternalEnv(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(logMain()) << "Parse external env failed:" << text;
-        return;
-    }
-    const QJsonObject object = document.object();
-    for (const EnvKey &entry : kEnvKeys) {
-        const QString key = QString::fromLatin1(entry.key);
-        if (object.contains(key))
-            externalEnv.*(entry.field) = object.value(key).toString();
-    }
-    qCDebug(logMain()).noquote() << "External env:"
-                                 << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QJsonObject object;
+    if (parseEnvObject(text, object))
+        updateExternalEnv({object}, false);
 }

@@ -3,10 +3,12 @@
 #include "common/systempaths.h"
 #include "common/toolrunner.h"
 #include "common/utils.h"
+#include "common/utils_packages.h"
 #include "dbus/dbusmessagestorer.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +17,9 @@
 #include <QRegularExpression>
 
 #include <appstream.h>
+
+#include <functional>
+#include <optional>
 
 QString Utils::tabId;
 QString Utils::templateId;
@@ -37,8 +42,9 @@ AppStreamState &appStream()
     return instance;
 }
 
-// Reloads the metadata; true when the pool then holds any component.
-bool reloadPoolLocked(AppStreamState &s)
+// Reloads the metadata. An empty pool (no metadata installed) makes no
+// entry compulsory: it launches nothing.
+void reloadPoolLocked(AppStreamState &s)
 {
     if (!s.pool) {
         s.pool = as_pool_new();
@@ -53,11 +59,6 @@ bool reloadPoolLocked(AppStreamState &s)
         qCWarning(logMain()) << "AppStream metadata load incomplete:" << (error ? error->message : "");
         g_clear_error(&error);
     }
-    GPtrArray *all = as_pool_get_components(s.pool);
-    const bool any = all && all->len > 0;
-    if (all)
-        g_ptr_array_unref(all);
-    return any;
 }
 
 QString currentDesktopLocked(AppStreamState &s)
@@ -87,26 +88,116 @@ bool compulsoryLocked(AppStreamState &s, const QString &desktopFileName)
     return compulsory;
 }
 
-// The compulsory test of one list build: the metadata is loaded once, when
-// the first entry reaches the test, and kept for the rest of the build.
-class CompulsoryLookup
-{
-public:
-    bool isCompulsory(const QString &desktopFileName)
-    {
-        AppStreamState &s = appStream();
-        const QMutexLocker locker(&s.mutex);
-        if (!m_loaded) {
-            m_hasData = reloadPoolLocked(s);
-            m_loaded = true;
-        }
-        return m_hasData && compulsoryLocked(s, desktopFileName);
-    }
+// Desktop id to whether the first component that launches it is compulsory
+// for the current desktop: the answers of compulsoryLocked for every id, in
+// one walk over the pool.
+using CompulsoryIndex = QHash<QString, bool>;
 
-private:
-    bool m_loaded = false;
-    bool m_hasData = false;
+CompulsoryIndex compulsoryIndexLocked(AppStreamState &s)
+{
+    CompulsoryIndex index;
+    const QByteArray desktop = currentDesktopLocked(s).toUtf8();
+    GPtrArray *all = as_pool_get_components(s.pool);
+    if (!all)
+        return index;
+    for (guint c = 0; c < all->len; ++c) {
+        auto *component = static_cast<AsComponent *>(g_ptr_array_index(all, c));
+        GPtrArray *launchables = as_component_get_launchables(component);
+        for (guint l = 0; launchables && l < launchables->len; ++l) {
+            auto *launchable = static_cast<AsLaunchable *>(g_ptr_array_index(launchables, l));
+            if (as_launchable_get_kind(launchable) != AS_LAUNCHABLE_KIND_DESKTOP_ID)
+                continue;
+            GPtrArray *entries = as_launchable_get_entries(launchable);
+            for (guint e = 0; entries && e < entries->len; ++e) {
+                const QString id = QString::fromUtf8(static_cast<const char *>(g_ptr_array_index(entries, e)));
+                if (!index.contains(id))
+                    index.insert(id, as_component_is_compulsory_for_desktop(component, desktop.constData()));
+            }
+        }
+    }
+    g_ptr_array_unref(all);
+    return index;
+}
+
+CompulsoryIndex loadCompulsoryIndex()
+{
+    AppStreamState &s = appStream();
+    const QMutexLocker locker(&s.mutex);
+    reloadPoolLocked(s);
+    return compulsoryIndexLocked(s);
+}
+
+// What "qn-cli --json list" said: the array of installed items, or nothing
+// (after a warning) when it failed.
+struct QuillonList
+{
+    bool ok = false;
+    QJsonArray items;
 };
+
+QuillonList readQuillonList()
+{
+    QuillonList list;
+    const ToolRunner::Result result =
+        ToolRunner::run(Utils::ExternalTool::QnCli, {QStringLiteral("--json"), QStringLiteral("list")});
+    if (!result.succeeded()) {
+        qCWarning(logMain()).noquote() << "qn-cli list error:"
+                                       << (result.timedOut ? QStringLiteral("timed out")
+                                                           : QString::fromUtf8(result.standardError));
+        return list;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(result.standardOutput, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        qCWarning(logMain()).noquote() << "Parse qn-cli list output error:" << parseError.errorString()
+                                       << QString::fromUtf8(result.standardOutput);
+        return list;
+    }
+    list.ok = true;
+    list.items = document.array();
+    return list;
+}
+
+// The install time the list gives for the containerised package `packageKey`.
+QDateTime quillonInstallTimeIn(const QuillonList &list, const QString &packageKey)
+{
+    if (!list.ok)
+        return {};
+    const QString name = Utils::ensurePackageName(packageKey);
+    for (const QJsonValue &value : list.items) {
+        const QJsonObject app = value.toObject();
+        if (!value.isObject() || app.value(QLatin1String("kind")).toString() != QLatin1String("app")
+            || app.value(QLatin1String("id")).toString() != name)
+            continue;
+        const qint64 seconds = app.value(QLatin1String("install_time")).toInteger(0);
+        const QDateTime installed = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+        if (!installed.isValid()) {
+            qCWarning(logMain()).noquote() << "Invalid install time format for package:" << packageKey;
+            return {};
+        }
+        return installed;
+    }
+    return {};
+}
+
+// Install time by installation mode; `quillonList` is asked only for a
+// containerised package.
+QDateTime installTimeOf(const QString &packageKey, const std::function<const QuillonList &()> &quillonList)
+{
+    switch (Utils::getPkgModeByPackageName(packageKey)) {
+    case 1: {
+        const QString listFile = Utils::dpkgListFileOf(Utils::ensurePackageName(packageKey));
+        if (listFile.isEmpty())
+            return {};
+        const QDateTime born = QFileInfo(listFile).birthTime();
+        return born.isValid() ? born : QDateTime();
+    }
+    case 2:
+        return quillonInstallTimeIn(quillonList(), packageKey);
+    default:
+        return {};
+    }
+}
 
 // What the list build reads of the state store at its start.
 struct ListInputs
@@ -134,8 +225,11 @@ StoreService::_LocalAppBriefInfo recordForEntry(const QString &key, const LocalA
     record.brief_info = info.comment;
     record.name = info.displayName;
     record.iconName = info.icon;
-    if (!info.installDate.isEmpty())
-        record.installTime = QDateTime::fromString(info.installDate, QStringLiteral("yyyy-MM-dd"));
+    // Midnight of that day, local time; the general format parser costs more
+    // than the rest of the entry.
+    const QDate installed = QDate::fromString(info.installDate, Qt::ISODate);
+    if (installed.isValid())
+        record.installTime = QDateTime(installed, QTime(0, 0));
     record.desktopKey = key + QLatin1Char('[') + info.desktopFilePath + QLatin1Char(']');
     const auto shelf = inputs.onShelf.constFind(key);
     if (shelf != inputs.onShelf.constEnd()) {
@@ -148,155 +242,160 @@ StoreService::_LocalAppBriefInfo recordForEntry(const QString &key, const LocalA
     return record;
 }
 
-StoreService::_LocalAppBriefInfo recordWithoutDesktop(const QString &key, const ListInputs &inputs,
-                                                      DBussMessageStorer *store)
+} // namespace
+
+struct InstalledListBuild::Private
 {
-    StoreService::_LocalAppBriefInfo record;
-    fillCommon(record, key, inputs);
-    const StoreService::_AppBriefInfo catalogue = store->getTargetOnTheShelvesAppInfo(key);
-    record.brief_info = catalogue.brief_info;
-    record.name = catalogue.name;
-    record.icon_url = catalogue.icon_url;
-    record.desktopKey = key + QLatin1String("[]");
-    record.package_mode = -1;
-    record.pkgInstallMode = 0;
-    if (!catalogue.package_name.isEmpty()) {
-        record.package_mode = catalogue.package_mode;
-        record.pkgInstallMode = catalogue.pkgInstallMode;
-        record.installTime = Utils::getPackageInstallTime(key);
+    class PackageLister;
+
+    DBussMessageStorer *store = nullptr;
+    ListInputs inputs;
+    std::optional<CompulsoryIndex> compulsory; // loaded on first use
+    std::optional<QuillonList> quillon;        // run on first use
+
+    bool isCompulsory(const QString &desktopFileName)
+    {
+        if (!compulsory)
+            compulsory = loadCompulsoryIndex();
+        return compulsory->value(desktopFileName, false);
     }
-    return record;
-}
+
+    const QuillonList &quillonList()
+    {
+        if (!quillon)
+            quillon = readQuillonList();
+        return *quillon;
+    }
+
+    bool isBuiltIn(const QString &key, const QString &desktopPath)
+    {
+        if (inputs.preInstalled.contains(Utils::ensurePackageName(key)))
+            return true;
+        const QString fileName = QFileInfo(desktopPath).fileName();
+        return isCompulsory(fileName) || inputs.compulsoryIds.contains(fileName);
+    }
+
+    StoreService::_LocalAppBriefInfo recordWithoutDesktop(const QString &key)
+    {
+        StoreService::_LocalAppBriefInfo record;
+        fillCommon(record, key, inputs);
+        const StoreService::_AppBriefInfo catalogue = inputs.onShelf.value(key);
+        record.brief_info = catalogue.brief_info;
+        record.name = catalogue.name;
+        record.icon_url = catalogue.icon_url;
+        record.desktopKey = key + QLatin1String("[]");
+        record.package_mode = -1;
+        record.pkgInstallMode = 0;
+        if (!catalogue.package_name.isEmpty()) {
+            record.package_mode = catalogue.package_mode;
+            record.pkgInstallMode = catalogue.pkgInstallMode;
+            record.installTime = installTimeOf(key, [this]() -> const QuillonList & { return quillonList(); });
+        }
+        return record;
+    }
+};
 
 // The entries of one package that the lists show; the others are recorded
 // in the store's not-shown map.
-class PackageLister
+class InstalledListBuild::Private::PackageLister
 {
 public:
-    PackageLister(const QString &key, const ListInputs &inputs, DBussMessageStorer *store, CompulsoryLookup &compulsory)
-        : m_key(key), m_inputs(inputs), m_store(store), m_compulsory(compulsory)
+    PackageLister(const QString &key, InstalledListBuild::Private &build)
+        : m_key(key), m_build(build)
     {
-        m_hidden = store->getNoNeedToShowAppMap().value(key);
+        m_hidden = build.store->getNoNeedToShowAppMap().value(key);
     }
 
     void addEntry(const QString &desktopPath, bool hideBuiltIn, bool keepOnShelf)
     {
+        const ListInputs &inputs = m_build.inputs;
         const LocalAppInfo info = Utils::getDesktopFileInfo(desktopPath);
         if (!info.needToShow) {
-            if (hideBuiltIn && isBuiltIn(desktopPath))
+            if (hideBuiltIn && m_build.isBuiltIn(m_key, desktopPath))
                 return;
-            recordHidden(recordForEntry(m_key, info, m_inputs));
+            recordHidden(recordForEntry(m_key, info, inputs));
             return;
         }
-        if (hideBuiltIn && isBuiltIn(desktopPath) && !(keepOnShelf && m_inputs.onShelf.contains(m_key)))
+        if (hideBuiltIn && m_build.isBuiltIn(m_key, desktopPath) && !(keepOnShelf && inputs.onShelf.contains(m_key)))
             return;
-        const StoreService::_LocalAppBriefInfo record = recordForEntry(m_key, info, m_inputs);
+        const StoreService::_LocalAppBriefInfo record = recordForEntry(m_key, info, inputs);
         const QString command = Utils::getCurrentExecInfo(info.execLine);
         if (command.isEmpty()) {
             recordHidden(record);
             return;
         }
         // The first package that offers a command claims it.
-        if (m_store->addExecInfoMapItem(command, m_key) && !m_shown.contains(record))
+        if (m_build.store->addExecInfoMapItem(command, m_key) && !m_shown.contains(record))
             m_shown.append(record);
     }
 
     const QList<StoreService::_LocalAppBriefInfo> &shown() const { return m_shown; }
 
 private:
-    bool isBuiltIn(const QString &desktopPath)
-    {
-        if (m_inputs.preInstalled.contains(Utils::ensurePackageName(m_key)))
-            return true;
-        const QString fileName = QFileInfo(desktopPath).fileName();
-        return m_compulsory.isCompulsory(fileName) || m_inputs.compulsoryIds.contains(fileName);
-    }
-
     void recordHidden(const StoreService::_LocalAppBriefInfo &record)
     {
         if (!m_hidden.contains(record))
             m_hidden.append(record);
-        m_store->addNoNeedToShowAppMapItem(m_key, m_hidden);
+        m_build.store->addNoNeedToShowAppMapItem(m_key, m_hidden);
     }
 
     const QString m_key;
-    const ListInputs &m_inputs;
-    DBussMessageStorer *m_store;
-    CompulsoryLookup &m_compulsory;
+    InstalledListBuild::Private &m_build;
     QList<StoreService::_LocalAppBriefInfo> m_shown;
     QList<StoreService::_LocalAppBriefInfo> m_hidden;
 };
 
-QDateTime quillonInstallTime(const QString &packageKey)
+InstalledListBuild::InstalledListBuild()
+    : d(std::make_unique<Private>())
 {
-    const ToolRunner::Result result =
-        ToolRunner::run(Utils::ExternalTool::QnCli, {QStringLiteral("--json"), QStringLiteral("list")});
-    if (!result.succeeded()) {
-        qCWarning(logMain()).noquote() << "qn-cli list error:"
-                                       << (result.timedOut ? QStringLiteral("timed out")
-                                                           : QString::fromUtf8(result.standardError));
-        return {};
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(result.standardOutput, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        qCWarning(logMain()).noquote() << "Parse qn-cli list output error:" << parseError.errorString()
-                                       << QString::fromUtf8(result.standardOutput);
-        return {};
-    }
-    const QString name = Utils::ensurePackageName(packageKey);
-    const QJsonArray apps = document.array();
-    for (const QJsonValue &value : apps) {
-        const QJsonObject app = value.toObject();
-        if (!value.isObject() || app.value(QLatin1String("kind")).toString() != QLatin1String("app")
-            || app.value(QLatin1String("id")).toString() != name)
-            continue;
-        const qint64 seconds = app.value(QLatin1String("install_time")).toInteger(0);
-        const QDateTime installed = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-        if (!installed.isValid()) {
-            qCWarning(logMain()).noquote() << "Invalid install time format for package:" << packageKey;
-            return {};
-        }
-        return installed;
-    }
-    return {};
+    d->store = CSingleton<DBussMessageStorer>::getInstace();
+    if (!d->store)
+        return;
+    d->inputs.sizes = d->store->getLocalPackgeSizeMap();
+    d->inputs.onShelf = d->store->getOnTheShelvesAppMap();
+    d->inputs.preInstalled = d->store->getPreInstalledAppPackgeMap();
+    d->inputs.compulsoryIds = d->store->getCompulsoryAppIdList();
 }
 
-} // namespace
+InstalledListBuild::~InstalledListBuild() = default;
+
+void InstalledListBuild::setOnShelfRecord(const QString &key, const StoreService::_AppBriefInfo &record)
+{
+    d->inputs.onShelf.insert(key, record);
+}
 
 QMap<QString, QList<StoreService::_LocalAppBriefInfo>>
-Utils::getNeedtoShowAppPackageNameList(QMap<QString, QStringList> &packageDesktops, bool hideBuiltIn,
-                                       bool withoutDesktop, bool keepOnShelf)
+InstalledListBuild::needToShow(QMap<QString, QStringList> &packageDesktops, bool hideBuiltIn, bool withoutDesktop,
+                               bool keepOnShelf)
 {
     QMap<QString, QList<StoreService::_LocalAppBriefInfo>> result;
-    DBussMessageStorer *store = CSingleton<DBussMessageStorer>::getInstace();
-    if (!store)
+    if (!d->store)
         return result;
-    ListInputs inputs;
-    inputs.sizes = store->getLocalPackgeSizeMap();
-    inputs.onShelf = store->getOnTheShelvesAppMap();
-    inputs.preInstalled = store->getPreInstalledAppPackgeMap();
-    inputs.compulsoryIds = store->getCompulsoryAppIdList();
-    CompulsoryLookup compulsory;
-
     for (auto it = packageDesktops.constBegin(); it != packageDesktops.constEnd(); ++it) {
         const QString &key = it.key();
         const QStringList &desktops = it.value();
         if (desktops.isEmpty()) {
             if (!withoutDesktop)
                 continue;
-            if (hideBuiltIn && inputs.preInstalled.contains(ensurePackageName(key)))
+            if (hideBuiltIn && d->inputs.preInstalled.contains(Utils::ensurePackageName(key)))
                 continue;
-            result.insert(key, {recordWithoutDesktop(key, inputs, store)});
+            result.insert(key, {d->recordWithoutDesktop(key)});
             continue;
         }
-        PackageLister lister(key, inputs, store, compulsory);
+        Private::PackageLister lister(key, *d);
         for (const QString &desktop : desktops)
             lister.addEntry(desktop, hideBuiltIn, keepOnShelf);
         if (!lister.shown().isEmpty())
             result.insert(key, lister.shown());
     }
     return result;
+}
+
+QMap<QString, QList<StoreService::_LocalAppBriefInfo>>
+Utils::getNeedtoShowAppPackageNameList(QMap<QString, QStringList> &packageDesktops, bool hideBuiltIn,
+                                       bool withoutDesktop, bool keepOnShelf)
+{
+    return InstalledListBuild().needToShow(packageDesktops, hideBuiltIn, withoutDesktop, keepOnShelf);
 }
 
 QString Utils::dpkgListFileOf(const QString &packageName)
@@ -321,19 +420,12 @@ QString Utils::dpkgListFileOf(const QString &packageName)
 
 QDateTime Utils::getPackageInstallTime(const QString &packageKey)
 {
-    switch (getPkgModeByPackageName(packageKey)) {
-    case 1: {
-        const QString listFile = dpkgListFileOf(ensurePackageName(packageKey));
-        if (listFile.isEmpty())
-            return {};
-        const QDateTime born = QFileInfo(listFile).birthTime();
-        return born.isValid() ? born : QDateTime();
-    }
-    case 2:
-        return quillonInstallTime(packageKey);
-    default:
-        return {};
-    }
+    std::optional<QuillonList> quillon;
+    return installTimeOf(packageKey, [&quillon]() -> const QuillonList & {
+        if (!quillon)
+            quillon = readQuillonList();
+        return *quillon;
+    });
 }
 
 QString Utils::ensurePackageName(const QString &packageKey)
@@ -356,8 +448,7 @@ bool Utils::appIsCompolsoryForDesktop(const QString &desktopFileName)
 {
     AppStreamState &s = appStream();
     const QMutexLocker locker(&s.mutex);
-    if (!reloadPoolLocked(s))
-        return false;
+    reloadPoolLocked(s);
     return compulsoryLocked(s, desktopFileName);
 }
 

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -23,12 +25,24 @@
 #include <unistd.h>
 #include <vector>
 
-QDateTime Utils::currentdate;
-bool Utils::bIsYoungster = false;
-bool Utils::bAppIsFinished = false;
-bool Utils::bFilter = false;
+std::atomic<bool> Utils::bIsYoungster{false};
+std::atomic<bool> Utils::bAppIsFinished{false};
+std::atomic<bool> Utils::bFilter{false};
 
 namespace {
+
+// The last current date handed out; a QDateTime cannot be atomic.
+struct CurrentDate
+{
+    QMutex mutex;
+    QDateTime value; // guarded by mutex
+};
+
+CurrentDate &currentDate()
+{
+    static CurrentDate instance;
+    return instance;
+}
 
 constexpr int kDefaultTimeoutMs = 5000;
 constexpr int kDfFieldCount = 6;
@@ -160,15 +174,23 @@ bool Utils::isEnoughSpace(const StoreService::_AppBriefInfo &app)
 bool Utils::checkDBusServiceAvailable(const QString &service, bool systemBus)
 {
     const QDBusConnection bus = systemBus ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
-    const QDBusMessage reply = bus.call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")),
-        QDBus::Block, dbusCallTimeoutMs());
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        qCWarning(logMain()) << "Failed to call ListActivatableNames:" << reply.errorMessage();
-        return false;
-    }
-    return reply.arguments().first().toStringList().contains(service);
+    QString error;
+    const bool activatable = DBusEndpoint::isActivatable(bus, service, dbusCallTimeoutMs(), &error);
+    if (!error.isEmpty())
+        qCWarning(logMain()) << "Failed to call ListActivatableNames:" << error;
+    return activatable;
+}
+
+void Utils::checkDBusServiceAvailable(const QString &service, bool systemBus, QObject *context,
+                                      std::function<void(bool available)> done)
+{
+    const QDBusConnection bus = systemBus ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
+    DBusEndpoint::checkActivatable(bus, service, context,
+                                   [done = std::move(done)](bool activatable, const QString &error) {
+                                       if (!error.isEmpty())
+                                           qCWarning(logMain()) << "Failed to call ListActivatableNames:" << error;
+                                       done(activatable);
+                                   });
 }
 
 void Utils::getLogname(QString &name)
@@ -208,6 +230,23 @@ bool Utils::checkHierarchicalControlAllowInstall(bool notify)
     return allowed;
 }
 
+void Utils::checkHierarchicalControlAllowInstall(QObject *context, bool notify,
+                                                 std::function<void(bool allowed)> done)
+{
+    auto finish = [notify, done = std::move(done)](bool allowed) {
+        if (!allowed && notify)
+            Q_EMIT SignalManagerSingleton::getInstance()->sigDisallowInstall();
+        if (done)
+            done(allowed);
+    };
+    HierarchicalControlInterface *policy = HierarchicalControlInterface::instance();
+    if (!policy) {
+        QMetaObject::invokeMethod(context, [finish]() { finish(true); }, Qt::QueuedConnection);
+        return;
+    }
+    policy->allowInstall(context, std::move(finish));
+}
+
 bool Utils::isEnableHttps()
 {
     return true;
@@ -223,41 +262,43 @@ void Utils::setSslConfig(QNetworkRequest &request)
 
 void Utils::setCurrentdate()
 {
-    currentdate = QDateTime::currentDateTime();
+    getCurrentdate();
 }
 
 QDateTime Utils::getCurrentdate()
 {
-    setCurrentdate();
-    return currentdate;
+    CurrentDate &current = currentDate();
+    const QMutexLocker locker(&current.mutex);
+    current.value = QDateTime::currentDateTime();
+    return current.value;
 }
 
 void Utils::setBIsYoungster(bool value)
 {
-    bIsYoungster = value;
+    bIsYoungster.store(value, std::memory_order_release);
 }
 
 bool Utils::getBIsYoungster()
 {
-    return bIsYoungster;
+    return bIsYoungster.load(std::memory_order_acquire);
 }
 
 void Utils::setBAppIsFinished(bool value)
 {
-    bAppIsFinished = value;
+    bAppIsFinished.store(value, std::memory_order_release);
 }
 
 bool Utils::getBAppIsFinished()
 {
-    return bAppIsFinished;
+    return bAppIsFinished.load(std::memory_order_acquire);
 }
 
 void Utils::setInstallFilter(bool value)
 {
-    bFilter = value;
+    bFilter.store(value, std::memory_order_release);
 }
 
 bool Utils::getInstallFilter()
 {
-    return bFilter;
+    return bFilter.load(std::memory_order_acquire);
 }

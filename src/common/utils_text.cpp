@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QObject>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <QUrl>
 
@@ -18,6 +19,21 @@ const QRegularExpression &linkElement()
     static const QRegularExpression pattern(
         QStringLiteral("<link (?:type=(\\d+) )?(?:url=([a-zA-z]+://[^\\s>]*))>(.+?)</link>"));
     return pattern;
+}
+
+// The longest cut of `text` within `limit` UTF-16 units that ends between
+// two user-perceived characters: no half of an emoji, no accent or skin tone
+// torn from its letter. A single character longer than the limit is cut at
+// the last whole code point instead.
+int keywordCut(const QString &text, int limit)
+{
+    if (text.size() <= limit)
+        return int(text.size());
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(limit);
+    if (graphemes.isAtBoundary() || graphemes.toPreviousBoundary() > 0)
+        return int(graphemes.position());
+    return text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
 }
 
 QString oneDecimal(double value, const char *unit)
@@ -238,8 +254,7 @@ QString Utils::getSearchKeyWord(const QString &input)
     keyword.remove(QLatin1Char('\\'));
     for (const QChar c : QStringLiteral("}{[]`^\"<>?\u202E"))
         keyword.remove(c);
-    if (keyword.size() > kKeywordMaxLength)
-        keyword.truncate(kKeywordMaxLength);
+    keyword.truncate(keywordCut(keyword, kKeywordMaxLength));
     return keyword.trimmed();
 }
 

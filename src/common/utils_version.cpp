@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-bool Utils::bWareLoftNeedForceUpgrade = false;
+std::atomic<bool> Utils::bWareLoftNeedForceUpgrade{false};
 
 namespace {
 
@@ -146,17 +146,17 @@ int Utils::compareVersion(QString first, QString second)
 
 void Utils::setWareLoftNeedForceUpgrade(bool needed)
 {
-    bWareLoftNeedForceUpgrade = needed;
+    bWareLoftNeedForceUpgrade.store(needed, std::memory_order_release);
 }
 
 bool Utils::getWareLoftNeedForceUpgrade()
 {
-    return bWareLoftNeedForceUpgrade;
+    return bWareLoftNeedForceUpgrade.load(std::memory_order_acquire);
 }
 
 bool Utils::checkClientIsNeedToUpgrade(const QString &packageKey)
 {
-    if (!bWareLoftNeedForceUpgrade)
+    if (!getWareLoftNeedForceUpgrade())
         return false;
     if (packageKey == QLatin1String("orvane-ware-loft:1"))
         return false;

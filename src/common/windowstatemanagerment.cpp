@@ -1,10 +1,14 @@
 #include "common/windowstatemanagerment.h"
 
-#include <atomic>
-
 namespace {
-// Trivially destructible, so still readable while statics are torn down.
-std::atomic<bool> s_destroyed{false};
+
+// Ends the instance with the other statics at process exit; from then on
+// instance() is null, also for other statics' destructors.
+struct EndAtExit
+{
+    ~EndAtExit() { CSingleton<WindowStateManagerment>::destroyInstance(); }
+};
+
 } // namespace
 
 WindowStateManagerment::WindowStateManagerment()
@@ -14,16 +18,14 @@ WindowStateManagerment::WindowStateManagerment()
 
 WindowStateManagerment::~WindowStateManagerment()
 {
-    s_destroyed.store(true, std::memory_order_release);
+    CSingleton<WindowStateManagerment>::forget(this);
 }
 
 WindowStateManagerment *WindowStateManagerment::instance()
 {
-    // Callers from other statics' destructors get null, not a dead object.
-    if (s_destroyed.load(std::memory_order_acquire))
-        return nullptr;
-    static WindowStateManagerment manager;
-    return &manager;
+    // Set up before the instance, so torn down before what it relies on.
+    static const EndAtExit endAtExit;
+    return CSingleton<WindowStateManagerment>::getInstace();
 }
 
 WindowStateManagerment::WindowSize WindowStateManagerment::windowSizeForWidth(int width)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/csingleton.h"
+
 #include <QObject>
 
 // The main window's current width class, which list and grid widgets read to
@@ -36,6 +38,7 @@ Q_SIGNALS:
     void sig_windowSizeChanged(WindowStateManagerment::WindowSize iState);
 
 private:
+    friend class CSingleton<WindowStateManagerment>;
     WindowStateManagerment();
 
     WindowSize m_windowSize = static_cast<WindowSize>(0);

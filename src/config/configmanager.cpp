@@ -9,8 +9,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-ConfigManager *ConfigManager::s_instance = nullptr;
-
 namespace {
 
 constexpr char kIniFile[] = "wareloft-config.conf";
@@ -36,13 +34,14 @@ ConfigManager::ConfigManager(QObject *parent)
 {
 }
 
-ConfigManager::~ConfigManager() = default;
+ConfigManager::~ConfigManager()
+{
+    CSingleton<ConfigManager>::forget(this);
+}
 
 ConfigManager *ConfigManager::getInstance()
 {
-    if (!s_instance)
-        s_instance = new ConfigManager;
-    return s_instance;
+    return CSingleton<ConfigManager>::getInstace();
 }
 
 QSettings *ConfigManager::getSettings() const
@@ -60,7 +59,9 @@ QString ConfigManager::getWinInfoConfigPath()
 QString ConfigManager::encodePathComponent(const QString &text)
 {
     // Unreserved characters stay; "/", "%", NUL and the rest are escaped.
-    QByteArray encoded = QUrl::toPercentEncoding(text);
+    // "~" is escaped too: it marks a cut name below, so a short name can
+    // never be written as a cut one.
+    QByteArray encoded = QUrl::toPercentEncoding(text, QByteArray(), QByteArrayLiteral("~"));
     if (encoded.startsWith('.'))
         encoded = "%2E" + encoded.mid(1);
     if (encoded.size() > kMaxComponentLength) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/csingleton.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,8 +10,8 @@
 class QSettings;
 
 // The per-user INI file "wareloft-config.conf" and the page copies, both in
-// the application config folder. Created on the first getInstance() (GUI
-// thread, no lock) and kept for the process.
+// the application config folder. Created on the first getInstance() (safe
+// from any thread) and kept for the process.
 class ConfigManager : public QObject
 {
     Q_OBJECT
@@ -28,13 +30,15 @@ public:
     static QString getPageJsonPath(const QString &name, const QString &subDir);
 
     // One file-name component for `text`: no "/", no NUL, no leading ".",
-    // at most kMaxComponentLength bytes; distinct texts stay distinct.
+    // at most kMaxComponentLength bytes; distinct texts stay distinct. A
+    // text too long is cut and marked with "~" and the SHA-1 of the whole
+    // text; "~" appears nowhere else.
     static QString encodePathComponent(const QString &text);
     static constexpr int kMaxComponentLength = 200;
 
 private:
+    friend class CSingleton<ConfigManager>;
     explicit ConfigManager(QObject *parent = nullptr);
 
-    static ConfigManager *s_instance;
     std::unique_ptr<QSettings> m_settings;
 };

@@ -527,9 +527,9 @@ DBussMessageStorer::HardwareOverrides DBussMessageStorer::hardwareOverrides() co
 {
     if (m_hardwareOverrideReader)
         return m_hardwareOverrideReader();
-    if (!Utils::isExternalEnvSet)
+    if (!Utils::isExternalEnvSet())
         return {};
-    return {Utils::externalEnv.cpu_clip, Utils::externalEnv.motherboard};
+    return {Utils::externalEnv().cpu_clip, Utils::externalEnv().motherboard};
 }
 
 CpuInfo DBussMessageStorer::getCpuInfo()

@@ -6,8 +6,13 @@
 #include <QMap>
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
 // The administrator's install policy ("com.orvane.daemon.ACL" on the system
-// bus). Used on the GUI thread.
+// bus). The blocking form belongs on no thread that must stay responsive;
+// the asynchronous form may be used from any thread. The last mode read is
+// shared by both.
 class HierarchicalControlInterface : public QObject
 {
     Q_OBJECT
@@ -31,14 +36,24 @@ public:
     // installing is allowed. A malformed reply, an error or a time-out keeps
     // the last mode and flags in force.
     bool allowInstall();
+    // The same questions without waiting (service present or activatable,
+    // then "GetMode"), with the same answers and warnings. `done` runs once,
+    // from the event loop of `context`'s thread: never inside this call, and
+    // not at all once `context` is gone. `context` must not be null.
+    using AllowHandler = std::function<void(bool allowed)>;
+    void allowInstall(QObject *context, AllowHandler done);
 
+    // The limit of each call; an asynchronous question uses the limit in
+    // force when it was asked.
     void setCallTimeoutMs(int ms);
 
 private:
     friend class CSingleton<HierarchicalControlInterface>;
     explicit HierarchicalControlInterface(QObject *parent = nullptr);
 
+    struct Policy;
+
     DBusEndpoint m_control;
-    int m_mode = 0;
-    QMap<int, bool> m_allowByType;
+    // Shared with the answers still on their way, which may outlive this object.
+    std::shared_ptr<Policy> m_policy;
 };

@@ -6,14 +6,17 @@
 
 UploadLogServiceManager *UploadLogServiceManager::instance()
 {
-    // Thread-safe creation; never deleted before the process ends.
-    static UploadLogServiceManager *const s_instance = new UploadLogServiceManager;
-    return s_instance;
+    return CSingleton<UploadLogServiceManager>::getInstace();
 }
 
 UploadLogServiceManager::UploadLogServiceManager(QObject *parent)
     : QObject(parent)
 {
+}
+
+UploadLogServiceManager::~UploadLogServiceManager()
+{
+    CSingleton<UploadLogServiceManager>::forget(this);
 }
 
 void UploadLogServiceManager::addNeedUploadTask(const StoreService::_AppBriefInfo &app,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/csingleton.h"
 #include "common/downloaderrorcode.h"
 #include "common/storeservice.h"
 
@@ -34,8 +35,10 @@ public:
         DownloadErrorCode code = ErrorNone; // 0 for a success
     };
 
-    // The one queue, created without a parent on the first call; never null.
+    // The one queue, created without a parent on the first call (safe from
+    // any thread); null only once it has been deleted at quit.
     static UploadLogServiceManager *instance();
+    ~UploadLogServiceManager() override;
 
     // Queues one report about `app`; returns at once. Any thread.
     void addNeedUploadTask(const StoreService::_AppBriefInfo &app, const UploadLogServiceManager::UploadType &type,
@@ -50,6 +53,7 @@ Q_SIGNALS:
     void taskQueued(QString packageName, int type, bool isSuccess, int code);
 
 private:
+    friend class CSingleton<UploadLogServiceManager>;
     explicit UploadLogServiceManager(QObject *parent = nullptr);
 
     mutable QMutex m_mutex;

@@ -114,8 +114,9 @@ private Q_SLOTS:
         store()->clearAllData();
         hub()->clear();
         // The session kind as a start link may force it.
-        Utils::isExternalEnvSet = true;
-        Utils::externalEnv.iswayland = QStringLiteral("0");
+        StoreService::_Request_Pulic_Header overrides;
+        overrides.iswayland = QStringLiteral("0");
+        Utils::setExternalEnv(overrides);
         manager()->setInstallApprovalRequest({});
         m_pendingApproval = {};
         m_approvalAsks = 0;
@@ -318,7 +319,9 @@ private Q_SLOTS:
         const QString key = QStringLiteral("up:1");
         if (installed)
             store()->addLocalPackageVersionMapItem(key, QStringLiteral("1.0"));
-        Utils::externalEnv.iswayland = wayland ? QStringLiteral("1") : QStringLiteral("0");
+        StoreService::_Request_Pulic_Header overrides;
+        overrides.iswayland = wayland ? QStringLiteral("1") : QStringLiteral("0");
+        Utils::setExternalEnv(overrides);
         RecordingControl control;
         control.setAppData(makeRecord(key));
         hub()->addAppstatusMapItem(key, makeStatus(before));

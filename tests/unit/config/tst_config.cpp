@@ -115,12 +115,18 @@ void TestConfig::pageCopyStaysInside()
 
 void TestConfig::distinctNamesStayDistinct()
 {
+    const QString longName(300, QLatin1Char('x'));
+    // A short name spelled exactly as the long one's cut form.
+    const QString cutForm = ConfigManager::encodePathComponent(longName);
+    QVERIFY(cutForm.contains(QLatin1Char('~')));
     const QStringList names{QStringLiteral("a/b"), QStringLiteral("a%2Fb"), QStringLiteral("a_b"),
-                            QString(300, QLatin1Char('x')), QString(299, QLatin1Char('x')) + QLatin1Char('y')};
+                            longName, QString(299, QLatin1Char('x')) + QLatin1Char('y'), cutForm,
+                            QStringLiteral("a~b"), QStringLiteral("a%7Eb")};
     QSet<QString> paths;
     for (const QString &name : names)
         paths.insert(ConfigManager::getPageJsonPath(name, QString()));
     QCOMPARE(paths.size(), names.size());
+    QCOMPARE(ConfigManager::encodePathComponent(QStringLiteral("a~b")), QStringLiteral("a%7Eb"));
 }
 
 void TestConfig::servicesFile_data()

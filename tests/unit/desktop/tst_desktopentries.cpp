@@ -318,6 +318,7 @@ void TestDesktopEntries::currentExecInfo_data()
     QTest::newRow("env prefix") << "env VAR=1 prog" << "/usr/bin/envVAR=1prog";
     QTest::newRow("extra spaces dropped") << "  sh   -c" << "/usr/bin/sh-c";
     QTest::newRow("quoted absolute program") << "\"/usr/bin/env\" -i" << "/usr/bin/env-i";
+    QTest::newRow("quoted argument is one argument") << "sh \"-c x\" y" << "/usr/bin/sh-c xy";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("only quotes") << "\"\" arg" << "";
     QTest::newRow("unknown program") << "no-such-prog-xyz --a" << "";

@@ -29,6 +29,14 @@ QByteArray osVersion(const QByteArray &edition, const QByteArray &extra = QByteA
         + edition + "\nMajorVersion=25\nMinorVersion=1050\nOsBuild=21000.100\nOsBuild[en_US]=21000.101\n" + extra;
 }
 
+// One override field, the others empty.
+void setOverride(QString StoreService::_Request_Pulic_Header::*field, const QString &value, bool on = true)
+{
+    StoreService::_Request_Pulic_Header overrides;
+    overrides.*field = value;
+    Utils::setExternalEnv(overrides, on);
+}
+
 } // namespace
 
 // The request header and User-Agent text from fixture system files, a
@@ -121,8 +129,7 @@ void TestIdentity::init()
 
 void TestIdentity::cleanup()
 {
-    Utils::externalEnv = StoreService::_Request_Pulic_Header();
-    Utils::isExternalEnvSet = false;
+    Utils::setExternalEnv({}, false);
     Utils::setBIsYoungster(false);
     Utils::setExternalToolTimeoutMs(5000);
     Utils::templateId.clear();
@@ -269,8 +276,7 @@ void TestIdentity::region()
         QSKIP("the time zone database lacks the zone");
     Utils::setTimeZoneSource([zone]() { return zone; });
     setCountry(country);
-    Utils::isExternalEnvSet = overridesOn;
-    Utils::externalEnv.region = overrideRegion;
+    setOverride(&StoreService::_Request_Pulic_Header::region, overrideRegion, overridesOn);
     MessageCapture capture;
     QCOMPARE(Utils::systemRegion(), region);
     const bool fromZone = country.isEmpty() && overrideRegion.isEmpty();
@@ -304,8 +310,7 @@ void TestIdentity::wayland()
     const QByteArray oldDisplay = qgetenv("WAYLAND_DISPLAY");
     qputenv("XDG_SESSION_TYPE", sessionType);
     qputenv("WAYLAND_DISPLAY", display);
-    Utils::isExternalEnvSet = true;
-    Utils::externalEnv.iswayland = overrideValue;
+    setOverride(&StoreService::_Request_Pulic_Header::iswayland, overrideValue);
     const bool answer = Utils::isWayland();
     qputenv("XDG_SESSION_TYPE", oldType);
     qputenv("WAYLAND_DISPLAY", oldDisplay);
@@ -343,8 +348,7 @@ void TestIdentity::osBuild()
     const QStringList warnings = capture.texts(QtWarningMsg, kCategory);
     QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
 
-    Utils::isExternalEnvSet = true;
-    Utils::externalEnv.os_build = QStringLiteral("forced");
+    setOverride(&StoreService::_Request_Pulic_Header::os_build, QStringLiteral("forced"));
     QCOMPARE(Utils::systemOsBuild(), QStringLiteral("forced"));
 }
 
@@ -406,8 +410,7 @@ void TestIdentity::architecture()
 
     Utils::setExternalToolProgram(Utils::ExternalTool::Dpkg, m_dir.filePath(QStringLiteral("no-such-dpkg")));
     QCOMPARE(Utils::systemArch(), QString());
-    Utils::isExternalEnvSet = true;
-    Utils::externalEnv.arch = QStringLiteral("sw64");
+    setOverride(&StoreService::_Request_Pulic_Header::arch, QStringLiteral("sw64"));
     QCOMPARE(Utils::systemArch(), QStringLiteral("sw64"));
 }
 

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void fieldsArriveExactly_data();
     void fieldsArriveExactly();
     void launchFromAPoolThread();
+    void launchReturnsBeforeAnyAnswer_data();
+    void launchReturnsBeforeAnyAnswer();
 #if WARELOFT_EXPECT_APPLICATION_MANAGER
     void launchGoesToTheApplicationsObject_data();
     void launchGoesToTheApplicationsObject();
@@ -224,6 +226,27 @@ void TestLaunch::launchFromAPoolThread()
     QVERIFY(service.waitForCall(method));
     const int fieldsIndex = m_appManager ? 1 : 2;
     QCOMPARE(service.calls(method).first().args.at(fieldsIndex).toStringList(), fields);
+}
+
+void TestLaunch::launchReturnsBeforeAnyAnswer_data()
+{
+    QTest::addColumn<bool>("withFields");
+    QTest::newRow("openApplication") << false;
+    QTest::newRow("openApplicationWithPara") << true;
+}
+
+void TestLaunch::launchReturnsBeforeAnyAnswer()
+{
+    QFETCH(bool, withFields);
+    StandinControl &service = m_appManager ? *m_appManager : *m_startManager;
+    const QString method = m_appManager ? QStringLiteral("Launch") : (withFields ? QStringLiteral("LaunchApp")
+                                                                                 : QStringLiteral("Launch"));
+    launch(withFields, m_appFile, {QStringLiteral("x")});
+    // Asked on the same connection right after: a launch sent before
+    // returning would have reached the stand-in first.
+    QCOMPARE(service.calls().size(), 0);
+    QVERIFY(service.waitForCall(method));
+    QCOMPARE(service.calls().size(), 1);
 }
 
 #if WARELOFT_EXPECT_APPLICATION_MANAGER

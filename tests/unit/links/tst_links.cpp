@@ -5,6 +5,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
@@ -12,6 +16,25 @@ const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
 QString link(const QString &payload)
 {
     return QLatin1String(Utils::kClientLinkPrefix) + payload;
+}
+
+// What the overrides looked like while a warning of the link's parsing was logged.
+struct SeenWhileParsing
+{
+    bool flag = true;
+    QString region = QStringLiteral("unset");
+};
+SeenWhileParsing s_seen;
+QtMessageHandler s_previousHandler = nullptr;
+
+void recordOverridesOnWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Parse external env failed:"))) {
+        s_seen.flag = Utils::isExternalEnvSet();
+        s_seen.region = Utils::externalEnvInForce().region;
+    }
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
 }
 
 } // namespace
@@ -28,12 +51,13 @@ private Q_SLOTS:
     void overrideFields_data();
     void overrideFields();
     void hardwareOverridesReachTheStore();
+    void flagWaitsForTheWholeRecord();
+    void readersSeeNoneOrAll();
 };
 
 void TestLinks::cleanup()
 {
-    Utils::externalEnv = StoreService::_Request_Pulic_Header();
-    Utils::isExternalEnvSet = false;
+    Utils::setExternalEnv({}, false);
 }
 
 void TestLinks::startLink_data()
@@ -86,8 +110,8 @@ void TestLinks::startLink()
     QFETCH(QString, region);
     MessageCapture capture;
     QCOMPARE(Utils::getUrlFromOutWebParam(argument), address);
-    QCOMPARE(Utils::isExternalEnvSet, overrides);
-    QCOMPARE(Utils::externalEnv.region, region);
+    QCOMPARE(Utils::isExternalEnvSet(), overrides);
+    QCOMPARE(Utils::externalEnv().region, region);
     QCOMPARE(capture.texts(QtWarningMsg, kCategory).size(), overrides ? 1 : 0);
     if (overrides)
         QCOMPARE(Utils::systemRegion(), region);
@@ -126,7 +150,7 @@ void TestLinks::overrideFields()
     QFETCH(bool, warned);
     MessageCapture capture;
     Utils::parseExternalEnv(json);
-    const StoreService::_Request_Pulic_Header &e = Utils::externalEnv;
+    const StoreService::_Request_Pulic_Header e = Utils::externalEnv();
     const QList<QPair<const char *, QString>> all{
         {"arch", e.arch}, {"mode", e.mode}, {"platform", e.platform}, {"region", e.region},
         {"language", e.language}, {"baseline_version", e.baseline_version},
@@ -151,8 +175,60 @@ void TestLinks::hardwareOverridesReachTheStore()
              QStringLiteral("tab/a"));
     QCOMPARE(storer->getCpuInfo().modelName, QStringLiteral("K9"));
     QCOMPARE(storer->getBoardInfo().board_name, QStringLiteral("B2"));
-    Utils::isExternalEnvSet = false;
+    Utils::setExternalEnv(Utils::externalEnv(), false);
     QCOMPARE(storer->getCpuInfo().modelName, QStringLiteral("K9")); // an override once read stays stored
+}
+
+void TestLinks::flagWaitsForTheWholeRecord()
+{
+    // The malformed second part is read after the first part's region.
+    s_seen = SeenWhileParsing();
+    s_previousHandler = qInstallMessageHandler(&recordOverridesOnWarning);
+    const QString address = Utils::getUrlFromOutWebParam(
+        link(QStringLiteral(R"(tab/a&env={"region":"JP"}&env={"arch":)")));
+    qInstallMessageHandler(s_previousHandler);
+    QCOMPARE(address, QStringLiteral("tab/a"));
+    QVERIFY(!s_seen.flag);
+    QCOMPARE(s_seen.region, QString());
+    QVERIFY(Utils::isExternalEnvSet());
+    QCOMPARE(Utils::externalEnvInForce().region, QStringLiteral("JP"));
+}
+
+void TestLinks::readersSeeNoneOrAll()
+{
+    // Worker threads ask for the identity while the start link is read.
+    constexpr int kReaders = 4;
+    constexpr int kMaxReads = 2000000;
+    std::atomic<bool> go{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> sawOverrides{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = 0; i < kMaxReads; ++i) {
+                const bool flag = Utils::isExternalEnvSet();
+                const StoreService::_Request_Pulic_Header env = Utils::externalEnvInForce();
+                const bool none = env.arch.isEmpty() && env.region.isEmpty() && env.os_build.isEmpty();
+                const bool all = env.arch == QLatin1String("sw64") && env.region == QLatin1String("JP")
+                    && env.os_build == QLatin1String("42");
+                if ((!none && !all) || (flag && none))
+                    torn.fetch_add(1);
+                if (all) {
+                    sawOverrides.fetch_add(1);
+                    return;
+                }
+            }
+        });
+    }
+    go.store(true);
+    Utils::getUrlFromOutWebParam(
+        link(QStringLiteral(R"(tab/a&env={"arch":"sw64"}&env={"region":"JP","os_build":"42"})")));
+    for (std::thread &reader : readers)
+        reader.join();
+    QCOMPARE(torn.load(), 0);
+    QCOMPARE(sawOverrides.load(), kReaders);
 }
 
 QTEST_GUILESS_MAIN(TestLinks)

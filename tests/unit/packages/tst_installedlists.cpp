@@ -1,8 +1,10 @@
 #include "common/csingleton.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
+#include "common/utils_packages.h"
 #include "dbus/dbusmessagestorer.h"
 #include "hubfixtures.h"
+#include "messagecapture.h"
 
 #include <rvk/core/dconfig.h>
 
@@ -69,10 +71,19 @@ private Q_SLOTS:
     void sizeTexts_data();
     void sizeTexts();
 
+    void oneBuildReadsAppStreamOnce();
+    void oneBuildReadsTheStoreAtItsStart();
+    void callersRecordReplacesTheShelf_data();
+    void callersRecordReplacesTheShelf();
+    void qnCliRunsOncePerBuild_data();
+    void qnCliRunsOncePerBuild();
+
 private:
     QString program(const QString &name);
     QString desktop(const QString &name, const QByteArray &body);
     void setQnCliAnswer(const QString &fixtureFile, int exitCode);
+    // How often qn-cli ran since the last call.
+    int qnCliRuns();
 
     QTemporaryDir m_dir;
 };
@@ -87,6 +98,7 @@ void TestInstalledLists::initTestCase()
     const QString qnCli = m_dir.filePath(QStringLiteral("tools/qn-cli"));
     QVERIFY(writeFile(qnCli,
                       "#!/bin/sh\n[ \"$1 $2\" = \"--json list\" ] || exit 9\n"
+                      "[ -n \"$QN_RUNS\" ] && echo run >> \"$QN_RUNS\"\n"
                       "cat \"$QN_FIXTURE\"\necho \"$QN_STDERR\" >&2\nexit \"${QN_EXIT:-0}\"\n",
                       kExecutable));
     Utils::setExternalToolProgram(Utils::ExternalTool::QnCli, qnCli);
@@ -131,6 +143,18 @@ void TestInstalledLists::setQnCliAnswer(const QString &fixtureFile, int exitCode
     qputenv("QN_FIXTURE", fixture(QStringLiteral("qn-cli/") + fixtureFile).toLocal8Bit());
     qputenv("QN_EXIT", QByteArray::number(exitCode));
     qputenv("QN_STDERR", "qn-cli: fixture failure");
+}
+
+int TestInstalledLists::qnCliRuns()
+{
+    const QString log = m_dir.filePath(QStringLiteral("qn-cli-runs"));
+    qputenv("QN_RUNS", log.toLocal8Bit());
+    QFile file(log);
+    int runs = 0;
+    if (file.open(QIODevice::ReadOnly))
+        runs = int(file.readAll().count('\n'));
+    file.remove();
+    return runs;
 }
 
 void TestInstalledLists::packageKeys_data()
@@ -429,6 +453,132 @@ void TestInstalledLists::sizeTexts()
     QMap<QString, QStringList> input{{QStringLiteral("sized:1"), {}}};
     const auto result = Utils::getNeedtoShowAppPackageNameList(input, false, true, false);
     QCOMPARE(result.value(QStringLiteral("sized:1")).first().installedSize, installedSize);
+}
+
+void TestInstalledLists::oneBuildReadsAppStreamOnce()
+{
+    // Two packages whose entries AppStream marks compulsory, asked about
+    // one after the other; the metadata disappears in between.
+    const QString first = desktop(QStringLiteral("core.desktop"), "Name=Core\nExec=" + program("core").toUtf8() + "\n");
+    const QString secondDir = m_dir.filePath(QStringLiteral("second/applications"));
+    QVERIFY(writeFile(secondDir + QStringLiteral("/core.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Core 2\nExec=" + program("core2").toUtf8() + "\n", kPlain));
+    QMap<QString, QStringList> firstInput{{QStringLiteral("core:1"), {first}}};
+    QMap<QString, QStringList> secondInput{{QStringLiteral("coretwo:1"), {secondDir + QStringLiteral("/core.desktop")}}};
+    const QString empty = m_dir.filePath(QStringLiteral("appstream-none/xml"));
+    QVERIFY(QDir().mkpath(empty));
+
+    InstalledListBuild build;
+    QVERIFY(build.needToShow(firstInput, true, false, false).isEmpty());
+    Utils::setAppStreamDataDir(QFileInfo(empty).absolutePath());
+    const auto again = build.needToShow(secondInput, true, false, false);
+    const auto fresh = InstalledListBuild().needToShow(secondInput, true, false, false);
+    Utils::setAppStreamDataDir(fixture(QStringLiteral("appstream")));
+    QVERIFY(again.isEmpty());                             // the build's own index
+    QCOMPARE(fresh.keys(), QStringList{QStringLiteral("coretwo:1")}); // a new build reads again
+}
+
+void TestInstalledLists::oneBuildReadsTheStoreAtItsStart()
+{
+    store()->addLocalPackageSizeMapItem(QStringLiteral("lonely:1"), QStringLiteral("10"));
+    InstalledListBuild build;
+    store()->addLocalPackageSizeMapItem(QStringLiteral("lonely:1"), QStringLiteral("20"));
+    store()->addOnTheShelvesAppMapItem(QStringLiteral("lonely:1"), shelfRecord(QStringLiteral("lonely:1"), QStringLiteral("Late")));
+    QMap<QString, QStringList> input{{QStringLiteral("lonely:1"), {}}};
+    const StoreService::_LocalAppBriefInfo record = build.needToShow(input, false, true, false).value(QStringLiteral("lonely:1")).first();
+    QCOMPARE(record.installedSize, qint64(10));
+    QVERIFY(record.name.isEmpty()); // not on the shelf when the build began
+    QCOMPARE(record.package_mode, -1);
+}
+
+void TestInstalledLists::callersRecordReplacesTheShelf_data()
+{
+    QTest::addColumn<bool>("inStore");     // the store has its own record of the package
+    QTest::addColumn<bool>("withDesktop"); // the package has a desktop entry
+    QTest::newRow("entry, store record replaced") << true << true;
+    QTest::newRow("entry, no store record") << false << true;
+    QTest::newRow("no desktop, store record replaced") << true << false;
+    QTest::newRow("no desktop, no store record") << false << false;
+}
+
+void TestInstalledLists::callersRecordReplacesTheShelf()
+{
+    QFETCH(bool, inStore);
+    QFETCH(bool, withDesktop);
+    // A pre-installed entry is kept only while on the shelf; a package without
+    // desktop files takes its texts from the shelf.
+    const QString key = withDesktop ? QStringLiteral("preapp:1") : QStringLiteral("catalogued:1");
+    if (inStore)
+        store()->addOnTheShelvesAppMapItem(key, shelfRecord(key, QStringLiteral("Stored")));
+    StoreService::_AppBriefInfo latest = shelfRecord(key, QStringLiteral("Latest"));
+    latest.package_mode = 3;
+    latest.pkgInstallMode = 4;
+    QMap<QString, QStringList> input{
+        {key, withDesktop ? QStringList{desktop(QStringLiteral("pre.desktop"), "Name=Pre\nExec=" + program("pre").toUtf8() + "\n")}
+                          : QStringList()}};
+
+    InstalledListBuild build;
+    build.setOnShelfRecord(key, latest);
+    const auto result = build.needToShow(input, withDesktop, !withDesktop, true);
+    QCOMPARE(result.keys(), QStringList{key});
+    const StoreService::_LocalAppBriefInfo record = result.value(key).first();
+    QCOMPARE(record.package_mode, 3);
+    QCOMPARE(record.pkgInstallMode, 4);
+    QCOMPARE(record.name, withDesktop ? QStringLiteral("Pre") : QStringLiteral("Latest"));
+    // The store itself is left as it was.
+    QCOMPARE(store()->getOnTheShelvesAppMap().contains(key), inStore);
+}
+
+void TestInstalledLists::qnCliRunsOncePerBuild_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("listed") << QStringLiteral("list.json") << 0 << QString();
+    QTest::newRow("tool fails, warned once") << QStringLiteral("list.json") << 3 << QStringLiteral("qn-cli list error:");
+    QTest::newRow("bad output, warned once") << QStringLiteral("garbage.txt") << 0
+                                             << QStringLiteral("Parse qn-cli list output error:");
+}
+
+void TestInstalledLists::qnCliRunsOncePerBuild()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, exitCode);
+    QFETCH(QString, warning);
+    setQnCliAnswer(answer, exitCode);
+    const QStringList keys{QStringLiteral("qapp:2"), QStringLiteral("notime:2"), QStringLiteral("absent:2")};
+    QMap<QString, QStringList> input;
+    for (const QString &key : keys) {
+        store()->addOnTheShelvesAppMapItem(key, shelfRecord(key, key));
+        input.insert(key, {});
+    }
+    qnCliRuns();
+    MessageCapture capture;
+    InstalledListBuild build;
+    QVERIFY(build.needToShow(input, false, false, false).isEmpty());
+    QCOMPARE(qnCliRuns(), 0); // nobody needed a time yet
+    const auto result = build.needToShow(input, false, true, false);
+    const auto again = build.needToShow(input, false, true, false);
+    QCOMPARE(qnCliRuns(), 1);
+    if (!warning.isEmpty())
+        QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("com.orvane.ware-loft.client"), warning), 1);
+    QCOMPARE(result.keys(), QStringList({QStringLiteral("absent:2"), QStringLiteral("notime:2"), QStringLiteral("qapp:2")}));
+    const bool listed = warning.isEmpty();
+    QCOMPARE(result.value(QStringLiteral("qapp:2")).first().installTime,
+             listed ? QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC) : QDateTime());
+    QCOMPARE(result.value(QStringLiteral("notime:2")).first().installTime,
+             listed ? QDateTime::fromSecsSinceEpoch(0, Qt::UTC) : QDateTime());
+    QVERIFY(result.value(QStringLiteral("absent:2")).first().installTime.isNull());
+    QCOMPARE(again, result);
+
+    // Alone, each question runs the tool itself.
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+    Utils::getPackageInstallTime(QStringLiteral("qapp:2"));
+    QCOMPARE(qnCliRuns(), 1);
+    QVERIFY(Utils::getPackageInstallTime(QStringLiteral("plain:1")).isNull());
+    QCOMPARE(qnCliRuns(), 0);
+    qunsetenv("QN_RUNS");
 }
 
 QTEST_GUILESS_MAIN(TestInstalledLists)

@@ -51,6 +51,9 @@ private Q_SLOTS:
     void unusableReplyKeepsPreviousMode();
     void refusalIsAnnouncedOnlyWhenAsked_data();
     void refusalIsAnnouncedOnlyWhenAsked();
+    void askedWithoutWaiting_data();
+    void askedWithoutWaiting();
+    void noAnswerOnceTheContextIsGone();
     void accountTypeIsAskedOnce();
     void accountTypeErrorAsksAgain();
     void agentRequestsShowWaiting_data();
@@ -60,6 +63,10 @@ private Q_SLOTS:
     void noServices();
 
 private:
+    // Asks both asynchronous forms and returns their answers, checking that
+    // neither came inside the call.
+    QList<bool> askWithoutWaiting(bool notify);
+
     bool m_noServices = false;
     QString m_login;
     std::unique_ptr<StandinControl> m_acl;
@@ -118,16 +125,25 @@ void TestPolicy::unusableReplyKeepsPreviousMode_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("one argument") << QStringLiteral("one") << QStringLiteral("GetMode failed: arguments().size() = 1");
-    QTest::newRow("three arguments") << QStringLiteral("three") << QStringLiteral("GetMode failed: arguments().size() = 3");
-    QTest::newRow("error") << QStringLiteral("error") << QStringLiteral("GetMode failed: arguments().size() =");
-    QTest::newRow("time-out") << QStringLiteral("delay") << QStringLiteral("GetMode failed: arguments().size() =");
+    QTest::addColumn<bool>("waiting"); // the blocking form, else the asynchronous one
+    for (const bool waiting : {true, false}) {
+        const char *form = waiting ? "blocking" : "without waiting";
+        QTest::addRow("one argument, %s", form) << QStringLiteral("one")
+                                                 << QStringLiteral("GetMode failed: arguments().size() = 1") << waiting;
+        QTest::addRow("three arguments, %s", form) << QStringLiteral("three")
+                                                    << QStringLiteral("GetMode failed: arguments().size() = 3") << waiting;
+        QTest::addRow("error, %s", form) << QStringLiteral("error")
+                                          << QStringLiteral("GetMode failed: arguments().size() =") << waiting;
+        QTest::addRow("time-out, %s", form) << QStringLiteral("delay")
+                                             << QStringLiteral("GetMode failed: arguments().size() =") << waiting;
+    }
 }
 
 void TestPolicy::unusableReplyKeepsPreviousMode()
 {
     QFETCH(QString, reply);
     QFETCH(QString, logged);
+    QFETCH(bool, waiting);
     HierarchicalControlInterface *policy = HierarchicalControlInterface::instance();
     QVERIFY(m_acl->configure(QStringLiteral("mode"), 1));
     QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), QStringLiteral("{\"0\": false}")));
@@ -146,12 +162,18 @@ void TestPolicy::unusableReplyKeepsPreviousMode()
         QVERIFY(m_acl->scriptDelay(method, 3000));
     policy->setCallTimeoutMs(300);
     MessageCapture capture;
-    QVERIFY(!policy->allowInstall());
-    policy->setCallTimeoutMs(2000);
+    QList<bool> answers;
+    if (waiting)
+        answers.append(policy->allowInstall());
+    else
+        policy->allowInstall(this, [&answers](bool allowed) { answers.append(allowed); });
+    policy->setCallTimeoutMs(2000); // a question keeps the limit it was asked with
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
+    QCOMPARE(answers.first(), false);
     QCOMPARE(capture.count(QtWarningMsg, kCategory, logged), 1);
 
     QVERIFY(m_acl->clearScript(method));
-    QVERIFY(policy->allowInstall());
+    QCOMPARE(waiting ? QList<bool>{policy->allowInstall()} : askWithoutWaiting(false).mid(1), QList<bool>{true});
 }
 
 void TestPolicy::refusalIsAnnouncedOnlyWhenAsked_data()
@@ -174,6 +196,56 @@ void TestPolicy::refusalIsAnnouncedOnlyWhenAsked()
     QSignalSpy disallowed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
     QCOMPARE(Utils::checkHierarchicalControlAllowInstall(notify), !refused);
     QCOMPARE(disallowed.size(), announced);
+}
+
+QList<bool> TestPolicy::askWithoutWaiting(bool notify)
+{
+    QList<bool> answers;
+    HierarchicalControlInterface::instance()->allowInstall(this, [&answers](bool allowed) { answers.append(allowed); });
+    Utils::checkHierarchicalControlAllowInstall(this, notify, [&answers](bool allowed) { answers.append(allowed); });
+    if (!answers.isEmpty())
+        return {};
+    if (!QTest::qWaitFor([&answers]() { return answers.size() >= 2; }, 5000))
+        return {};
+    return answers;
+}
+
+void TestPolicy::askedWithoutWaiting_data()
+{
+    allowInstall_data();
+}
+
+void TestPolicy::askedWithoutWaiting()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, flags);
+    QFETCH(bool, allowed);
+    QVERIFY(m_acl->configure(QStringLiteral("mode"), mode));
+    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), flags));
+    QSignalSpy disallowed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
+    QCOMPARE(askWithoutWaiting(true), QList<bool>({allowed, allowed}));
+    QCOMPARE(disallowed.size(), allowed ? 0 : 1);
+    QCOMPARE(askWithoutWaiting(false), QList<bool>({allowed, allowed}));
+    QCOMPARE(disallowed.size(), allowed ? 0 : 1);
+    QCOMPARE(m_acl->calls(QStringLiteral("GetMode")).size(), 4);
+}
+
+void TestPolicy::noAnswerOnceTheContextIsGone()
+{
+    QVERIFY(m_acl->scriptDelay(QStringLiteral("GetMode"), 300));
+    auto *gone = new QObject;
+    QList<bool> goneAnswers;
+    HierarchicalControlInterface::instance()->allowInstall(gone, [&goneAnswers](bool allowed) { goneAnswers.append(allowed); });
+    Utils::checkHierarchicalControlAllowInstall(gone, true, [&goneAnswers](bool allowed) { goneAnswers.append(allowed); });
+    QVERIFY(m_acl->waitForCall(QStringLiteral("GetMode"), 5000, 2));
+    delete gone;
+    // Asked later, answered later: by then the first answers have arrived.
+    QSignalSpy disallowed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
+    QVERIFY(m_acl->configure(QStringLiteral("mode"), 1));
+    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), QStringLiteral("{\"0\": false}")));
+    QCOMPARE(askWithoutWaiting(true), QList<bool>({false, false}));
+    QVERIFY(goneAnswers.isEmpty());
+    QCOMPARE(disallowed.size(), 1);
 }
 
 void TestPolicy::accountTypeIsAskedOnce()
@@ -306,6 +378,7 @@ void TestPolicy::noServices()
     MessageCapture capture;
     QVERIFY(HierarchicalControlInterface::instance()->allowInstall());
     QVERIFY(Utils::checkHierarchicalControlAllowInstall(true));
+    QCOMPARE(askWithoutWaiting(true), QList<bool>({true, true}));
 
     ChildrenGuardDbusInterface guard;
     QCOMPARE(guard.getAccountType(), -1);

@@ -347,23 +347,24 @@ private Q_SLOTS:
     {
         store()->setCpuInfo(CpuInfo(QStringLiteral(R"({"modelName":"daemon cpu","cpuCores":"8"})")));
         store()->setBoardInfo(BoardInfo(QStringLiteral(R"({"board_name":"daemon board"})")));
-        Utils::externalEnv.cpu_clip = QStringLiteral("link cpu");
-        Utils::externalEnv.motherboard = QStringLiteral("link board");
+        StoreService::_Request_Pulic_Header overrides;
+        overrides.cpu_clip = QStringLiteral("link cpu");
+        overrides.motherboard = QStringLiteral("link board");
+        Utils::setExternalEnv(overrides, false);
         QCOMPARE(store()->getCpuInfo().modelName, QStringLiteral("daemon cpu")); // overrides off
-        Utils::isExternalEnvSet = true;
+        Utils::setExternalEnv(overrides, true);
         QCOMPARE(store()->getCpuInfo().modelName, QStringLiteral("link cpu"));
         QCOMPARE(store()->getBoardInfo().board_name, QStringLiteral("link board"));
-        Utils::isExternalEnvSet = false;
-        Utils::externalEnv = StoreService::_Request_Pulic_Header();
+        Utils::setExternalEnv({}, false);
         QCOMPARE(store()->getCpuInfo().modelName, QStringLiteral("link cpu"));
         QCOMPARE(store()->getCpuInfo().cpuCores, QStringLiteral("8"));
         QCOMPARE(store()->getBoardInfo().board_name, QStringLiteral("link board"));
 
         // An empty override field replaces nothing.
-        Utils::isExternalEnvSet = true;
+        Utils::setExternalEnv({}, true);
         store()->setCpuInfo(CpuInfo(QStringLiteral(R"({"modelName":"daemon cpu"})")));
         QCOMPARE(store()->getCpuInfo().modelName, QStringLiteral("daemon cpu"));
-        Utils::isExternalEnvSet = false;
+        Utils::setExternalEnv({}, false);
     }
 
     void hardwareDescriptionStoredAsRecords()

@@ -1,4 +1,5 @@
 #include "common/systempaths.h"
+#include "atonce.h"
 #include "common/utils.h"
 #include "messagecapture.h"
 
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
+    // First: ThreadSanitizer allows no new threads once "df" has been forked.
+    void processFlagsFromAnyThread();
     void partitionSize_data();
     void partitionSize();
     void enoughSpace_data();
@@ -195,11 +198,35 @@ void TestSystemQueries::requestsVerifyPeersWithModernTls()
 
 void TestSystemQueries::currentDateIsRefreshed()
 {
-    Utils::currentdate = QDateTime(QDate(2001, 1, 1), QTime(0, 0));
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime now = Utils::getCurrentdate();
     QVERIFY(now >= before);
-    QCOMPARE(Utils::currentdate, now);
+    QVERIFY(Utils::getCurrentdate() >= now);
+}
+
+void TestSystemQueries::processFlagsFromAnyThread()
+{
+    // Request headers read the flags on the web clients' threads while the
+    // GUI thread sets them.
+    constexpr int kRounds = 2000;
+    const std::vector<int> seen = askAtOnce(4, [] {
+        int all = 1;
+        for (int i = 0; i < kRounds; ++i) {
+            Utils::setBIsYoungster(true);
+            Utils::setInstallFilter(i % 2 == 0);
+            Utils::setWareLoftNeedForceUpgrade(false);
+            if (!Utils::getBIsYoungster() || Utils::getBAppIsFinished() || !Utils::getCurrentdate().isValid())
+                all = 0;
+            Utils::getInstallFilter();
+        }
+        return all;
+    });
+    QCOMPARE(seen, std::vector<int>(4, 1));
+    QVERIFY(Utils::getBIsYoungster());
+    Utils::setBIsYoungster(false);
+    Utils::setInstallFilter(false);
+    QVERIFY(!Utils::getBIsYoungster());
+    QVERIFY(!Utils::getInstallFilter());
 }
 
 QTEST_GUILESS_MAIN(TestSystemQueries)

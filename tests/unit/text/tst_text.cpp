@@ -94,6 +94,26 @@ void TestText::searchKeyword_data()
     QTest::newRow("cut at 100") << QString(150, QLatin1Char('a')) + QStringLiteral("   ") << QString(100, QLatin1Char('a'));
     QTest::newRow("trimmed after cut") << QString(99, QLatin1Char('a')) + QStringLiteral(" b")
                                        << QString(99, QLatin1Char('a'));
+
+    // Cuts end between characters the user sees, never inside one.
+    const QString a99(99, QLatin1Char('a'));
+    const QString a98(98, QLatin1Char('a'));
+    const QString smile = QStringLiteral("\U0001F600");               // two UTF-16 units
+    const QString thumbDark = QStringLiteral("\U0001F44D\U0001F3FF"); // emoji and skin tone, four units
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    QTest::newRow("emoji across the limit") << a99 + smile << a99;
+    QTest::newRow("emoji just inside") << a98 + smile + QStringLiteral("b") << a98 + smile;
+    QTest::newRow("emoji ends at the limit") << a98 + smile << a98 + smile;
+    QTest::newRow("skin tone not torn off") << a98 + thumbDark << a98;
+    QTest::newRow("joined family kept whole or dropped") << a98 + family << a98;
+    QTest::newRow("accent stays with its letter") << a99 + QStringLiteral("e\u0301") << a99;
+    QTest::newRow("accent before the limit") << a98 + QStringLiteral("e\u0301x") << a98 + QStringLiteral("e\u0301");
+    QTest::newRow("only emoji") << smile.repeated(60) << smile.repeated(50);
+    QTest::newRow("one character longer than the limit")
+        << QStringLiteral("e") + QString(120, QChar(0x0301)) << QStringLiteral("e") + QString(99, QChar(0x0301));
+    QTest::newRow("lone emoji too long, cut at a code point")
+        << QStringLiteral("\U0001F44D") + QStringLiteral("\U000E0061").repeated(60)
+        << QStringLiteral("\U0001F44D") + QStringLiteral("\U000E0061").repeated(49);
 }
 
 void TestText::searchKeyword()
