@@ -28,13 +28,6 @@ bool followsInstall(int status)
            || status == AppStatusCodes::Installing;
 }
 
-// Interim: the policy's answer, handed over from the event loop.
-void askInstallPolicy(QObject *context, std::function<void(bool)> done)
-{
-    const bool allowed = Utils::checkHierarchicalControlAllowInstall(false);
-    QMetaObject::invokeMethod(context, [done, allowed]() { done(allowed); }, Qt::QueuedConnection);
-}
-
 qint64 sizeFromText(const QString &text)
 {
     bool ok = false;
@@ -211,8 +204,8 @@ void DbusSignalReceiverSig::onReceiveInstallPackageFromHook(QString packagename,
         [this, job, key, channelId, packageVersion, packageSize,
          desktopList](const QMap<QString, StoreService::AppBriefInfo> &result) {
             job->deleteLater();
-            askInstallPolicy(
-                this, [this, key, channelId, packageVersion, packageSize, desktopList, result](bool allowed) {
+            Utils::checkHierarchicalControlAllowInstall(
+                this, false, [this, key, channelId, packageVersion, packageSize, desktopList, result](bool allowed) {
                     onInstallHookLatestInfo(key, channelId, packageVersion, packageSize, desktopList, result,
                                             allowed);
                 });

@@ -12,7 +12,7 @@
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
-#include "dbus/installedlistbuild.h"
+#include "common/utils_packages.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
