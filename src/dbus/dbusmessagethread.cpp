@@ -6,6 +6,7 @@
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
+#include "dbus/installedpackageentry.h"
 
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
@@ -269,43 +270,21 @@ void DbusMessageThread::onInstalledPackagesReply(const QStringList &entries)
     Q_EMIT finish({});
 }
 
-void DbusMessageThread::storeInstalledPackage(const QString &entry)
+void DbusMessageThread::storeInstalledPackage(const QString &text)
 {
-    // "{key version size channel [desktop files]}"
-    const QStringList parts = entry.split(QLatin1Char('['));
-    const QStringList fields = parts.first().split(QLatin1Char(' '));
-    if (fields.size() < 4) {
-        qCWarning(logMain()) << "Parse LocalPackageInfo error:" << entry;
+    const std::optional<InstalledPackageEntry> entry = InstalledPackageEntry::parse(text);
+    if (!entry) {
+        qCWarning(logMain()) << "Parse LocalPackageInfo error:" << text;
         return;
     }
-    const QString key = QString(fields.at(0)).remove(QLatin1Char('{'));
     DBussMessageStorer *storer = store();
-    storer->addLocalPackageVersionMapItem(key, fields.at(1));
-    storer->addLocalPackageSizeMapItem(key, fields.at(2));
-    storer->addLocalPackageChannelMapItem(key, fields.at(3));
-
-    bool ok = false;
-    qint64 size = fields.at(2).toLongLong(&ok, 10);
-    if (!ok)
-        size = 0;
-    // Without a "[" the entry names no desktop file at all.
-    insertPackageDesktopMap(key, parts.size() > 1 ? parts.last() : QString(), size);
-}
-
-void DbusMessageThread::insertPackageDesktopMap(const QString &key, const QString &desktopText, qint64 size)
-{
-    if (desktopText.isEmpty() || desktopText == QLatin1String("]}") || desktopText == QLatin1String("]")) {
-        if (m_nothingToOpen)
-            m_nothingToOpen(key, size);
-        return;
-    }
-    QStringList desktops = desktopText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (desktops.isEmpty())
-        return;
-    desktops.last().remove(QLatin1String("]}"));
-    desktops.last().remove(QLatin1Char(']'));
-    if (!desktops.first().isEmpty())
-        store()->addLocalPackageDesktopMap(key, desktops);
+    storer->addLocalPackageVersionMapItem(entry->key, entry->version);
+    storer->addLocalPackageSizeMapItem(entry->key, entry->sizeText);
+    storer->addLocalPackageChannelMapItem(entry->key, entry->channel);
+    if (!entry->desktops.isEmpty())
+        storer->addLocalPackageDesktopMap(entry->key, entry->desktops);
+    else if (m_nothingToOpen)
+        m_nothingToOpen(entry->key, entry->size);
 }
 
 void DbusMessageThread::onOnTheShelvesReply(const QStringList &entries)

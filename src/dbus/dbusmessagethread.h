@@ -161,7 +161,6 @@ private:
 
     // One "GetLocalPackageList" entry into the state store.
     void storeInstalledPackage(const QString &entry);
-    void insertPackageDesktopMap(const QString &key, const QString &desktopText, qint64 size);
 
     // Listener.
     void listenSignal();

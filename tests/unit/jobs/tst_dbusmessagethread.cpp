@@ -373,8 +373,16 @@ void TestDbusMessageThread::installedPackagesStore_data()
     QTest::newRow("fewer than four fields") << QStringLiteral("{name:1 1.0 [a.desktop]}") << QStringLiteral("name:1")
                                             << QString() << QString() << QString() << QStringList() << QStringList();
     QTest::newRow("no desktop part") << QStringLiteral("{name:1 1.0 2048 main}") << QStringLiteral("name:1")
-                                     << QStringLiteral("1.0") << QStringLiteral("2048") << QStringLiteral("main}")
+                                     << QStringLiteral("1.0") << QStringLiteral("2048") << QStringLiteral("main")
                                      << QStringList() << QStringList{QStringLiteral("name:1=2048")};
+    QTest::newRow("blank before the bracket") << QStringLiteral("{name:1 1.0 2048 main [a.desktop ]}")
+                                              << QStringLiteral("name:1") << QStringLiteral("1.0")
+                                              << QStringLiteral("2048") << QStringLiteral("main")
+                                              << QStringList{QStringLiteral("a.desktop")} << QStringList();
+    QTest::newRow("only blanks in the brackets") << QStringLiteral("{name:1 1.0 2048 main [ ]}")
+                                                 << QStringLiteral("name:1") << QStringLiteral("1.0")
+                                                 << QStringLiteral("2048") << QStringLiteral("main") << QStringList()
+                                                 << QStringList{QStringLiteral("name:1=2048")};
 }
 
 void TestDbusMessageThread::installedPackagesStore()
