@@ -129,16 +129,28 @@ private:
     // Runs a job to its end; false when it did not end in time.
     bool run(Requester &requester, DbusMessageThread *job);
 
+    // Null in the variant without a package daemon, and only there.
     std::unique_ptr<StandinControl> m_daemon;
+    bool m_withoutDaemon = false;
     NothingToOpenLog m_nothingToOpen;
     int m_replyTimeoutMs = -1;
 };
 
 void TestDbusMessageThread::initTestCase()
 {
+    // The registration says which variant runs; the bus must match it.
+    m_withoutDaemon = qEnvironmentVariable("WARELOFT_TEST_VARIANT") == QLatin1String("nodaemon");
     const QDBusReply<QStringList> names = QDBusConnection::systemBus().interface()->activatableServiceNames();
-    if (names.isValid() && names.value().contains(QString::fromLatin1(kDaemonService)))
-        m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    QVERIFY2(names.isValid(), qPrintable(names.error().message()));
+    const bool activatable = names.value().contains(QString::fromLatin1(kDaemonService));
+    if (m_withoutDaemon) {
+        QVERIFY2(!activatable, "the variant without a package daemon finds one on the bus");
+        return;
+    }
+    QVERIFY2(activatable, "the package daemon stand-in is not activatable on the test's system bus");
+    m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    QVERIFY2(m_daemon->reset(), qPrintable(QStringLiteral("the package daemon stand-in does not answer: %1")
+                                               .arg(m_daemon->lastError())));
 }
 
 void TestDbusMessageThread::init()
@@ -238,7 +250,7 @@ void TestDbusMessageThread::jobReports()
     Requester requester;
     QVERIFY(run(requester, makeJob(ThreadType(type), args)));
 
-    if (!m_daemon) {
+    if (m_withoutDaemon) {
         // Nothing on the bus answers: one empty result, at once.
         QTEST(requester.events, "expectedEmpty");
         return;
@@ -251,8 +263,8 @@ void TestDbusMessageThread::jobReports()
 
 void TestDbusMessageThread::errorReplyReportsEmpty()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QFETCH(int, type);
     QFETCH(QStringList, args);
     QFETCH(QString, method);
@@ -266,8 +278,8 @@ void TestDbusMessageThread::errorReplyReportsEmpty()
 
 void TestDbusMessageThread::timeoutReportsEmpty()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QFETCH(int, type);
     QFETCH(QStringList, args);
     QFETCH(QString, method);
@@ -329,8 +341,8 @@ void TestDbusMessageThread::unknownTypeRejected()
 
 void TestDbusMessageThread::deletedBeforeReply()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QVERIFY(m_daemon->scriptReply(QStringLiteral("GetAgreeState"), {QStringLiteral("1")}));
     QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetAgreeState"), 10000));
     QPointer<DbusMessageThread> job = makeJob(AgreeStateJob);
@@ -390,8 +402,8 @@ void TestDbusMessageThread::installedPackagesStore()
     QFETCH(QString, entry);
     QFETCH(QString, key);
     QFETCH(QStringList, nothingToOpen);
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     const QStringList before = m_nothingToOpen.entries();
 
     QVERIFY(m_daemon->scriptReply(QStringLiteral("GetLocalPackageList"), {QStringList{entry}}));
@@ -408,8 +420,8 @@ void TestDbusMessageThread::installedPackagesStore()
 
 void TestDbusMessageThread::onTheShelvesStore()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QVERIFY(m_daemon->scriptReply(QStringLiteral("GetLocalOnTheShelvesAppInfo"),
                                   {QStringList{appJson(QStringLiteral("paint"), QStringLiteral("3.1")),
                                                QStringLiteral("  "), QStringLiteral("not json"),
@@ -423,8 +435,8 @@ void TestDbusMessageThread::onTheShelvesStore()
 
 void TestDbusMessageThread::largeSizesArriveIntact()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QVERIFY(m_daemon->scriptReply(
         QStringLiteral("GetAptOperationList"),
         {QStringList{QStringLiteral(R"({"packagename":"big:1","operation":"pause","totalSize":"5000000000",)"
