@@ -45,11 +45,14 @@ enum ThreadType : int {
 //    thread's event loop: the job starts from there, with a queued call its
 //    constructor posts, so no result can come before the requester listens.
 // 3. On the result call deleteLater(); its thread then ends and deletes
-//    itself. Never delete a started job directly.
-// Each job reports exactly once: an error reply or a time-out counts as an
-// empty reply, and job 8 without a package key reports an empty result at
-// once. Type 2 and values outside 0 to 10 are rejected: isValid() is false,
-// nothing starts and nothing is reported.
+//    itself. Never delete a started job directly. A thread still there when
+//    the application object goes is ended and deleted then.
+// Each job reports exactly once: an error reply, a time-out or a reply of
+// another type counts as an empty reply, and job 8 without a package key
+// reports an empty result at once. Type 2 and values outside 0 to 10 are
+// rejected: isValid() is false, nothing starts and nothing is reported.
+// Nothing touches the bus before the job's thread runs: its daemon proxy is
+// made there.
 //
 // The listener (type 0) lives on the GUI thread. It subscribes to the daemon's
 // signals at construction and passes them on as its own signals; the ones
@@ -57,7 +60,8 @@ enum ThreadType : int {
 // While another user's session is active (the screen-lock service's
 // "UserChanged") it drops its daemon subscriptions and reports
 // sigLocalUserChanged(false); on this user's return it subscribes again and
-// reports sigLocalUserChanged(true). Deleting it ends its subscriptions.
+// reports sigLocalUserChanged(true). Deleting it ends its own subscriptions;
+// those of the two upgrade notices, whose receiver is DbusMessageManager, stay.
 class DbusMessageThread : public QObject
 {
     Q_OBJECT
