@@ -113,6 +113,8 @@ private Q_SLOTS:
     void errorReplyReportsEmpty();
     void timeoutReportsEmpty_data() { jobReports_data(); }
     void timeoutReportsEmpty();
+    void otherReplyTypeReportsEmpty_data();
+    void otherReplyTypeReportsEmpty();
 
     void startsFromTheEventLoop();
     void operationInfoWithoutPackageKey();
@@ -291,6 +293,37 @@ void TestDbusMessageThread::timeoutReportsEmpty()
     Requester requester;
     QVERIFY(run(requester, makeJob(ThreadType(type), args)));
     QTEST(requester.events, "expectedEmpty");
+}
+
+void TestDbusMessageThread::otherReplyTypeReportsEmpty_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("reply");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("list for a text") << 9 << QStringLiteral("GetAgreeState")
+                                     << QVariantList{QStringList{QStringLiteral("1")}}
+                                     << QStringList{QStringLiteral("agree()")};
+    QTest::newRow("text for a list") << 1 << QStringLiteral("GetLocalPackageList")
+                                     << QVariantList{QStringLiteral("{tool:1 1.0 2048 main [a.desktop]}")}
+                                     << QStringList{QStringLiteral("finish()")};
+}
+
+// A reply of another signature is an error reply to the job: nothing of it is read.
+void TestDbusMessageThread::otherReplyTypeReportsEmpty()
+{
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
+    QFETCH(int, type);
+    QFETCH(QString, method);
+    QFETCH(QVariantList, reply);
+
+    QVERIFY(m_daemon->scriptReply(method, reply));
+    Requester requester;
+    QVERIFY(run(requester, makeJob(ThreadType(type))));
+    QTEST(requester.events, "expected");
+    QVERIFY(store()->getLocalPackageVersionMapValue(QStringLiteral("tool:1")).isEmpty());
 }
 
 void TestDbusMessageThread::startsFromTheEventLoop()
