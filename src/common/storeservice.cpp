@@ -238,6 +238,17 @@ bool _AppBriefInfo::operator==(const _AppBriefInfo &other) const
         && appType == other.appType;
 }
 
+QString _LocalAppBriefInfo::desktopFilePath() const
+{
+    const qsizetype open = desktopKey.indexOf(QLatin1Char('['));
+    if (open < 0)
+        return {};
+    const qsizetype next = desktopKey.indexOf(QLatin1Char('['), open + 1);
+    QString path = desktopKey.mid(open + 1, next < 0 ? -1 : next - open - 1);
+    path.remove(QLatin1Char(']'));
+    return path.trimmed();
+}
+
 bool _LocalAppBriefInfo::operator==(const _LocalAppBriefInfo &other) const
 {
     // The same moment, whatever time zone each side carries.

@@ -106,6 +106,10 @@ struct _LocalAppBriefInfo : public _AppBriefInfo
     qint64 installedSize = 0;
     QDateTime installTime; // day precision; null when unknown
 
+    // The desktop file that desktopKey names: the text after its first "[" up to the
+    // next "[" or the end, every "]" removed, trimmed. Empty without a "[" or for "<key>[]".
+    QString desktopFilePath() const;
+
     bool operator==(const _LocalAppBriefInfo &other) const;
     bool operator!=(const _LocalAppBriefInfo &other) const { return !(*this == other); }
 };

@@ -2,16 +2,19 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
-#include "dbus/daemonidentity.h"
+#include "dbus/daemonproxy.h"
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
+#include "dbus/installedpackageentry.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCall>
+#include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMutex>
+#include <QSet>
 #include <QThread>
 
 namespace {
@@ -29,9 +32,71 @@ void hubNothingToOpen(const QString &key, qint64 size)
         hub->insertInstallCantOpenList(key, size);
 }
 
+// Job threads whose deleteLater the creating thread has not run yet. Once the application
+// object goes that event loop runs no more, so the rest are ended and deleted then.
+class JobThreads
+{
+public:
+    static void add(QThread *thread)
+    {
+        {
+            const QMutexLocker locker(&s_mutex);
+            s_threads.insert(thread);
+            if (s_reapRegistered)
+                return;
+            s_reapRegistered = true;
+        }
+        qAddPostRoutine(&JobThreads::reap);
+    }
+    // Only compares the pointer: the thread is being destroyed.
+    static void remove(QThread *thread)
+    {
+        const QMutexLocker locker(&s_mutex);
+        s_threads.remove(thread);
+    }
+
+private:
+    static void reap()
+    {
+        QSet<QThread *> threads;
+        {
+            const QMutexLocker locker(&s_mutex);
+            threads.swap(s_threads);
+            s_reapRegistered = false;
+        }
+        for (QThread *thread : std::as_const(threads)) {
+            thread->quit();
+            thread->wait();
+            delete thread;
+        }
+    }
+
+    static inline QMutex s_mutex;
+    static inline QSet<QThread *> s_threads;
+    static inline bool s_reapRegistered = false;
+};
+
 bool isJobType(int type)
 {
     return type == InstalledPackagesJob || (type >= OnTheShelvesAppsJob && type <= AgreeVersionJob);
+}
+
+// Hands the reply's value, or an empty one after an error or a time-out, to `handler` on
+// the job's thread. The watcher is the job's child, so a job deleted first takes it along.
+template <typename T, typename Handler>
+void whenAnswered(DbusMessageThread *job, const char *method, const QDBusPendingCall &call, Handler handler)
+{
+    auto *watcher = new QDBusPendingCallWatcher(call, job);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, job, [method, handler](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<T> reply = *w;
+        if (reply.isError()) {
+            qCWarning(logMain()) << method << "failed:" << reply.error().name() << reply.error().message();
+            handler(T());
+            return;
+        }
+        handler(reply.value());
+    });
 }
 
 // Parses `data` into a default record appended to `list`; an empty text adds nothing.
@@ -104,99 +169,76 @@ void DbusMessageThread::startWorker()
     if (m_started)
         return;
     m_started = true;
-    m_thread = new QThread;
-    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-    moveToThread(m_thread);
-    m_thread->start(QThread::InheritPriority);
+    auto *thread = new QThread;
+    m_thread = thread;
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QObject::destroyed, [thread]() { JobThreads::remove(thread); });
+    JobThreads::add(thread);
+    moveToThread(thread);
+    thread->start(QThread::InheritPriority);
     QMetaObject::invokeMethod(this, &DbusMessageThread::setFunction, Qt::QueuedConnection);
 }
 
 void DbusMessageThread::setFunction()
 {
+    if (m_type == SignalListenerType)
+        return;
+    const std::unique_ptr<WareloftDaemonProxy> daemon = makeDaemonProxy(m_bus, m_replyTimeoutMs);
     switch (m_type) {
-    case InstalledPackagesJob: getAllInstalledApp(); break;
-    case OnTheShelvesAppsJob: getLocalOnTheShelvesAppInfo(); break;
-    case PackageLatestInfoJob: getPackgeInfoList(); break;
-    case WareLoftPackageInfoJob: getWareLoftPackageInfo(); break;
-    case InstallHistoryJob: getHistoryInstalledPackageList(); break;
-    case AptOperationListJob: getAptOperationList(); break;
-    case PackageAptOperationJob: getPackageAptOperationInfo(); break;
-    case AgreeStateJob: getAgreeState(); break;
-    case AgreeVersionJob: getAgreeVersion(); break;
+    case InstalledPackagesJob: getAllInstalledApp(*daemon); break;
+    case OnTheShelvesAppsJob: getLocalOnTheShelvesAppInfo(*daemon); break;
+    case PackageLatestInfoJob: getPackgeInfoList(*daemon); break;
+    case WareLoftPackageInfoJob: getWareLoftPackageInfo(*daemon); break;
+    case InstallHistoryJob: getHistoryInstalledPackageList(*daemon); break;
+    case AptOperationListJob: getAptOperationList(*daemon); break;
+    case PackageAptOperationJob: getPackageAptOperationInfo(*daemon); break;
+    case AgreeStateJob: getAgreeState(*daemon); break;
+    case AgreeVersionJob: getAgreeVersion(*daemon); break;
     case SignalListenerType: break;
     }
 }
 
-void DbusMessageThread::callDaemon(const QString &method, const QVariantList &args,
-                                   void (DbusMessageThread::*handler)(QDBusPendingCallWatcher *))
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(kDaemonService),
-                                                          QString::fromLatin1(kDaemonPath),
-                                                          QString::fromLatin1(kDaemonInterface), method);
-    message.setArguments(args);
-    // A child of the job, so a job deleted before its reply takes it along.
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, m_replyTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, handler, method](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        if (w->isError())
-            qCWarning(logMain()) << method << "failed:" << w->error().name() << w->error().message();
-        (this->*handler)(w);
-    });
-}
-
-QStringList DbusMessageThread::replyStringList(QDBusPendingCallWatcher *watcher)
-{
-    const QDBusMessage reply = watcher->reply();
-    if (watcher->isError() || reply.arguments().isEmpty())
-        return {};
-    return reply.arguments().first().toStringList();
-}
-
-QString DbusMessageThread::replyString(QDBusPendingCallWatcher *watcher)
-{
-    const QDBusMessage reply = watcher->reply();
-    if (watcher->isError() || reply.arguments().isEmpty())
-        return {};
-    return reply.arguments().first().toString();
-}
-
-void DbusMessageThread::getAllInstalledApp()
+void DbusMessageThread::getAllInstalledApp(WareloftDaemonProxy &daemon)
 {
     qCDebug(logMain()) << "GetLocalPackageList start";
-    callDaemon(QStringLiteral("GetLocalPackageList"), {}, &DbusMessageThread::onInstalledPackagesReply);
+    whenAnswered<QStringList>(this, "GetLocalPackageList", daemon.GetLocalPackageList(),
+                              [this](const QStringList &entries) { onInstalledPackagesReply(entries); });
 }
 
-void DbusMessageThread::getLocalOnTheShelvesAppInfo()
+void DbusMessageThread::getLocalOnTheShelvesAppInfo(WareloftDaemonProxy &daemon)
 {
     qCDebug(logMain()) << "GetLocalOnTheShelvesAppInfo start";
-    callDaemon(QStringLiteral("GetLocalOnTheShelvesAppInfo"), {}, &DbusMessageThread::onOnTheShelvesReply);
+    whenAnswered<QStringList>(this, "GetLocalOnTheShelvesAppInfo", daemon.GetLocalOnTheShelvesAppInfo(),
+                              [this](const QStringList &entries) { onOnTheShelvesReply(entries); });
 }
 
-void DbusMessageThread::getPackgeInfoList()
+void DbusMessageThread::getPackgeInfoList(WareloftDaemonProxy &daemon)
 {
     qCDebug(logMain()) << "GetPackageLatestList start" << m_args.size();
-    callDaemon(QStringLiteral("GetPackageLatestList"), {QVariant(m_args), QVariant(false)},
-               &DbusMessageThread::onPackageLatestReply);
+    whenAnswered<QStringList>(this, "GetPackageLatestList", daemon.GetPackageLatestList(m_args, false),
+                              [this](const QStringList &entries) { onPackageLatestReply(entries); });
 }
 
-void DbusMessageThread::getWareLoftPackageInfo()
+void DbusMessageThread::getWareLoftPackageInfo(WareloftDaemonProxy &daemon)
 {
     m_args = QStringList{QString::fromLatin1(kOwnPackageKey)};
-    getPackgeInfoList();
+    getPackgeInfoList(daemon);
 }
 
-void DbusMessageThread::getHistoryInstalledPackageList()
+void DbusMessageThread::getHistoryInstalledPackageList(WareloftDaemonProxy &daemon)
 {
     qCDebug(logMain()) << "GetHistoryInstalledPackageList start";
-    callDaemon(QStringLiteral("GetHistoryInstalledPackageList"), {}, &DbusMessageThread::onHistoryReply);
+    whenAnswered<QStringList>(this, "GetHistoryInstalledPackageList", daemon.GetHistoryInstalledPackageList(),
+                              [this](const QStringList &entries) { onHistoryReply(entries); });
 }
 
-void DbusMessageThread::getAptOperationList()
+void DbusMessageThread::getAptOperationList(WareloftDaemonProxy &daemon)
 {
-    callDaemon(QStringLiteral("GetAptOperationList"), {}, &DbusMessageThread::onAptOperationListReply);
+    whenAnswered<QStringList>(this, "GetAptOperationList", daemon.GetAptOperationList(),
+                              [this](const QStringList &entries) { onAptOperationListReply(entries); });
 }
 
-void DbusMessageThread::getPackageAptOperationInfo()
+void DbusMessageThread::getPackageAptOperationInfo(WareloftDaemonProxy &daemon)
 {
     if (m_args.isEmpty()) {
         qCWarning(logMain()) << "GetPackageAptOperationInfo without a package key";
@@ -204,71 +246,49 @@ void DbusMessageThread::getPackageAptOperationInfo()
         return;
     }
     qCDebug(logMain()) << "GetPackageAptOperationInfo start";
-    callDaemon(QStringLiteral("GetPackageAptOperationInfo"), {QVariant(m_args.first())},
-               &DbusMessageThread::onPackageAptOperationReply);
+    whenAnswered<QString>(this, "GetPackageAptOperationInfo", daemon.GetPackageAptOperationInfo(m_args.first()),
+                          [this](const QString &entry) { onPackageAptOperationReply(entry); });
 }
 
-void DbusMessageThread::getAgreeState()
+void DbusMessageThread::getAgreeState(WareloftDaemonProxy &daemon)
 {
-    callDaemon(QStringLiteral("GetAgreeState"), {}, &DbusMessageThread::onAgreeReply);
+    whenAnswered<QString>(this, "GetAgreeState", daemon.GetAgreeState(),
+                          [this](const QString &text) { onAgreeReply(text); });
 }
 
-void DbusMessageThread::getAgreeVersion()
+void DbusMessageThread::getAgreeVersion(WareloftDaemonProxy &daemon)
 {
-    callDaemon(QStringLiteral("GetAgreeVersion"), {}, &DbusMessageThread::onAgreeReply);
+    whenAnswered<QString>(this, "GetAgreeVersion", daemon.GetAgreeVersion(),
+                          [this](const QString &text) { onAgreeReply(text); });
 }
 
-void DbusMessageThread::onInstalledPackagesReply(QDBusPendingCallWatcher *watcher)
+void DbusMessageThread::onInstalledPackagesReply(const QStringList &entries)
 {
-    const QStringList entries = replyStringList(watcher);
     qCInfo(logMain()) << "GetLocalPackageList end";
     for (const QString &entry : entries)
         storeInstalledPackage(entry);
     Q_EMIT finish({});
 }
 
-void DbusMessageThread::storeInstalledPackage(const QString &entry)
+void DbusMessageThread::storeInstalledPackage(const QString &text)
 {
-    // "{key version size channel [desktop files]}"
-    const QStringList parts = entry.split(QLatin1Char('['));
-    const QStringList fields = parts.first().split(QLatin1Char(' '));
-    if (fields.size() < 4) {
-        qCWarning(logMain()) << "Parse LocalPackageInfo error:" << entry;
+    const std::optional<InstalledPackageEntry> entry = InstalledPackageEntry::parse(text);
+    if (!entry) {
+        qCWarning(logMain()) << "Parse LocalPackageInfo error:" << text;
         return;
     }
-    const QString key = QString(fields.at(0)).remove(QLatin1Char('{'));
     DBussMessageStorer *storer = store();
-    storer->addLocalPackageVersionMapItem(key, fields.at(1));
-    storer->addLocalPackageSizeMapItem(key, fields.at(2));
-    storer->addLocalPackageChannelMapItem(key, fields.at(3));
-
-    bool ok = false;
-    qint64 size = fields.at(2).toLongLong(&ok, 10);
-    if (!ok)
-        size = 0;
-    // Without a "[" the entry names no desktop file at all.
-    insertPackageDesktopMap(key, parts.size() > 1 ? parts.last() : QString(), size);
+    storer->addLocalPackageVersionMapItem(entry->key, entry->version);
+    storer->addLocalPackageSizeMapItem(entry->key, entry->sizeText);
+    storer->addLocalPackageChannelMapItem(entry->key, entry->channel);
+    if (!entry->desktops.isEmpty())
+        storer->addLocalPackageDesktopMap(entry->key, entry->desktops);
+    else if (m_nothingToOpen)
+        m_nothingToOpen(entry->key, entry->size);
 }
 
-void DbusMessageThread::insertPackageDesktopMap(const QString &key, const QString &desktopText, qint64 size)
+void DbusMessageThread::onOnTheShelvesReply(const QStringList &entries)
 {
-    if (desktopText.isEmpty() || desktopText == QLatin1String("]}") || desktopText == QLatin1String("]")) {
-        if (m_nothingToOpen)
-            m_nothingToOpen(key, size);
-        return;
-    }
-    QStringList desktops = desktopText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (desktops.isEmpty())
-        return;
-    desktops.last().remove(QLatin1String("]}"));
-    desktops.last().remove(QLatin1Char(']'));
-    if (!desktops.first().isEmpty())
-        store()->addLocalPackageDesktopMap(key, desktops);
-}
-
-void DbusMessageThread::onOnTheShelvesReply(QDBusPendingCallWatcher *watcher)
-{
-    const QStringList entries = replyStringList(watcher);
     DBussMessageStorer *storer = store();
     for (const QString &entry : entries) {
         if (entry.trimmed().isEmpty())
@@ -287,9 +307,8 @@ void DbusMessageThread::onOnTheShelvesReply(QDBusPendingCallWatcher *watcher)
     Q_EMIT finish({});
 }
 
-void DbusMessageThread::onPackageLatestReply(QDBusPendingCallWatcher *watcher)
+void DbusMessageThread::onPackageLatestReply(const QStringList &entries)
 {
-    const QStringList entries = replyStringList(watcher);
     qCInfo(logMain()) << "GetPackageLatestList end" << m_args.size();
     QMap<QString, StoreService::AppBriefInfo> records;
     for (const QString &entry : entries)
@@ -297,9 +316,8 @@ void DbusMessageThread::onPackageLatestReply(QDBusPendingCallWatcher *watcher)
     Q_EMIT finish(records);
 }
 
-void DbusMessageThread::onHistoryReply(QDBusPendingCallWatcher *watcher)
+void DbusMessageThread::onHistoryReply(const QStringList &entries)
 {
-    const QStringList entries = replyStringList(watcher);
     qCInfo(logMain()) << "GetHistoryInstalledPackageList end";
     QList<HistoryInstalledPackageInfo> history;
     for (const QString &entry : entries)
@@ -307,9 +325,8 @@ void DbusMessageThread::onHistoryReply(QDBusPendingCallWatcher *watcher)
     Q_EMIT getHistoryInstalledPackageListFinished(history);
 }
 
-void DbusMessageThread::onAptOperationListReply(QDBusPendingCallWatcher *watcher)
+void DbusMessageThread::onAptOperationListReply(const QStringList &entries)
 {
-    const QStringList entries = replyStringList(watcher);
     QList<PackageOperation> operations;
     for (const QString &entry : entries)
         parsePackageOperationData(entry.toUtf8(), operations);
@@ -318,9 +335,8 @@ void DbusMessageThread::onAptOperationListReply(QDBusPendingCallWatcher *watcher
     Q_EMIT finish({});
 }
 
-void DbusMessageThread::onPackageAptOperationReply(QDBusPendingCallWatcher *watcher)
+void DbusMessageThread::onPackageAptOperationReply(const QString &entry)
 {
-    const QString entry = replyString(watcher);
     qCInfo(logMain()) << "GetPackageAptOperationInfo end";
     QList<PackageOperation> operations;
     parsePackageOperationData(entry.toUtf8(), operations);
@@ -329,9 +345,9 @@ void DbusMessageThread::onPackageAptOperationReply(QDBusPendingCallWatcher *watc
     Q_EMIT finish({});
 }
 
-void DbusMessageThread::onAgreeReply(QDBusPendingCallWatcher *watcher)
+void DbusMessageThread::onAgreeReply(const QString &text)
 {
-    Q_EMIT sigAgreeInfo(replyString(watcher));
+    Q_EMIT sigAgreeInfo(text);
 }
 
 void DbusMessageThread::parseAppBriefInfosReplyData(const QByteArray &data,

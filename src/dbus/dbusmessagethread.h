@@ -8,14 +8,16 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class DbusMessageManager;
-class QDBusPendingCallWatcher;
 class QThread;
+class WareloftDaemonProxy;
 
 // The kind of a DbusMessageThread. The numbers are fixed: requesters store
 // and pass them.
@@ -43,11 +45,14 @@ enum ThreadType : int {
 //    thread's event loop: the job starts from there, with a queued call its
 //    constructor posts, so no result can come before the requester listens.
 // 3. On the result call deleteLater(); its thread then ends and deletes
-//    itself. Never delete a started job directly.
-// Each job reports exactly once: an error reply or a time-out counts as an
-// empty reply, and job 8 without a package key reports an empty result at
-// once. Type 2 and values outside 0 to 10 are rejected: isValid() is false,
-// nothing starts and nothing is reported.
+//    itself. Never delete a started job directly. A thread still there when
+//    the application object goes is ended and deleted then.
+// Each job reports exactly once: an error reply, a time-out or a reply of
+// another type counts as an empty reply, and job 8 without a package key
+// reports an empty result at once. Type 2 and values outside 0 to 10 are
+// rejected: isValid() is false, nothing starts and nothing is reported.
+// Nothing touches the bus before the job's thread runs: its daemon proxy is
+// made there.
 //
 // The listener (type 0) lives on the GUI thread. It subscribes to the daemon's
 // signals at construction and passes them on as its own signals; the ones
@@ -55,7 +60,8 @@ enum ThreadType : int {
 // While another user's session is active (the screen-lock service's
 // "UserChanged") it drops its daemon subscriptions and reports
 // sigLocalUserChanged(false); on this user's return it subscribes again and
-// reports sigLocalUserChanged(true). Deleting it ends its subscriptions.
+// reports sigLocalUserChanged(true). Deleting it ends its own subscriptions;
+// those of the two upgrade notices, whose receiver is DbusMessageManager, stay.
 class DbusMessageThread : public QObject
 {
     Q_OBJECT
@@ -133,35 +139,32 @@ private Q_SLOTS:
     void onReceiveSigLocalOnTheShelvesAppChanged(QStringList currentDbContentJsonStringlist);
 
 private:
-    // Job start and run.
+    // Job start and run. Each query sends its call through a proxy made for it on the
+    // job's thread, which is gone again before the reply comes.
     void startWorker();
     void setFunction();
-    void callDaemon(const QString &method, const QVariantList &args,
-                    void (DbusMessageThread::*handler)(QDBusPendingCallWatcher *));
-    static QStringList replyStringList(QDBusPendingCallWatcher *watcher);
-    static QString replyString(QDBusPendingCallWatcher *watcher);
 
-    void getAllInstalledApp();
-    void getLocalOnTheShelvesAppInfo();
-    void getPackgeInfoList();
-    void getWareLoftPackageInfo();
-    void getHistoryInstalledPackageList();
-    void getAptOperationList();
-    void getPackageAptOperationInfo();
-    void getAgreeState();
-    void getAgreeVersion();
+    void getAllInstalledApp(WareloftDaemonProxy &daemon);
+    void getLocalOnTheShelvesAppInfo(WareloftDaemonProxy &daemon);
+    void getPackgeInfoList(WareloftDaemonProxy &daemon);
+    void getWareLoftPackageInfo(WareloftDaemonProxy &daemon);
+    void getHistoryInstalledPackageList(WareloftDaemonProxy &daemon);
+    void getAptOperationList(WareloftDaemonProxy &daemon);
+    void getPackageAptOperationInfo(WareloftDaemonProxy &daemon);
+    void getAgreeState(WareloftDaemonProxy &daemon);
+    void getAgreeVersion(WareloftDaemonProxy &daemon);
 
-    void onInstalledPackagesReply(QDBusPendingCallWatcher *watcher);
-    void onOnTheShelvesReply(QDBusPendingCallWatcher *watcher);
-    void onPackageLatestReply(QDBusPendingCallWatcher *watcher);
-    void onHistoryReply(QDBusPendingCallWatcher *watcher);
-    void onAptOperationListReply(QDBusPendingCallWatcher *watcher);
-    void onPackageAptOperationReply(QDBusPendingCallWatcher *watcher);
-    void onAgreeReply(QDBusPendingCallWatcher *watcher);
+    // Reply handlers; an error reply or a time-out arrives as an empty reply.
+    void onInstalledPackagesReply(const QStringList &entries);
+    void onOnTheShelvesReply(const QStringList &entries);
+    void onPackageLatestReply(const QStringList &entries);
+    void onHistoryReply(const QStringList &entries);
+    void onAptOperationListReply(const QStringList &entries);
+    void onPackageAptOperationReply(const QString &entry);
+    void onAgreeReply(const QString &text);
 
     // One "GetLocalPackageList" entry into the state store.
     void storeInstalledPackage(const QString &entry);
-    void insertPackageDesktopMap(const QString &key, const QString &desktopText, qint64 size);
 
     // Listener.
     void listenSignal();
@@ -169,10 +172,12 @@ private:
     void disConnectDaemonSignal();
     // The daemon subscriptions, made (true) or removed (false).
     void subscribeDaemonSignals(bool subscribe);
+    void subscribeManager(bool subscribe);
     static bool isOwnClient(const QString &id);
 
     QDBusConnection m_bus;
-    QThread *m_thread = nullptr;
+    // Null for the listener, and once the thread is gone at the application's end.
+    QPointer<QThread> m_thread;
     DbusMessageManager *m_dbusMessageManager = nullptr;
     ThreadType m_type;
     QStringList m_args;
@@ -181,4 +186,8 @@ private:
     bool m_started = false;
     int m_replyTimeoutMs = -1;
     NothingToOpenHandler m_nothingToOpen;
+    // The listener's view of the daemon, whose signals it follows.
+    std::unique_ptr<WareloftDaemonProxy> m_daemon;
+    // The listener's connections to m_daemon's signals while subscribed.
+    QList<QMetaObject::Connection> m_subscriptions;
 };

@@ -4,8 +4,9 @@
 #include "common/logging.h"
 #include "common/utils.h"
 #include "dbus/daemonidentity.h"
-#include "dbus/lockserviceidentity.h"
+#include "dbus/daemonproxy.h"
 #include "dbus/dbusmessagemanager.h"
+#include "dbus/lockserviceidentity.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,7 @@ void DbusMessageThread::listenSignal()
                        QString::fromLatin1(lock.interface), QStringLiteral("UserChanged"), this,
                        SLOT(onUserChanged(QString))))
         qCWarning(logMain()) << "Failed to follow UserChanged of" << lock.service;
+    m_daemon = makeDaemonProxy(m_bus);
     listenDaemonSignal();
 }
 
@@ -39,45 +41,66 @@ void DbusMessageThread::disConnectDaemonSignal()
 
 void DbusMessageThread::subscribeDaemonSignals(bool subscribe)
 {
+    // The proxy follows a daemon signal on the bus while a connection to it exists, so
+    // dropping the connections drops the subscriptions.
+    for (const QMetaObject::Connection &connection : std::as_const(m_subscriptions))
+        disconnect(connection);
+    m_subscriptions.clear();
+    if (subscribe) {
+        const WareloftDaemonProxy *d = m_daemon.get();
+        m_subscriptions = {
+            connect(d, &WareloftDaemonProxy::sigIntallProgress, this,
+                    &DbusMessageThread::onReceiveDownLoadProgressChanged),
+            connect(d, &WareloftDaemonProxy::sigStartPurge, this, &DbusMessageThread::onReceiveSigStartPurge),
+            connect(d, &WareloftDaemonProxy::sigRemoveProgress, this,
+                    &DbusMessageThread::onReceiveRemoveProgressChanged),
+            connect(d, &WareloftDaemonProxy::sigInstallPackageFromHook, this,
+                    &DbusMessageThread::onReceiveInstallPackgeFromHook),
+            connect(d, &WareloftDaemonProxy::sigRemovePackageFromHook, this,
+                    &DbusMessageThread::onReceiveRemovePackgeFromHook),
+            connect(d, &WareloftDaemonProxy::sigPauseFinished, this, &DbusMessageThread::onReceivePauseFinished),
+            connect(d, &WareloftDaemonProxy::sigCancelInstall, this, &DbusMessageThread::onReceiveCancelInstall),
+            connect(d, &WareloftDaemonProxy::sigStartInstall, this, &DbusMessageThread::onReceiveSigStartInstall),
+            connect(d, &WareloftDaemonProxy::sigLocalOnTheShelvesAppChanged, this,
+                    &DbusMessageThread::onReceiveSigLocalOnTheShelvesAppChanged),
+            connect(d, &WareloftDaemonProxy::sigSaveAllHardWareFileFinished, this,
+                    &DbusMessageThread::sigSaveAllHardWareFileFinished),
+            connect(d, &WareloftDaemonProxy::sigGetCpuAndBoardInfoFinished, this,
+                    &DbusMessageThread::sigGetCpuAndBoardInfoFinished),
+            connect(d, &WareloftDaemonProxy::sigGetIsQSMotherBoard, this, &DbusMessageThread::sigGetIsQSMotherBoard),
+            connect(d, &WareloftDaemonProxy::sigGetLocalUpgradeCheckStatus, this,
+                    &DbusMessageThread::sigGetLocalUpgradeCheckStatus),
+            connect(d, &WareloftDaemonProxy::WineAutoStartChanged, this,
+                    &DbusMessageThread::sigWineAutoStartChanged),
+        };
+    }
+    subscribeManager(subscribe);
+}
+
+// The upgrade notices go straight to the manager through the bus connection, not the
+// proxy: those subscriptions outlive the listener, so a later one finds them in place.
+void DbusMessageThread::subscribeManager(bool subscribe)
+{
+    if (!m_dbusMessageManager)
+        return;
     struct Subscription
     {
         const char *name;
-        QObject *receiver;
         const char *member;
     };
-    QObject *manager = m_dbusMessageManager;
     const Subscription subscriptions[] = {
-        {"sigIntallProgress", this,
-         SLOT(onReceiveDownLoadProgressChanged(QString, QString, int, qlonglong, qlonglong, QString))},
-        {"sigStartPurge", this, SLOT(onReceiveSigStartPurge(QString, QString))},
-        {"sigRemoveProgress", this, SLOT(onReceiveRemoveProgressChanged(QString, QString, bool))},
-        {"sigInstallPackageFromHook", this,
-         SLOT(onReceiveInstallPackgeFromHook(QString, QString, QString, QStringList, QString))},
-        {"sigRemovePackageFromHook", this, SLOT(onReceiveRemovePackgeFromHook(QString))},
-        {"sigPauseFinished", this, SLOT(onReceivePauseFinished(QString, QString))},
-        {"sigCancelInstall", this, SLOT(onReceiveCancelInstall(QString, QString))},
-        {"sigStartInstall", this, SLOT(onReceiveSigStartInstall(QString, QString))},
-        {"sigLocalOnTheShelvesAppChanged", this, SLOT(onReceiveSigLocalOnTheShelvesAppChanged(QStringList))},
-        {"sigSaveAllHardWareFileFinished", this, SIGNAL(sigSaveAllHardWareFileFinished())},
-        {"sigLocalAppsUpgradeNotify", manager, SLOT(onReceiveLocalPackageUpgradeSig(QStringList))},
-        {"sigWareloftUpgradeNotify", manager, SLOT(onReceiveWareloftUpgradeSig(QString))},
-        {"sigGetCpuAndBoardInfoFinished", this, SIGNAL(sigGetCpuAndBoardInfoFinished(QStringList))},
-        {"sigGetIsQSMotherBoard", this, SIGNAL(sigGetIsQSMotherBoard(int))},
-        {"sigGetLocalUpgradeCheckStatus", this, SIGNAL(sigGetLocalUpgradeCheckStatus(bool))},
-        {"WineAutoStartChanged", this, SIGNAL(sigWineAutoStartChanged(QStringList))},
+        {"sigLocalAppsUpgradeNotify", SLOT(onReceiveLocalPackageUpgradeSig(QStringList))},
+        {"sigWareloftUpgradeNotify", SLOT(onReceiveWareloftUpgradeSig(QString))},
     };
     const QString service = QString::fromLatin1(kDaemonService);
     const QString path = QString::fromLatin1(kDaemonPath);
     const QString interface = QString::fromLatin1(kDaemonInterface);
     for (const Subscription &s : subscriptions) {
-        if (!s.receiver)
-            continue;
         const QString name = QString::fromLatin1(s.name);
-        const bool done = subscribe ? m_bus.connect(service, path, interface, name, s.receiver, s.member)
-                                    : m_bus.disconnect(service, path, interface, name, s.receiver, s.member);
-        // The manager's subscriptions outlive a listener, so a later one finds them in place.
-        if (!done && s.receiver == this)
-            qCWarning(logMain()) << (subscribe ? "Failed to follow" : "Failed to drop") << s.name;
+        if (subscribe)
+            m_bus.connect(service, path, interface, name, m_dbusMessageManager, s.member);
+        else
+            m_bus.disconnect(service, path, interface, name, m_dbusMessageManager, s.member);
     }
 }
 

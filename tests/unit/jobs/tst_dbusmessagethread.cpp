@@ -113,6 +113,8 @@ private Q_SLOTS:
     void errorReplyReportsEmpty();
     void timeoutReportsEmpty_data() { jobReports_data(); }
     void timeoutReportsEmpty();
+    void otherReplyTypeReportsEmpty_data();
+    void otherReplyTypeReportsEmpty();
 
     void startsFromTheEventLoop();
     void operationInfoWithoutPackageKey();
@@ -129,16 +131,28 @@ private:
     // Runs a job to its end; false when it did not end in time.
     bool run(Requester &requester, DbusMessageThread *job);
 
+    // Null in the variant without a package daemon, and only there.
     std::unique_ptr<StandinControl> m_daemon;
+    bool m_withoutDaemon = false;
     NothingToOpenLog m_nothingToOpen;
     int m_replyTimeoutMs = -1;
 };
 
 void TestDbusMessageThread::initTestCase()
 {
+    // The registration says which variant runs; the bus must match it.
+    m_withoutDaemon = qEnvironmentVariable("WARELOFT_TEST_VARIANT") == QLatin1String("nodaemon");
     const QDBusReply<QStringList> names = QDBusConnection::systemBus().interface()->activatableServiceNames();
-    if (names.isValid() && names.value().contains(QString::fromLatin1(kDaemonService)))
-        m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    QVERIFY2(names.isValid(), qPrintable(names.error().message()));
+    const bool activatable = names.value().contains(QString::fromLatin1(kDaemonService));
+    if (m_withoutDaemon) {
+        QVERIFY2(!activatable, "the variant without a package daemon finds one on the bus");
+        return;
+    }
+    QVERIFY2(activatable, "the package daemon stand-in is not activatable on the test's system bus");
+    m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    QVERIFY2(m_daemon->reset(), qPrintable(QStringLiteral("the package daemon stand-in does not answer: %1")
+                                               .arg(m_daemon->lastError())));
 }
 
 void TestDbusMessageThread::init()
@@ -238,7 +252,7 @@ void TestDbusMessageThread::jobReports()
     Requester requester;
     QVERIFY(run(requester, makeJob(ThreadType(type), args)));
 
-    if (!m_daemon) {
+    if (m_withoutDaemon) {
         // Nothing on the bus answers: one empty result, at once.
         QTEST(requester.events, "expectedEmpty");
         return;
@@ -251,8 +265,8 @@ void TestDbusMessageThread::jobReports()
 
 void TestDbusMessageThread::errorReplyReportsEmpty()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QFETCH(int, type);
     QFETCH(QStringList, args);
     QFETCH(QString, method);
@@ -266,8 +280,8 @@ void TestDbusMessageThread::errorReplyReportsEmpty()
 
 void TestDbusMessageThread::timeoutReportsEmpty()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QFETCH(int, type);
     QFETCH(QStringList, args);
     QFETCH(QString, method);
@@ -279,6 +293,37 @@ void TestDbusMessageThread::timeoutReportsEmpty()
     Requester requester;
     QVERIFY(run(requester, makeJob(ThreadType(type), args)));
     QTEST(requester.events, "expectedEmpty");
+}
+
+void TestDbusMessageThread::otherReplyTypeReportsEmpty_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("reply");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("list for a text") << 9 << QStringLiteral("GetAgreeState")
+                                     << QVariantList{QStringList{QStringLiteral("1")}}
+                                     << QStringList{QStringLiteral("agree()")};
+    QTest::newRow("text for a list") << 1 << QStringLiteral("GetLocalPackageList")
+                                     << QVariantList{QStringLiteral("{tool:1 1.0 2048 main [a.desktop]}")}
+                                     << QStringList{QStringLiteral("finish()")};
+}
+
+// A reply of another signature is an error reply to the job: nothing of it is read.
+void TestDbusMessageThread::otherReplyTypeReportsEmpty()
+{
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
+    QFETCH(int, type);
+    QFETCH(QString, method);
+    QFETCH(QVariantList, reply);
+
+    QVERIFY(m_daemon->scriptReply(method, reply));
+    Requester requester;
+    QVERIFY(run(requester, makeJob(ThreadType(type))));
+    QTEST(requester.events, "expected");
+    QVERIFY(store()->getLocalPackageVersionMapValue(QStringLiteral("tool:1")).isEmpty());
 }
 
 void TestDbusMessageThread::startsFromTheEventLoop()
@@ -329,8 +374,8 @@ void TestDbusMessageThread::unknownTypeRejected()
 
 void TestDbusMessageThread::deletedBeforeReply()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QVERIFY(m_daemon->scriptReply(QStringLiteral("GetAgreeState"), {QStringLiteral("1")}));
     QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetAgreeState"), 10000));
     QPointer<DbusMessageThread> job = makeJob(AgreeStateJob);
@@ -373,8 +418,16 @@ void TestDbusMessageThread::installedPackagesStore_data()
     QTest::newRow("fewer than four fields") << QStringLiteral("{name:1 1.0 [a.desktop]}") << QStringLiteral("name:1")
                                             << QString() << QString() << QString() << QStringList() << QStringList();
     QTest::newRow("no desktop part") << QStringLiteral("{name:1 1.0 2048 main}") << QStringLiteral("name:1")
-                                     << QStringLiteral("1.0") << QStringLiteral("2048") << QStringLiteral("main}")
+                                     << QStringLiteral("1.0") << QStringLiteral("2048") << QStringLiteral("main")
                                      << QStringList() << QStringList{QStringLiteral("name:1=2048")};
+    QTest::newRow("blank before the bracket") << QStringLiteral("{name:1 1.0 2048 main [a.desktop ]}")
+                                              << QStringLiteral("name:1") << QStringLiteral("1.0")
+                                              << QStringLiteral("2048") << QStringLiteral("main")
+                                              << QStringList{QStringLiteral("a.desktop")} << QStringList();
+    QTest::newRow("only blanks in the brackets") << QStringLiteral("{name:1 1.0 2048 main [ ]}")
+                                                 << QStringLiteral("name:1") << QStringLiteral("1.0")
+                                                 << QStringLiteral("2048") << QStringLiteral("main") << QStringList()
+                                                 << QStringList{QStringLiteral("name:1=2048")};
 }
 
 void TestDbusMessageThread::installedPackagesStore()
@@ -382,8 +435,8 @@ void TestDbusMessageThread::installedPackagesStore()
     QFETCH(QString, entry);
     QFETCH(QString, key);
     QFETCH(QStringList, nothingToOpen);
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     const QStringList before = m_nothingToOpen.entries();
 
     QVERIFY(m_daemon->scriptReply(QStringLiteral("GetLocalPackageList"), {QStringList{entry}}));
@@ -400,8 +453,8 @@ void TestDbusMessageThread::installedPackagesStore()
 
 void TestDbusMessageThread::onTheShelvesStore()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QVERIFY(m_daemon->scriptReply(QStringLiteral("GetLocalOnTheShelvesAppInfo"),
                                   {QStringList{appJson(QStringLiteral("paint"), QStringLiteral("3.1")),
                                                QStringLiteral("  "), QStringLiteral("not json"),
@@ -415,8 +468,8 @@ void TestDbusMessageThread::onTheShelvesStore()
 
 void TestDbusMessageThread::largeSizesArriveIntact()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_withoutDaemon)
+        QSKIP("needs the package daemon, which this variant runs without");
     QVERIFY(m_daemon->scriptReply(
         QStringLiteral("GetAptOperationList"),
         {QStringList{QStringLiteral(R"({"packagename":"big:1","operation":"pause","totalSize":"5000000000",)"

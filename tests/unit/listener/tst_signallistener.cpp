@@ -66,23 +66,40 @@ private:
     bool emitThenSentinel(const QString &signal, const QVariantList &args);
     bool emitUserChanged(const QString &text);
 
+    // Null in the variant with the older screen-lock form alone, and only there.
     std::unique_ptr<StandinControl> m_daemon;
     std::unique_ptr<StandinControl> m_lock;
+    bool m_legacyLockOnly = false;
     QString m_login;
     DbusMessageThread *m_listener = nullptr;
 };
 
 void TestSignalListener::initTestCase()
 {
+    // The registration says which variant runs; the bus must match it.
+    m_legacyLockOnly = qEnvironmentVariable("WARELOFT_TEST_VARIANT") == QLatin1String("legacylock");
     const QDBusReply<QStringList> reply = QDBusConnection::systemBus().interface()->activatableServiceNames();
-    const QStringList names = reply.isValid() ? reply.value() : QStringList();
+    QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
+    const QStringList names = reply.value();
     const QString lock1 = QStringLiteral("org.orvane.tlx.LockService1");
-    m_lock = std::make_unique<StandinControl>(names.contains(lock1) ? lock1
-                                                                    : QStringLiteral("com.orvane.tlx.LockService"));
+    const QString legacyLock = QStringLiteral("com.orvane.tlx.LockService");
+    const QString daemon = QString::fromLatin1(kDaemonService);
+    if (m_legacyLockOnly) {
+        QVERIFY2(names.contains(legacyLock) && !names.contains(lock1) && !names.contains(daemon),
+                 "the variant with the older screen-lock form alone finds another set of services on the bus");
+    } else {
+        QVERIFY2(names.contains(lock1), "the screen-lock stand-in is not activatable on the test's system bus");
+        QVERIFY2(names.contains(daemon), "the package daemon stand-in is not activatable on the test's system bus");
+    }
+    m_lock = std::make_unique<StandinControl>(m_legacyLockOnly ? legacyLock : lock1);
     // Running before the listener subscribes to it.
-    QVERIFY2(m_lock->reset(), qPrintable(m_lock->lastError()));
-    if (names.contains(QString::fromLatin1(kDaemonService)))
-        m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    QVERIFY2(m_lock->reset(),
+             qPrintable(QStringLiteral("the screen-lock stand-in does not answer: %1").arg(m_lock->lastError())));
+    if (!m_legacyLockOnly) {
+        m_daemon = std::make_unique<StandinControl>(daemon);
+        QVERIFY2(m_daemon->reset(), qPrintable(QStringLiteral("the package daemon stand-in does not answer: %1")
+                                                   .arg(m_daemon->lastError())));
+    }
     Utils::getLogname(m_login);
     QVERIFY(!m_login.isEmpty());
 }
@@ -157,8 +174,8 @@ void TestSignalListener::filteredSignals_data()
 
 void TestSignalListener::filteredSignals()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_legacyLockOnly)
+        QSKIP("needs the package daemon, which this variant runs without");
     QFETCH(QString, signal);
     QFETCH(QVariantList, args);
     QFETCH(QByteArray, passedAs);
@@ -211,8 +228,8 @@ void TestSignalListener::unfilteredSignals_data()
 
 void TestSignalListener::unfilteredSignals()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_legacyLockOnly)
+        QSKIP("needs the package daemon, which this variant runs without");
     QFETCH(QString, signal);
     QFETCH(QVariantList, args);
     QFETCH(QByteArray, passedAs);
@@ -226,8 +243,8 @@ void TestSignalListener::unfilteredSignals()
 
 void TestSignalListener::upgradeNoticesReachTheManager()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_legacyLockOnly)
+        QSKIP("needs the package daemon, which this variant runs without");
     SignalManagerSingleton *signalHub = SignalManagerSingleton::getInstance();
     signalHub->setIsCacheUpdateInfoReceived(false);
     QVERIFY(m_daemon->emitDaemonSignal(QStringLiteral("sigLocalAppsUpgradeNotify"), {QStringList()}));
@@ -286,8 +303,8 @@ void TestSignalListener::userChangedTexts()
 
 void TestSignalListener::userSwitchAwayAndBack()
 {
-    if (!m_daemon)
-        QSKIP("needs the package daemon stand-in");
+    if (m_legacyLockOnly)
+        QSKIP("needs the package daemon, which this variant runs without");
     BusProbe probe;
     QVERIFY(probe.follow(kRemoveHook));
     QSignalSpy changed(m_listener, &DbusMessageThread::sigLocalUserChanged);

@@ -149,6 +149,8 @@ private Q_SLOTS:
     void equalityIgnoresChannelMap();
     void localRecordEquality_data();
     void localRecordEquality();
+    void desktopFilePath_data();
+    void desktopFilePath();
     void metaTypeNames();
     void recordsTravelQueued();
 };
@@ -428,6 +430,34 @@ void TestRecords::localRecordEquality()
         b.name = QStringLiteral("other");
         QVERIFY(a != b);
     }
+}
+
+void TestRecords::desktopFilePath_data()
+{
+    QTest::addColumn<QString>("desktopKey");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("one desktop file") << QStringLiteral("paint:1[/usr/share/applications/paint.desktop]")
+                                      << QStringLiteral("/usr/share/applications/paint.desktop");
+    QTest::newRow("nothing to open") << QStringLiteral("fonts:1[]") << QString();
+    QTest::newRow("no bracket") << QStringLiteral("fonts:1") << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("blanks around the path") << QStringLiteral("paint:1[ /opt/paint.desktop ]")
+                                            << QStringLiteral("/opt/paint.desktop");
+    QTest::newRow("no closing bracket") << QStringLiteral("paint:1[/opt/paint.desktop")
+                                        << QStringLiteral("/opt/paint.desktop");
+    QTest::newRow("a second bracket ends the path") << QStringLiteral("paint:1[/opt/a.desktop][/opt/b.desktop]")
+                                                    << QStringLiteral("/opt/a.desktop");
+    QTest::newRow("every closing bracket removed") << QStringLiteral("paint:1[/opt/a]b].desktop]")
+                                                   << QStringLiteral("/opt/ab.desktop");
+}
+
+void TestRecords::desktopFilePath()
+{
+    QFETCH(QString, desktopKey);
+    LocalAppBriefInfo entry;
+    entry.desktopKey = desktopKey;
+    QTEST(entry.desktopFilePath(), "path");
 }
 
 void TestRecords::metaTypeNames()

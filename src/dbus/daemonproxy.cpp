@@ -1,0 +1,11 @@
+#include "dbus/daemonproxy.h"
+
+#include "dbus/daemonidentity.h"
+
+std::unique_ptr<WareloftDaemonProxy> makeDaemonProxy(const QDBusConnection &bus, int timeoutMs)
+{
+    auto proxy = std::make_unique<WareloftDaemonProxy>(QString::fromLatin1(kDaemonService),
+                                                       QString::fromLatin1(kDaemonPath), bus);
+    proxy->setTimeout(timeoutMs);
+    return proxy;
+}
