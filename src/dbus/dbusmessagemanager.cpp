@@ -7,6 +7,8 @@
 #include "common/utils.h"
 #include "dbus/childrenguarddbusinterface.h"
 #include "dbus/daemonidentity.h"
+#include "dbus/daemonproxy.h"
+#include "dbus/installedpackageentry.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
@@ -14,6 +16,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QPointer>
 #include <QDBusVariant>
 #include <QMetaType>
@@ -66,6 +69,8 @@ DbusMessageManager::~DbusMessageManager()
 void DbusMessageManager::setCallTimeoutMs(int ms)
 {
     m_callTimeoutMs = ms;
+    if (m_daemon)
+        m_daemon->setTimeout(ms);
 }
 
 void DbusMessageManager::setInstallApprovalRequest(ApprovalRequest request)
@@ -73,104 +78,79 @@ void DbusMessageManager::setInstallApprovalRequest(ApprovalRequest request)
     m_approvalRequest = request ? std::move(request) : ApprovalRequest(&askParentalControl);
 }
 
-QDBusMessage DbusMessageManager::daemonCall(const QString &method, const QVariantList &args) const
+WareloftDaemonProxy &DbusMessageManager::daemon()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kDaemonService),
-                                                       QString::fromLatin1(kDaemonPath),
-                                                       QString::fromLatin1(kDaemonInterface), method);
-    call.setArguments(args);
-    return call;
+    // Made on first use: by then the signal listener follows the daemon, and
+    // the bus connection knows the daemon's owner without asking.
+    if (!m_daemon)
+        m_daemon = makeDaemonProxy(QDBusConnection::systemBus(), m_callTimeoutMs);
+    return *m_daemon;
 }
 
-QVariantList DbusMessageManager::callDaemon(const QString &method, const QVariantList &args)
+template <typename Reply>
+bool DbusMessageManager::answered(const char *method, const Reply &reply)
 {
-    const QDBusMessage reply = QDBusConnection::systemBus().call(daemonCall(method, args), QDBus::Block,
-                                                                 m_callTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return reply.arguments();
+    if (!reply.isError())
+        return true;
     // An error's only argument is its text, not an answer.
-    qCWarning(logMain()) << method << "failed:" << reply.errorName() << reply.errorMessage();
-    return {};
+    qCWarning(logMain()) << method << "failed:" << reply.error().name() << reply.error().message();
+    return false;
 }
 
 QStringList DbusMessageManager::getInstalledAppDesktopFilePath(QString key)
 {
-    const QVariantList reply = callDaemon(QStringLiteral("GetPackageDesktopFile"), {key});
-    return reply.isEmpty() ? QStringList() : reply.first().toStringList();
+    QDBusPendingReply<QStringList> reply = daemon().GetPackageDesktopFile(key);
+    reply.waitForFinished();
+    return answered("GetPackageDesktopFile", reply) ? reply.value() : QStringList();
 }
 
 int DbusMessageManager::getLocalPackageInfoByPackageName(QString key)
 {
     qCDebug(logMain()) << "GetLocalPackageInfo start";
-    const QVariantList reply = callDaemon(QStringLiteral("GetLocalPackageInfo"), {key});
+    QDBusPendingReply<QString> reply = daemon().GetLocalPackageInfo(key);
+    reply.waitForFinished();
     qCInfo(logMain()) << "GetLocalPackageInfo end";
-    return storeLocalPackageInfo(key, reply);
+    return storeLocalPackageInfo(key, answered("GetLocalPackageInfo", reply) ? reply.value() : QString());
 }
 
 void DbusMessageManager::requestLocalPackageInfo(const QString &key, QObject *context,
                                                  std::function<void(int answer)> done)
 {
     qCDebug(logMain()) << "GetLocalPackageInfo start";
-    const QString method = QStringLiteral("GetLocalPackageInfo");
-    auto *watcher = new QDBusPendingCallWatcher(
-        QDBusConnection::systemBus().asyncCall(daemonCall(method, {key}), m_callTimeoutMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(daemon().GetLocalPackageInfo(key), this);
     const QPointer<QObject> guard(context);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, key, method, guard, done = std::move(done)](QDBusPendingCallWatcher *finished) {
+            [this, key, guard, done = std::move(done)](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
                 qCInfo(logMain()) << "GetLocalPackageInfo end";
-                const QDBusMessage reply = finished->reply();
-                QVariantList arguments;
-                if (reply.type() == QDBusMessage::ReplyMessage)
-                    arguments = reply.arguments();
-                else
-                    qCWarning(logMain()) << method << "failed:" << reply.errorName() << reply.errorMessage();
-                const int answer = storeLocalPackageInfo(key, arguments);
+                const QDBusPendingReply<QString> reply = *finished;
+                const int answer =
+                    storeLocalPackageInfo(key, answered("GetLocalPackageInfo", reply) ? reply.value() : QString());
                 if (guard && done)
                     done(answer);
             });
 }
 
-int DbusMessageManager::storeLocalPackageInfo(const QString &key, const QVariantList &reply)
+int DbusMessageManager::storeLocalPackageInfo(const QString &key, const QString &text)
 {
     // The install that asked is over, whatever the answer says.
     removeInstallingAppInfoMapItem(key);
 
-    const QString text = reply.isEmpty() ? QString() : reply.first().toString();
-    const QStringList parts = text.split(QLatin1Char('['), Qt::KeepEmptyParts);
-    const QStringList fields = parts.first().split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    if (fields.size() < 3) {
+    const std::optional<InstalledPackageEntry> entry =
+        InstalledPackageEntry::parse(text, InstalledPackageEntry::Form::PackageInfo);
+    if (!entry) {
         qCWarning(logMain()) << "Parse LocalPackageInfo error:" << text;
         return -1;
     }
-    qCDebug(logMain()) << "packagename:" << key << "version:" << fields.at(1) << "packageSize" << fields.at(2);
-
-    const QString answerKey = QString(fields.at(0)).remove(QLatin1Char('{'));
+    qCDebug(logMain()) << "packagename:" << key << "version:" << entry->version << "packageSize" << entry->sizeText;
     DBussMessageStorer *storer = store();
-    storer->addLocalPackageVersionMapItem(answerKey, fields.at(1));
-    storer->addLocalPackageSizeMapItem(answerKey, fields.at(2));
-
-    bool ok = false;
-    qint64 size = fields.at(2).toLongLong(&ok, 10);
-    if (!ok)
-        size = 0;
-    // Without a "[" the answer names no desktop file at all.
-    const QString desktopText = parts.size() > 1 ? parts.last() : QString();
-    return insertPackageDesktopMap(answerKey, desktopText, size) ? 1 : 0;
+    storer->addLocalPackageVersionMapItem(entry->key, entry->version);
+    storer->addLocalPackageSizeMapItem(entry->key, entry->sizeText);
+    return recordDesktopFiles(entry->key, entry->desktops, entry->size) ? 1 : 0;
 }
 
-bool DbusMessageManager::insertPackageDesktopMap(QString key, QString desktopText, qint64 size)
+bool DbusMessageManager::recordDesktopFiles(const QString &key, const QStringList &desktops, qint64 size)
 {
-    QStringList desktops;
-    if (!desktopText.isEmpty() && desktopText != QLatin1String("]}") && desktopText != QLatin1String("]"))
-        desktops = desktopText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!desktops.isEmpty()) {
-        desktops.last().remove(QLatin1String("]}"));
-        desktops.last().remove(QLatin1Char(']'));
-        // Blanks before the closing bracket leave it alone: still nothing.
-        if (desktops.last().isEmpty())
-            desktops.removeLast();
-    }
     if (desktops.isEmpty()) {
         hub()->insertInstallCantOpenList(key, size);
         return false;

@@ -10,8 +10,9 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
-class QDBusMessage;
+class WareloftDaemonProxy;
 
 // The few package daemon questions whose answer the client needs at once,
 // and the daemon's two upgrade notices. Also forwards the install requests
@@ -47,9 +48,10 @@ public:
     // loop of `context`'s thread, with the same answer (1, 0 or -1), and not
     // at all when `context` is gone by then.
     void requestLocalPackageInfo(const QString &key, QObject *context, std::function<void(int answer)> done);
-    // The desktop-file part of such an answer, from after its "[". False
-    // when the package has nothing to open.
-    bool insertPackageDesktopMap(QString key, QString desktopText, qint64 size);
+    // Records the desktop files such an answer names; without any the
+    // package goes on the hub's cannot-open list with its size, and the
+    // answer is false.
+    bool recordDesktopFiles(const QString &key, const QStringList &desktops, qint64 size);
 
     // Whether the daemon installs quillon packages; `refresh` asks the daemon
     // (an unreadable property counts as false), else the stored answer.
@@ -90,14 +92,16 @@ public Q_SLOTS:
     void onInstallApp(StoreService::_AppBriefInfo app, bool isNeedCheckChildrenGuard);
 
 private:
-    QDBusMessage daemonCall(const QString &method, const QVariantList &args) const;
-    // The reply's arguments; none for an error reply or a time-out.
-    QVariantList callDaemon(const QString &method, const QVariantList &args);
+    WareloftDaemonProxy &daemon();
+    // False, with a warning, for an error reply or a time-out.
+    template <typename Reply>
+    static bool answered(const char *method, const Reply &reply);
     // Records the "GetLocalPackageInfo" answer of `key`: 1, 0 or -1 as above.
-    int storeLocalPackageInfo(const QString &key, const QVariantList &reply);
+    int storeLocalPackageInfo(const QString &key, const QString &text);
     void installRefused(const StoreService::_AppBriefInfo &app);
 
     QMap<QString, StoreService::_AppBriefInfo> m_installingAppInfoMap;
+    std::unique_ptr<WareloftDaemonProxy> m_daemon;
     int m_callTimeoutMs = -1;
     ApprovalRequest m_approvalRequest;
 };

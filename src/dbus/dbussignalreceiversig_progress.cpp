@@ -80,18 +80,6 @@ DownloadErrorCode installFailureCode(const QString &msg)
     return (code == ErrorUnknown || !isFailureCode(code)) ? ErrorDownloadFailed : code;
 }
 
-// The desktop file named by a "<key>[<file>]" entry, or an empty text.
-QString desktopFileOfEntry(const QString &desktopKey)
-{
-    const int open = desktopKey.indexOf(QLatin1Char('['));
-    if (open < 0)
-        return {};
-    const int next = desktopKey.indexOf(QLatin1Char('['), open + 1);
-    QString file = desktopKey.mid(open + 1, next < 0 ? -1 : next - open - 1);
-    file.remove(QLatin1Char(']'));
-    return file.trimmed();
-}
-
 qint64 sizeFromText(const QString &text)
 {
     bool ok = false;
@@ -129,7 +117,7 @@ CardMap needToShowList(InstalledListBuild &build, const QString &key, const QStr
         return result;
     QStringList hiddenFiles;
     for (const StoreService::_LocalAppBriefInfo &entry : hidden) {
-        const QString file = desktopFileOfEntry(entry.desktopKey);
+        const QString file = entry.desktopFilePath();
         if (!file.isEmpty() && !hiddenFiles.contains(file))
             hiddenFiles.append(file);
     }

@@ -6,6 +6,7 @@
 #include "common/utils.h"
 #include "common/appstatus.h"
 #include "dbus/daemonidentity.h"
+#include "dbus/daemonproxy.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 
@@ -18,6 +19,7 @@
 #include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -63,16 +65,23 @@ DbusSignalSender::~DbusSignalSender()
     CSingleton<DbusSignalSender>::forget(this);
 }
 
-void DbusSignalSender::send(const QString &method, const QVariantList &args, ErrorHandler onError)
+WareloftDaemonProxy &DbusSignalSender::daemon()
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(kDaemonService), QString::fromLatin1(kDaemonPath),
-                                                          QString::fromLatin1(kDaemonInterface), method);
-    message.setArguments(args);
-    const QDBusPendingCall call = m_bus.asyncCall(message);
-    auto *watcher = new QDBusPendingCallWatcher(call);
-    // The watcher lives on the sender's thread so that its handler runs
-    // there, whichever thread sent the call.
-    watcher->moveToThread(thread());
+    if (!m_daemon)
+        m_daemon = makeDaemonProxy(m_bus);
+    return *m_daemon;
+}
+
+void DbusSignalSender::send(const char *method, DaemonCall call, ErrorHandler onError)
+{
+    // The proxy belongs to the sender's thread; a command from elsewhere
+    // (the agreement is written from a worker thread) goes out from there.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, method, call, onError]() { send(method, call, onError); }, Qt::QueuedConnection);
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(call(daemon()), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [method, onError = std::move(onError)](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
@@ -91,10 +100,11 @@ void DbusSignalSender::sendInstall(const StoreService::_AppBriefInfo &app, const
     qCInfo(logMain()) << logText << key;
     if (recovery)
         hub()->setRecovery(key);
-    const QVariantList args{m_clientIdentity, app.toJsonString()};
+    const QString json = app.toJsonString();
     if (!recovery)
         hub()->setPreporeInstall(key);
-    send(QStringLiteral("IntallPackage"), args, [key](const QString &, const QString &) {
+    const auto call = [=](WareloftDaemonProxy &daemon) { return daemon.IntallPackage(m_clientIdentity, json); };
+    send("IntallPackage", call, [key](const QString &, const QString &) {
         failIfStillWaiting(key, AppStatusCodes::Waiting, AppStatusCodes::DownloadFailed,
                            Utils::getDownLoadErrorMessage(ErrorDownloadFailed));
     });
@@ -125,9 +135,9 @@ void DbusSignalSender::emitRecoveryDownloadSignal(const StoreService::_AppBriefI
 void DbusSignalSender::emitRemoveAppSignal(const QString &key, const QString &appName)
 {
     qCInfo(logMain()) << "RemovePackage:" << key;
-    const QVariantList args{m_clientIdentity, key, appName};
     hub()->setStartRemove(key);
-    send(QStringLiteral("RemovePackage"), args, [key](const QString &, const QString &) {
+    const auto call = [=](WareloftDaemonProxy &daemon) { return daemon.RemovePackage(m_clientIdentity, key, appName); };
+    send("RemovePackage", call, [key](const QString &, const QString &) {
         failIfStillWaiting(key, AppStatusCodes::WaitingForRemoval, AppStatusCodes::RemoveFailed,
                            QCoreApplication::translate("QObject", "Uninstall failed. Please try again later."));
     });
@@ -136,37 +146,43 @@ void DbusSignalSender::emitRemoveAppSignal(const QString &key, const QString &ap
 void DbusSignalSender::emitPauseDownloadSignal(QString key)
 {
     qCInfo(logMain()) << "PauseInstallPackage:" << key;
-    send(QStringLiteral("PauseInstallPackage"), {m_clientIdentity, key});
+    send("PauseInstallPackage",
+         [=](WareloftDaemonProxy &daemon) { return daemon.PauseInstallPackage(m_clientIdentity, key); });
 }
 
 void DbusSignalSender::emitPauseDownloadListSignal(const QStringList &keys)
 {
     qCInfo(logMain()) << "PausePartAptTasks:" << keys;
-    send(QStringLiteral("PausePartAptTasks"), {m_clientIdentity, keys});
+    send("PausePartAptTasks",
+         [=](WareloftDaemonProxy &daemon) { return daemon.PausePartAptTasks(m_clientIdentity, keys); });
 }
 
 void DbusSignalSender::emitCancelInstalSignal(const QString &key)
 {
     qCInfo(logMain()) << "CancelInstall:" << key;
-    send(QStringLiteral("CancelInstall"), {m_clientIdentity, key});
+    send("CancelInstall", [=](WareloftDaemonProxy &daemon) { return daemon.CancelInstall(m_clientIdentity, key); });
 }
 
 void DbusSignalSender::emitPrepareToDeletePackageSignal(QString key)
 {
     qCInfo(logMain()) << "PrepareToDeletePackage:" << key;
-    send(QStringLiteral("prepareToDeletePackage"), {m_clientIdentity, key});
+    send("prepareToDeletePackage",
+         [=](WareloftDaemonProxy &daemon) { return daemon.prepareToDeletePackage(m_clientIdentity, key); });
 }
 
 void DbusSignalSender::emitDeleteDownloadCompleteListSignal(const QStringList &keys)
 {
     qCInfo(logMain()) << "ClearPartHistoryInstalledPackageList:" << keys;
-    send(QStringLiteral("ClearPartHistoryInstalledPackageList"), {m_clientIdentity, keys});
+    send("ClearPartHistoryInstalledPackageList", [=](WareloftDaemonProxy &daemon) {
+        return daemon.ClearPartHistoryInstalledPackageList(m_clientIdentity, keys);
+    });
 }
 
 void DbusSignalSender::emitConfigureInstallSignal(QString key, QString input)
 {
     qCInfo(logMain()) << "ConfigureInstallPackage:" << key << input;
-    send(QStringLiteral("ConfigureInstallPackage"), {m_clientIdentity, key, input});
+    send("ConfigureInstallPackage",
+         [=](WareloftDaemonProxy &daemon) { return daemon.ConfigureInstallPackage(m_clientIdentity, key, input); });
 }
 
 void DbusSignalSender::getCpuAndBoardInfo()
@@ -188,7 +204,7 @@ void DbusSignalSender::getCpuAndBoardInfo()
 void DbusSignalSender::askDaemonForHardwareInfo()
 {
     qCInfo(logMain()) << "GetCpuAndBoardInfo";
-    send(QStringLiteral("GetCpuAndBoardInfo"), {});
+    send("GetCpuAndBoardInfo", [=](WareloftDaemonProxy &daemon) { return daemon.GetCpuAndBoardInfo(); });
     CSingleton<DBussMessageStorer>::getInstace()->setbIsCpuAndBoardInfoReceived(false);
 }
 
@@ -216,71 +232,72 @@ bool DbusSignalSender::readHardwareInfoFromFile()
 void DbusSignalSender::isQSMainBoard()
 {
     qCInfo(logMain()) << "IsQSMainBoard";
-    send(QStringLiteral("IsQSMainBoard"), {});
+    send("IsQSMainBoard", [=](WareloftDaemonProxy &daemon) { return daemon.IsQSMainBoard(); });
 }
 
 void DbusSignalSender::getLocalUpgradeCheckStatus()
 {
     qCInfo(logMain()) << "GetLocalUpgradeCheckStatus";
-    send(QStringLiteral("getLocalUpgradeCheckStatus"), {});
+    send("getLocalUpgradeCheckStatus",
+         [=](WareloftDaemonProxy &daemon) { return daemon.getLocalUpgradeCheckStatus(); });
 }
 
 void DbusSignalSender::emitCheckAppUpgrade()
 {
     qCInfo(logMain()) << "CheckAppUpgrade";
-    send(QStringLiteral("CheckAppUpgrade"), {});
+    send("CheckAppUpgrade", [=](WareloftDaemonProxy &daemon) { return daemon.CheckAppUpgrade(); });
 }
 
 void DbusSignalSender::emitGetCacheUpdateData()
 {
     qCInfo(logMain()) << "getCacheUpdateInfo";
-    send(QStringLiteral("getCacheUpdateInfo"), {});
+    send("getCacheUpdateInfo", [=](WareloftDaemonProxy &daemon) { return daemon.getCacheUpdateInfo(); });
 }
 
 void DbusSignalSender::getWineAutoStartStatus()
 {
     qCInfo(logMain()) << "GetWineAutoStart";
-    send(QStringLiteral("GetWineAutoStart"), {});
+    send("GetWineAutoStart", [=](WareloftDaemonProxy &daemon) { return daemon.GetWineAutoStart(); });
 }
 
 void DbusSignalSender::setWineAutoStartStatus(const QString &package, const bool &enabled)
 {
     qCInfo(logMain()) << "SetWineAutoStart:" << package << enabled;
-    send(QStringLiteral("SetWineAutoStart"), {package, enabled});
+    send("SetWineAutoStart", [=](WareloftDaemonProxy &daemon) { return daemon.SetWineAutoStart(package, enabled); });
 }
 
 void DbusSignalSender::emitSaveHardWareInfo()
 {
     qCInfo(logMain()) << "SaveHardwareInfo";
-    send(QStringLiteral("saveHardWareInfo"), {});
+    send("saveHardWareInfo", [=](WareloftDaemonProxy &daemon) { return daemon.saveHardWareInfo(); });
 }
 
 void DbusSignalSender::emitSetNiceAndPriority(int nice, int priority)
 {
     qCInfo(logMain()) << "SetNiceAndPriority:" << nice << priority;
-    send(QStringLiteral("setNiceAndPriority"), {nice, priority});
+    send("setNiceAndPriority", [=](WareloftDaemonProxy &daemon) { return daemon.setNiceAndPriority(nice, priority); });
 }
 
 void DbusSignalSender::emitAptUpdateSource()
 {
     qCInfo(logMain()) << "AptUpdateSource: startup:" << true;
-    send(QStringLiteral("AptUpdateSource"), {true});
+    send("AptUpdateSource", [=](WareloftDaemonProxy &daemon) { return daemon.AptUpdateSource(true); });
 }
 
 void DbusSignalSender::updateLocalOnTheShelfAppDb(const QStringList &keys, const bool &flag)
 {
     qCInfo(logMain()) << "GetPackageLatestList:" << keys << flag;
-    send(QStringLiteral("GetPackageLatestList"), {keys, flag});
+    send("GetPackageLatestList", [=](WareloftDaemonProxy &daemon) { return daemon.GetPackageLatestList(keys, flag); });
 }
 
 void DbusSignalSender::setAgreeSign(QString value)
 {
     qCInfo(logMain()) << "SetAgreeSign:" << value;
-    send(QStringLiteral("setAgreeSign"), {value});
+    send("setAgreeSign", [=](WareloftDaemonProxy &daemon) { return daemon.setAgreeSign(value); });
 }
 
 void DbusSignalSender::setAgreeVersion(QString value)
 {
     qCInfo(logMain()) << "SetAgreeVersion:" << value;
-    send(QStringLiteral("setAgreeVersion"), {value});
+    send("setAgreeVersion", [=](WareloftDaemonProxy &daemon) { return daemon.setAgreeVersion(value); });
 }

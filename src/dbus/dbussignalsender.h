@@ -10,6 +10,10 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
+
+class QDBusPendingCall;
+class WareloftDaemonProxy;
 
 // Sends every package command and machine request to the package daemon.
 // Nothing waits: outcomes reach the client only as daemon signals. Before an
@@ -65,17 +69,17 @@ Q_SIGNALS:
 
 private:
     using ErrorHandler = std::function<void(const QString &errorName, const QString &errorText)>;
+    using DaemonCall = std::function<QDBusPendingCall(WareloftDaemonProxy &daemon)>;
 
     void sendInstall(const StoreService::_AppBriefInfo &app, const char *logText, bool recovery);
-    // Sends without waiting; a refused call is logged, and handed to
-    // onError when one is given.
-    void send(const QString &method, const QVariantList &args, ErrorHandler onError = {});
+    // Makes `call` on the daemon without waiting; a refused call is logged
+    // as `method`, and handed to onError when one is given.
+    void send(const char *method, DaemonCall call, ErrorHandler onError = {});
+    // Made on first use, on the sender's thread.
+    WareloftDaemonProxy &daemon();
     void askDaemonForHardwareInfo();
 
-    // Calls go straight onto the connection, which any thread may use
-    // (the agreement methods come from a worker thread). Unlike an interface
-    // object this makes no blocking call at start, and a daemon started
-    // later is reached all the same.
     QDBusConnection m_bus;
+    std::unique_ptr<WareloftDaemonProxy> m_daemon;
     QString m_clientIdentity;
 };

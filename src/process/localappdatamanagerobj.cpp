@@ -3,6 +3,7 @@
 #include "common/logging.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
+#include "common/utils_packages.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalreceiversig.h"
@@ -29,21 +30,11 @@ DbusSignalReceiverSig *hub()
     return CSingleton<DbusSignalReceiverSig>::getInstace();
 }
 
-// The desktop file of an entry: the text between "[" and "]" of its
-// "<key>[<file>]".
-QString desktopPathOf(const LocalApp &entry)
-{
-    const QStringList pieces = entry.desktopKey.split(QLatin1Char('['));
-    QString path = pieces.size() < 2 ? QString() : pieces.at(1);
-    path.remove(QLatin1Char(']'));
-    return path.trimmed();
-}
-
 QStringList hiddenDesktopPaths(const QList<LocalApp> &hidden)
 {
     QStringList paths;
     for (const LocalApp &entry : hidden) {
-        const QString path = desktopPathOf(entry);
+        const QString path = entry.desktopFilePath();
         if (!path.isEmpty() && !paths.contains(path))
             paths.append(path);
     }
@@ -160,10 +151,12 @@ void LocalAppDataManagerObj::handlingOtherData()
     DBussMessageStorer *storer = store();
     storer->clearExecInfoMap();
     QMap<QString, QStringList> desktops = storer->getLocalPackageDesktopMap();
-    EntryMap shown = Utils::getNeedtoShowAppPackageNameList(desktops, false, false, false);
+    // One reading of the store and of the AppStream data for the whole rebuild.
+    InstalledListBuild build;
+    EntryMap shown = build.needToShow(desktops, false, false, false);
     registerPackagesWithNothingToOpen(desktops, shown);
     registerInstalledPackages(shown);
-    fileByInstallDate(listedEntries(desktops));
+    fileByInstallDate(listedEntries(build, desktops));
     m_status = Ready;
 }
 
@@ -194,10 +187,11 @@ void LocalAppDataManagerObj::registerInstalledPackages(const EntryMap &shown)
     }
 }
 
-LocalAppDataManagerObj::EntryMap LocalAppDataManagerObj::listedEntries(QMap<QString, QStringList> &desktops)
+LocalAppDataManagerObj::EntryMap LocalAppDataManagerObj::listedEntries(InstalledListBuild &build,
+                                                                     QMap<QString, QStringList> &desktops)
 {
     DBussMessageStorer *storer = store();
-    EntryMap listed = Utils::getNeedtoShowAppPackageNameList(desktops, true, false, false);
+    EntryMap listed = build.needToShow(desktops, true, false, false);
 
     // Installed store applications without a desktop file: one entry each
     // from the catalogue record.
@@ -208,7 +202,7 @@ LocalAppDataManagerObj::EntryMap LocalAppDataManagerObj::listedEntries(QMap<QStr
         if (versions.contains(it.key()) && !desktops.contains(it.key()))
             withoutDesktop.insert(it.key(), QStringList());
     }
-    const EntryMap catalogueEntries = Utils::getNeedtoShowAppPackageNameList(withoutDesktop, true, true, false);
+    const EntryMap catalogueEntries = build.needToShow(withoutDesktop, true, true, false);
     for (auto it = catalogueEntries.constBegin(); it != catalogueEntries.constEnd(); ++it)
         listed.insert(it.key(), *it);
 

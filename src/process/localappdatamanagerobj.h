@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class InstalledListBuild;
+
 // The installed applications as the installed-applications page and the Wine
 // acceleration card list them: one row per launcher entry, filed by install
 // date. One instance, created without a parent through
@@ -90,7 +92,7 @@ private:
     // Steps of the rebuild.
     void registerPackagesWithNothingToOpen(QMap<QString, QStringList> &desktops, EntryMap &shown);
     void registerInstalledPackages(const EntryMap &shown);
-    EntryMap listedEntries(QMap<QString, QStringList> &desktops);
+    EntryMap listedEntries(InstalledListBuild &build, QMap<QString, QStringList> &desktops);
     void fileByInstallDate(const EntryMap &listed);
     // Takes every entry of `key` out of the lists; a date left empty goes.
     void removeEntriesOf(const QString &key);

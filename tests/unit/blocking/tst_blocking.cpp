@@ -231,7 +231,7 @@ private Q_SLOTS:
     void nothingToOpenKeepsUpdateAvailable()
     {
         hub()->addAppstatusMapItem(QStringLiteral("a:1"), makeStatus(AppControlBaseWidget::UpdateAvailable));
-        QCOMPARE(manager()->insertPackageDesktopMap(QStringLiteral("a:1"), QStringLiteral("]}"), 99), false);
+        QCOMPARE(manager()->recordDesktopFiles(QStringLiteral("a:1"), {}, 99), false);
         QCOMPARE(hub()->currentStatus(QStringLiteral("a:1")).status, int(AppControlBaseWidget::UpdateAvailable));
         QCOMPARE(store()->getNodesktopAppMap().value(QStringLiteral("a:1")), qint64(99));
     }
