@@ -335,7 +335,7 @@ void Utils::getSystemInfo(StoreService::_Request_Pulic_Header &header)
     header.cpu_clip = cpu.modelName;
     header.network_mac = internetMacAddress();
     header.supfeatures = getSupFeatures();
-    header.templateId = templateId;
+    header.templateId = templateId();
 
     StoreService::_User_Agent_Data &ua = header.user_agent;
     ua.client_version = header.client_version;

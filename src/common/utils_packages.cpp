@@ -21,10 +21,21 @@
 #include <functional>
 #include <optional>
 
-QString Utils::tabId;
-QString Utils::templateId;
-
 namespace {
+
+// The navigation's texts; written by one thread, read by others.
+struct NavigationTexts
+{
+    QMutex mutex;
+    QString tabId;
+    QString templateId;
+};
+
+NavigationTexts &navigationTexts()
+{
+    static NavigationTexts texts;
+    return texts;
+}
 
 // The AppStream pool lives from its first use to the end of the process.
 struct AppStreamState
@@ -211,7 +222,7 @@ struct ListInputs
 void fillCommon(StoreService::_LocalAppBriefInfo &record, const QString &key, const ListInputs &inputs)
 {
     record.package_name = key;
-    record.uri = Utils::tabId + QLatin1String("/apppkg/") + key;
+    record.uri = Utils::tabId() + QLatin1String("/apppkg/") + key;
     // 64 bits, as the store keeps it: a size past 2 GiB is still a size.
     bool ok = false;
     const qint64 size = inputs.sizes.value(key).toLongLong(&ok, 10);
@@ -396,6 +407,34 @@ Utils::getNeedtoShowAppPackageNameList(QMap<QString, QStringList> &packageDeskto
                                        bool withoutDesktop, bool keepOnShelf)
 {
     return InstalledListBuild().needToShow(packageDesktops, hideBuiltIn, withoutDesktop, keepOnShelf);
+}
+
+QString Utils::tabId()
+{
+    NavigationTexts &texts = navigationTexts();
+    const QMutexLocker locker(&texts.mutex);
+    return texts.tabId;
+}
+
+void Utils::setTabId(const QString &address)
+{
+    NavigationTexts &texts = navigationTexts();
+    const QMutexLocker locker(&texts.mutex);
+    texts.tabId = address;
+}
+
+QString Utils::templateId()
+{
+    NavigationTexts &texts = navigationTexts();
+    const QMutexLocker locker(&texts.mutex);
+    return texts.templateId;
+}
+
+void Utils::setTemplateId(const QString &id)
+{
+    NavigationTexts &texts = navigationTexts();
+    const QMutexLocker locker(&texts.mutex);
+    texts.templateId = id;
 }
 
 QString Utils::dpkgListFileOf(const QString &packageName)

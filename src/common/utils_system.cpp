@@ -2,9 +2,9 @@
 #include "common/signalmanagersingleton.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
-#include "dbus/dbusendpoint.h"
+#include "common/dbusendpoint.h"
 #include "dbus/hierarchicalcontrolinterface.h"
-#include "dbus/lockserviceidentity.h"
+#include "common/lockserviceidentity.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -25,11 +25,12 @@
 #include <unistd.h>
 #include <vector>
 
-std::atomic<bool> Utils::bIsYoungster{false};
-std::atomic<bool> Utils::bAppIsFinished{false};
-std::atomic<bool> Utils::bFilter{false};
-
 namespace {
+
+// Process-wide flags behind their accessors.
+std::atomic<bool> s_isYoungster{false};
+std::atomic<bool> s_appIsFinished{false};
+std::atomic<bool> s_filter{false};
 
 // The last current date handed out; a QDateTime cannot be atomic.
 struct CurrentDate
@@ -275,30 +276,30 @@ QDateTime Utils::getCurrentdate()
 
 void Utils::setBIsYoungster(bool value)
 {
-    bIsYoungster.store(value, std::memory_order_release);
+    s_isYoungster.store(value, std::memory_order_release);
 }
 
 bool Utils::getBIsYoungster()
 {
-    return bIsYoungster.load(std::memory_order_acquire);
+    return s_isYoungster.load(std::memory_order_acquire);
 }
 
 void Utils::setBAppIsFinished(bool value)
 {
-    bAppIsFinished.store(value, std::memory_order_release);
+    s_appIsFinished.store(value, std::memory_order_release);
 }
 
 bool Utils::getBAppIsFinished()
 {
-    return bAppIsFinished.load(std::memory_order_acquire);
+    return s_appIsFinished.load(std::memory_order_acquire);
 }
 
 void Utils::setInstallFilter(bool value)
 {
-    bFilter.store(value, std::memory_order_release);
+    s_filter.store(value, std::memory_order_release);
 }
 
 bool Utils::getInstallFilter()
 {
-    return bFilter.load(std::memory_order_acquire);
+    return s_filter.load(std::memory_order_acquire);
 }

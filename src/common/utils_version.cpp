@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-std::atomic<bool> Utils::bWareLoftNeedForceUpgrade{false};
-
 namespace {
+
+// A mandatory update of the client itself is pending.
+std::atomic<bool> s_wareLoftNeedForceUpgrade{false};
 
 bool isDigit(char c)
 {
@@ -20,9 +21,8 @@ bool isAsciiLetter(char c)
 
 const char kZero[] = "0";
 
-} // namespace
 
-int Utils::order(char c)
+int order(char c)
 {
     const signed char value = static_cast<signed char>(c);
     if (isDigit(c))
@@ -36,7 +36,7 @@ int Utils::order(char c)
     return value + 256;
 }
 
-int Utils::CmpFragment(const char *a, const char *aEnd, const char *b, const char *bEnd)
+int CmpFragment(const char *a, const char *aEnd, const char *b, const char *bEnd)
 {
     while (a != aEnd && b != bEnd) {
         while (a != aEnd && b != bEnd && !(isDigit(*a) && isDigit(*b))) {
@@ -72,7 +72,6 @@ int Utils::CmpFragment(const char *a, const char *aEnd, const char *b, const cha
     return *a == '~' ? -1 : 1;
 }
 
-namespace {
 
 // The three parts of one version, as ranges into its bytes.
 struct VersionParts
@@ -115,9 +114,8 @@ VersionParts split(const char *start, const char *end)
     return parts;
 }
 
-} // namespace
 
-int Utils::DoCmpVersion(const char *a, const char *aEnd, const char *b, const char *bEnd)
+int DoCmpVersion(const char *a, const char *aEnd, const char *b, const char *bEnd)
 {
     const VersionParts pa = split(a, aEnd);
     const VersionParts pb = split(b, bEnd);
@@ -135,6 +133,8 @@ int Utils::DoCmpVersion(const char *a, const char *aEnd, const char *b, const ch
     return 0;
 }
 
+} // namespace
+
 int Utils::compareVersion(QString first, QString second)
 {
     const QByteArray a = first.toUtf8();
@@ -146,12 +146,12 @@ int Utils::compareVersion(QString first, QString second)
 
 void Utils::setWareLoftNeedForceUpgrade(bool needed)
 {
-    bWareLoftNeedForceUpgrade.store(needed, std::memory_order_release);
+    s_wareLoftNeedForceUpgrade.store(needed, std::memory_order_release);
 }
 
 bool Utils::getWareLoftNeedForceUpgrade()
 {
-    return bWareLoftNeedForceUpgrade.load(std::memory_order_acquire);
+    return s_wareLoftNeedForceUpgrade.load(std::memory_order_acquire);
 }
 
 bool Utils::checkClientIsNeedToUpgrade(const QString &packageKey)

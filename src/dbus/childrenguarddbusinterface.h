@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/storeservice.h"
-#include "dbus/dbusendpoint.h"
+#include "common/dbusendpoint.h"
 
 #include <QList>
 #include <QMutex>

@@ -6,7 +6,7 @@
 #include "dbus/daemonidentity.h"
 #include "dbus/daemonproxy.h"
 #include "dbus/dbusmessagemanager.h"
-#include "dbus/lockserviceidentity.h"
+#include "common/lockserviceidentity.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/csingleton.h"
-#include "dbus/dbusendpoint.h"
+#include "common/dbusendpoint.h"
 
 #include <QMap>
 #include <QObject>

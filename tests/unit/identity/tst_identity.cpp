@@ -132,7 +132,7 @@ void TestIdentity::cleanup()
     Utils::setExternalEnv({}, false);
     Utils::setBIsYoungster(false);
     Utils::setExternalToolTimeoutMs(5000);
-    Utils::templateId.clear();
+    Utils::setTemplateId(QString());
     DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::getInstace();
     storer->setCpuInfo(CpuInfo());
     storer->setBoardInfo(BoardInfo());
@@ -147,7 +147,7 @@ void TestIdentity::headerFromFixtures()
     storer->setBoardInfo(BoardInfo(QStringLiteral(R"({"board_name": "MB-100", "board_uuid": "uuid-1"})")));
     storer->setHardDriveSN(kSerial);
     storer->setIsQuillonSupported(true);
-    Utils::templateId = QStringLiteral("tpl-3");
+    Utils::setTemplateId(QStringLiteral("tpl-3"));
     setCountry(QStringLiteral("Taiwan"));
 
     StoreService::_Request_Pulic_Header header;

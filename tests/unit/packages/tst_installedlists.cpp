@@ -104,7 +104,7 @@ void TestInstalledLists::initTestCase()
     Utils::setExternalToolProgram(Utils::ExternalTool::QnCli, qnCli);
     Rvk::Core::DConfig::setMetaDirectory(fixture(QStringLiteral("dconfig")));
     Rvk::Core::DConfig::setDataDirectory(m_dir.filePath(QStringLiteral("dconfig-data")));
-    Utils::tabId = QStringLiteral("https://store.example/detail");
+    Utils::setTabId(QStringLiteral("https://store.example/detail"));
 }
 
 void TestInstalledLists::init()
@@ -119,7 +119,7 @@ void TestInstalledLists::init()
 void TestInstalledLists::cleanupTestCase()
 {
     SystemPaths::setStagedRoot(QString());
-    Utils::tabId.clear();
+    Utils::setTabId(QString());
 }
 
 QString TestInstalledLists::program(const QString &name)

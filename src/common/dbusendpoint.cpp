@@ -1,4 +1,4 @@
-#include "dbus/dbusendpoint.h"
+#include "common/dbusendpoint.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
