@@ -6,6 +6,9 @@
 
 #include <atomic>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kDefaultToolTimeoutMs = 5000;
@@ -69,28 +72,50 @@ QString defaultProgram(Utils::ExternalTool tool)
     return QStringLiteral("qn-cli");
 }
 
-Result run(Utils::ExternalTool tool, const QStringList &arguments)
+Result run(const Command &command)
 {
     Result result;
     QProcess process;
-    process.setProgram(programOf(tool));
-    process.setArguments(arguments);
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
     process.setStandardInputFile(QProcess::nullDevice());
+    if (!command.environment.isEmpty())
+        process.setProcessEnvironment(command.environment);
+    if (command.forwardOutput)
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (command.ownProcessGroup)
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted())
+    if (!process.waitForStarted()) {
+        result.errorText = process.errorString();
         return result;
+    }
     result.started = true;
-    if (!process.waitForFinished(seams().timeoutMs) && process.state() != QProcess::NotRunning) {
+    if (!process.waitForFinished(command.timeoutMs) && process.state() != QProcess::NotRunning) {
         result.timedOut = true;
+        const qint64 pid = process.processId();
+        if (command.ownProcessGroup && pid > 0)
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
         process.kill();
         process.waitForFinished();
         return result;
     }
     result.normalExit = process.exitStatus() == QProcess::NormalExit;
     result.exitCode = process.exitCode();
-    result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
+    if (!command.forwardOutput) {
+        result.standardOutput = process.readAllStandardOutput();
+        result.standardError = process.readAllStandardError();
+    }
     return result;
+}
+
+Result run(Utils::ExternalTool tool, const QStringList &arguments)
+{
+    Command command;
+    command.program = programOf(tool);
+    command.arguments = arguments;
+    command.timeoutMs = seams().timeoutMs;
+    return run(command);
 }
 
 } // namespace ToolRunner

@@ -3,11 +3,27 @@
 #include "common/utils.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
 
-// Runs the short system tools of the desktop-entry and package helpers
-// ("dpkg", "xdg-mime", "qn-cli"): no shell, a time limit, output in memory.
+// The one way the client starts a program and waits for it: no shell, a time
+// limit, standard input closed, the output kept in memory (or passed on).
 namespace ToolRunner {
+
+struct Command
+{
+    QString program; // a full path, or a plain name looked up on PATH
+    QStringList arguments;
+    int timeoutMs = 5000;
+    // Empty: the client's own environment.
+    QProcessEnvironment environment;
+    // Passes the program's output on to the client's instead of keeping it.
+    bool forwardOutput = false;
+    // Starts the program in a process group of its own, so that a program
+    // killed at the limit takes its children along.
+    bool ownProcessGroup = false;
+};
 
 struct Result
 {
@@ -17,14 +33,19 @@ struct Result
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;
+    QString errorText; // why the program did not start
 
     bool succeeded() const { return started && !timedOut && normalExit && exitCode == 0; }
 };
 
+// Runs `command` and waits, at most its time limit; a program still running
+// then is killed (with its group, when it has one of its own).
+Result run(const Command &command);
+
 // The tool's plain name as the system knows it.
 QString defaultProgram(Utils::ExternalTool tool);
-// Runs the configured program of `tool` with `arguments` and waits, at most
-// the configured time; a program still running then is killed.
+// Runs the configured program of `tool` with `arguments` and the configured
+// time limit.
 Result run(Utils::ExternalTool tool, const QStringList &arguments);
 
 } // namespace ToolRunner

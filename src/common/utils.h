@@ -25,7 +25,6 @@ class QPixmap;
 class QSize;
 class QFontMetrics;
 class QTimeZone;
-struct LoginConfig;
 
 // Helpers of the whole client; they keep no state of their own beyond the
 // process-wide flags declared here. The helpers that read the daemon link's
@@ -75,13 +74,6 @@ void checkDBusServiceAvailable(const QString &service, bool systemBus, QObject *
 void getLogname(QString &name);
 // The user the screen-lock service reports as current; empty on any failure.
 QString currentUserFromLockService();
-// The administrator's install policy; emits sigDisallowInstall when it
-// refuses and `notify` is set.
-bool checkHierarchicalControlAllowInstall(bool notify);
-// The same without waiting: `done` runs once, from the event loop of
-// `context`'s thread (never inside this call, never once `context` is
-// gone), after sigDisallowInstall when that is due.
-void checkHierarchicalControlAllowInstall(QObject *context, bool notify, std::function<void(bool allowed)> done);
 bool isEnableHttps();
 // Peer verification on, TLS 1.2 or later.
 void setSslConfig(QNetworkRequest &request);
@@ -135,31 +127,6 @@ QString getHtmlDesktop();
 // The installed package that owns the file ("dpkg -S"), or empty.
 QString getPackageByFileName(const QString &filePath);
 
-// How a pre-uninstall hook went.
-enum class PreUninstallResult {
-    NoHook,      // the entry has none (or an empty one)
-    NotReported, // the desktop file is not one the daemon reported for the package
-    NotStarted,  // the program could not be started
-    Finished,    // ended normally with exit code 0
-    Failed,      // ended with another code, or crashed
-    TimedOut,    // killed at the time limit
-};
-inline constexpr int kPreUninstallTimeoutMs = 30000;
-// Runs the hook of `desktopFilePath` before `packageKey` is removed, only
-// when that file is among the package's desktop files in the state store.
-// The hook is split like a command line and started without a shell.
-PreUninstallResult runDesktopPreUninstall(const QString &packageKey, const QString &desktopFilePath,
-                                                 int timeoutMs = kPreUninstallTimeoutMs);
-
-// Installed packages and the lists to show.
-//
-// Per package key of `packageDesktops` (ascending), the records to list;
-// entries judged not to show go to the state store's not-shown map, and
-// each listed entry's command claims its place in the exec-info map.
-// One question of a fresh InstalledListBuild (common/utils_packages.h).
-QMap<QString, QList<StoreService::_LocalAppBriefInfo>>
-getNeedtoShowAppPackageNameList(QMap<QString, QStringList> &packageDesktops, bool hideBuiltIn,
-                                bool withoutDesktop, bool keepOnShelf);
 // Null when the time cannot be found. A containerised package runs
 // "qn-cli --json list" on each call; a list build (InstalledListBuild)
 // runs it once for all its packages.
@@ -194,12 +161,12 @@ void setExternalToolTimeoutMs(int ms);
 void setAppStreamDataDir(const QString &dir);
 
 // System identity for web requests. While isExternalEnvSet(), a query
-// answers its non-empty override from externalEnv() instead; a child
-// account stays "youngster" whatever the overrides say. Any thread.
+// answers its non-empty override from externalEnv() instead. Any thread.
+// The platform, the features and the whole request header ask the daemon
+// link and the parental-control service (dbus/utils_daemonlink.h).
 QString systemArch();
 bool isWayland();
 QString systemMode();
-QString systemPlatform();
 QString systemRegion();
 QString systemLanguage();
 QString systemMajorVersion();
@@ -208,17 +175,12 @@ QString systemOsBuild();
 QString getWareloftVersion();
 QString getMachineId();
 QString getChannel();
-QString getSupFeatures();
-bool getIsChildrenGuard();
 int getSystemEditionForActive();
 QString internetMacAddress();
 double getScreenResolution();
-// Fills the whole record once per web client; logs no secret above debug.
-void getSystemInfo(StoreService::_Request_Pulic_Header &header);
-// Identity sources tests script: the account type (empty: ask the
-// parental-control service) and the system time zone (empty: the system's).
-void setAccountTypeSource(std::function<int()> source);
+// The system time zone tests script (empty: the system's).
 void setTimeZoneSource(std::function<QTimeZone()> source);
+
 
 // Start links of the client's own scheme and their identity overrides.
 inline constexpr char kClientLinkPrefix[] = "wareloft://orvane-home-wareloft-client?";
@@ -238,11 +200,6 @@ bool isExternalEnvSet();
 StoreService::_Request_Pulic_Header externalEnvInForce();
 // Replaces the whole record and the flag in one step.
 void setExternalEnv(const StoreService::_Request_Pulic_Header &overrides, bool active = true);
-
-// Configuration files below the client's system and user config folders.
-bool checkServicesConfigFile(QString &address);
-bool checkOpenUrlDebug();
-bool checkLoginConfigFile(LoginConfig &config);
 
 // Store texts for display: counts, sizes, the server's small rich-text
 // dialect and fitting text into lines. Every text that ends up in rich

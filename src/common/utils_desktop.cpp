@@ -2,7 +2,6 @@
 #include "common/toolrunner.h"
 #include "common/logging.h"
 #include "common/utils.h"
-#include "dbus/dbusmessagestorer.h"
 
 #include <rvk/core/ddesktopentry.h>
 
@@ -303,52 +302,3 @@ QString Utils::getPackageByFileName(const QString &filePath)
     return firstLine.split(QLatin1Char(':')).first().trimmed();
 }
 
-Utils::PreUninstallResult Utils::runDesktopPreUninstall(const QString &packageKey, const QString &desktopFilePath,
-                                                        int timeoutMs)
-{
-    const QString wanted = QDir::cleanPath(desktopFilePath);
-    bool reported = false;
-    if (DBussMessageStorer *store = CSingleton<DBussMessageStorer>::getInstace()) {
-        const QStringList desktops = store->getLocalPackageDesktopMapValue(packageKey);
-        for (const QString &desktop : desktops)
-            reported = reported || (!desktop.isEmpty() && QDir::cleanPath(desktop) == wanted);
-    }
-    if (!reported) {
-        qCWarning(logMain()).noquote() << "Pre-uninstall hook refused:" << desktopFilePath
-                                       << "is not a desktop file of" << packageKey;
-        return PreUninstallResult::NotReported;
-    }
-    QStringList arguments = QProcess::splitCommand(getDesktopPreUninstall(desktopFilePath));
-    if (arguments.isEmpty())
-        return PreUninstallResult::NoHook;
-
-    QProcess process;
-    process.setProgram(arguments.takeFirst());
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    // A group of its own, so that a hook killed at the limit takes its children along.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    qCInfo(logMain()).noquote() << "Run pre-uninstall hook of" << packageKey << ":" << process.program();
-    process.start();
-    if (!process.waitForStarted()) {
-        qCWarning(logMain()).noquote() << "Pre-uninstall hook could not start:" << process.program()
-                                       << process.errorString();
-        return PreUninstallResult::NotStarted;
-    }
-    if (!process.waitForFinished(timeoutMs) && process.state() != QProcess::NotRunning) {
-        const qint64 pid = process.processId();
-        if (pid > 0)
-            ::kill(-static_cast<pid_t>(pid), SIGKILL);
-        process.kill();
-        process.waitForFinished();
-        qCWarning(logMain()).noquote() << "Pre-uninstall hook killed after" << timeoutMs << "ms:" << process.program();
-        return PreUninstallResult::TimedOut;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qCWarning(logMain()).noquote() << "Pre-uninstall hook failed:" << process.program() << "exit code"
-                                       << process.exitCode();
-        return PreUninstallResult::Failed;
-    }
-    return PreUninstallResult::Finished;
-}

@@ -1,10 +1,7 @@
-#include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/systempaths.h"
 #include "common/toolrunner.h"
 #include "common/utils.h"
-#include "dbus/childrenguarddbusinterface.h"
-#include "dbus/dbusmessagestorer.h"
 
 #include <rvk/core/dconfig.h>
 #include <rvk/core/ddesktopentry.h>
@@ -28,14 +25,10 @@ using Rvk::Core::DSysInfo;
 namespace {
 
 constexpr char kWareloftVersion[] = "9.0.2";
-constexpr char kYoungster[] = "youngster";
-constexpr int kFeaturesWithQuillon = 63;
-constexpr int kFeaturesWithoutQuillon = 13;
 
 struct IdentitySeams
 {
     QMutex mutex;
-    std::function<int()> accountType;
     std::function<QTimeZone()> timeZone;
 };
 
@@ -53,20 +46,6 @@ QString overrideOf(QString StoreService::_Request_Pulic_Header::*field)
     return Utils::externalEnvInForce().*field;
 }
 
-int currentAccountType()
-{
-    std::function<int()> source;
-    {
-        IdentitySeams &s = seams();
-        const QMutexLocker locker(&s.mutex);
-        source = s.accountType;
-    }
-    if (source)
-        return source();
-    ChildrenGuardDbusInterface *guard = CSingleton<ChildrenGuardDbusInterface>::getInstace();
-    return guard ? guard->getAccountType() : -1;
-}
-
 QTimeZone systemTimeZone()
 {
     std::function<QTimeZone()> source;
@@ -76,19 +55,6 @@ QTimeZone systemTimeZone()
         source = s.timeZone;
     }
     return source ? source() : QTimeZone::systemTimeZone();
-}
-
-QString editionName(int edition)
-{
-    switch (edition) {
-    case DSysInfo::ZelProfessional: return QStringLiteral("Professional");
-    case DSysInfo::ZelHome: return QStringLiteral("Home");
-    case DSysInfo::ZelCommunity: return QStringLiteral("Community");
-    case DSysInfo::ZelMilitary: return QStringLiteral("Military");
-    case DSysInfo::ZelEducation: return QStringLiteral("Education");
-    default: break;
-    }
-    return QStringLiteral("Unknown");
 }
 
 QString readTrimmedFile(const char *fixedPath)
@@ -106,35 +72,7 @@ bool isChineseTerritory(QLocale::Territory territory)
 }
 
 // Enough of an identifier to tell two machines apart in a debug log.
-QString masked(const QString &secret)
-{
-    constexpr int kShown = 4;
-    return secret.size() <= kShown ? QStringLiteral("****") : secret.left(kShown) + QStringLiteral("****");
-}
-
-void logHeader(const StoreService::_Request_Pulic_Header &h)
-{
-    const StoreService::_User_Agent_Data &ua = h.user_agent;
-    qCDebug(logMain()).noquote() << "================== Head info ==================\n"
-                                 << "arch:" << h.arch << "mode:" << h.mode << "platform:" << h.platform
-                                 << "mac:" << masked(h.mac) << "region:" << h.region << "language:" << h.language
-                                 << "baseline_main_version:" << h.baseline_main_version
-                                 << "baseline_version:" << h.baseline_version << "motherboard:" << h.motherboard
-                                 << "cpu_clip:" << h.cpu_clip << "client_version:" << h.client_version
-                                 << "iswayland:" << h.iswayland << "user_agent.device_id:" << masked(ua.device_id)
-                                 << "user_agent.uid:" << ua.uid << "user_agent.client:" << ua.client
-                                 << "user_agent.client_version:" << ua.client_version << "user_agent.os:" << ua.os
-                                 << "user_agent.channel:" << ua.channel << "supFeatures:" << h.supfeatures;
-}
-
 } // namespace
-
-void Utils::setAccountTypeSource(std::function<int()> source)
-{
-    IdentitySeams &s = seams();
-    const QMutexLocker locker(&s.mutex);
-    s.accountType = std::move(source);
-}
 
 void Utils::setTimeZoneSource(std::function<QTimeZone()> source)
 {
@@ -169,18 +107,6 @@ QString Utils::systemMode()
     if (!forced.isEmpty())
         return forced;
     return DSysInfo::zelProductTypeName(QLocale(QLocale::English));
-}
-
-QString Utils::systemPlatform()
-{
-    const QString name = editionName(DSysInfo::zelEditionType());
-    // A child account is never lifted by an override.
-    if (name == QLatin1String("Home") && currentAccountType() == ChildrenGuardDbusInterface::kChildAccount) {
-        setBIsYoungster(true);
-        return QString::fromLatin1(kYoungster);
-    }
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::platform);
-    return forced.isEmpty() ? name : forced;
 }
 
 QString Utils::systemRegion()
@@ -255,21 +181,6 @@ QString Utils::getChannel()
     return readTrimmedFile(SystemPaths::kGatherKeyFile);
 }
 
-QString Utils::getSupFeatures()
-{
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::supfeatures);
-    if (!forced.isEmpty())
-        return forced;
-    const DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::getInstace();
-    const bool quillon = storer && storer->isQuillonSupported();
-    return QString::number(quillon ? kFeaturesWithQuillon : kFeaturesWithoutQuillon, 2);
-}
-
-bool Utils::getIsChildrenGuard()
-{
-    return systemPlatform() == QLatin1String(kYoungster);
-}
-
 int Utils::getSystemEditionForActive()
 {
     const QString sp = DSysInfo::spVersion();
@@ -314,43 +225,3 @@ double Utils::getScreenResolution()
     return ratio;
 }
 
-void Utils::getSystemInfo(StoreService::_Request_Pulic_Header &header)
-{
-    DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::getInstace();
-    const CpuInfo cpu = storer ? storer->getCpuInfo() : CpuInfo();
-    const BoardInfo board = storer ? storer->getBoardInfo() : BoardInfo();
-
-    header.arch = systemArch();
-    header.iswayland = isWayland() ? QStringLiteral("1") : QStringLiteral("0");
-    header.mode = systemMode();
-    header.platform = systemPlatform();
-    header.mac = getMachineId();
-    header.region = systemRegion();
-    header.language = systemLanguage();
-    header.baseline_main_version = systemMajorVersion();
-    header.baseline_version = systemMinorVersion();
-    header.os_build = systemOsBuild();
-    header.client_version = getWareloftVersion();
-    header.motherboard = board.board_name;
-    header.cpu_clip = cpu.modelName;
-    header.network_mac = internetMacAddress();
-    header.supfeatures = getSupFeatures();
-    header.templateId = templateId();
-
-    StoreService::_User_Agent_Data &ua = header.user_agent;
-    ua.client_version = header.client_version;
-    ua.os = header.platform;
-    ua.os_version = header.baseline_main_version + QLatin1Char(',') + header.baseline_version;
-    ua.os_build = header.os_build;
-    ua.device_id = header.mac;
-    ua.client = QStringLiteral("ware_loft");
-    ua.channel = getChannel();
-    ua.uid.clear();
-    ua.youth_sys = header.platform == QLatin1String(kYoungster) ? QStringLiteral("true") : QStringLiteral("false");
-    ua.cpuid = cpu.cpuID;
-    ua.uuid = board.board_uuid;
-    ua.SN = storer ? storer->getHardDriveSN() : QString();
-
-    if (getSystemEditionForActive() != DSysInfo::ZelProfessional)
-        logHeader(header);
-}

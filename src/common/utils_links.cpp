@@ -1,7 +1,5 @@
-#include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/utils.h"
-#include "dbus/dbusmessagestorer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,18 +55,6 @@ const EnvKey kEnvKeys[] = {
 QString decoded(const QString &raw)
 {
     return QUrl::fromPercentEncoding(raw.toUtf8());
-}
-
-// The state store replaces the processor model and board name it reports.
-void installHardwareOverrides()
-{
-    DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::getInstace();
-    if (!storer)
-        return;
-    storer->setHardwareOverrideReader([]() {
-        const StoreService::_Request_Pulic_Header env = Utils::externalEnvInForce();
-        return DBussMessageStorer::HardwareOverrides{env.cpu_clip, env.motherboard};
-    });
 }
 
 // The JSON object of an "env=" part; false on a malformed text.
@@ -164,8 +150,8 @@ QString Utils::getUrlFromOutWebParam(const QString &argument)
     }
     if (!sawEnv)
         return whole;
+    // The state store reads the overrides itself for the hardware it reports.
     updateExternalEnv(overrides, true);
-    installHardwareOverrides();
     qCWarning(logMain()) << "Identity overrides from the start link are active; the store server is told"
                             " the link's values (a child account stays a child account)";
     return address;

@@ -1,10 +1,8 @@
-#include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/systempaths.h"
 #include "common/toolrunner.h"
 #include "common/utils.h"
-#include "common/utils_packages.h"
-#include "dbus/dbusmessagestorer.h"
+#include "common/packagefacts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,11 +97,10 @@ bool compulsoryLocked(AppStreamState &s, const QString &desktopFileName)
     return compulsory;
 }
 
-// Desktop id to whether the first component that launches it is compulsory
-// for the current desktop: the answers of compulsoryLocked for every id, in
-// one walk over the pool.
-using CompulsoryIndex = QHash<QString, bool>;
+using PackageFacts::CompulsoryIndex;
+using PackageFacts::QuillonList;
 
+// The answers of compulsoryLocked for every id, in one walk over the pool.
 CompulsoryIndex compulsoryIndexLocked(AppStreamState &s)
 {
     CompulsoryIndex index;
@@ -130,7 +127,9 @@ CompulsoryIndex compulsoryIndexLocked(AppStreamState &s)
     return index;
 }
 
-CompulsoryIndex loadCompulsoryIndex()
+} // namespace
+
+CompulsoryIndex PackageFacts::loadCompulsoryIndex()
 {
     AppStreamState &s = appStream();
     const QMutexLocker locker(&s.mutex);
@@ -138,15 +137,7 @@ CompulsoryIndex loadCompulsoryIndex()
     return compulsoryIndexLocked(s);
 }
 
-// What "qn-cli --json list" said: the array of installed items, or nothing
-// (after a warning) when it failed.
-struct QuillonList
-{
-    bool ok = false;
-    QJsonArray items;
-};
-
-QuillonList readQuillonList()
+QuillonList PackageFacts::readQuillonList()
 {
     QuillonList list;
     const ToolRunner::Result result =
@@ -168,6 +159,8 @@ QuillonList readQuillonList()
     list.items = document.array();
     return list;
 }
+
+namespace {
 
 // The install time the list gives for the containerised package `packageKey`.
 QDateTime quillonInstallTimeIn(const QuillonList &list, const QString &packageKey)
@@ -191,9 +184,10 @@ QDateTime quillonInstallTimeIn(const QuillonList &list, const QString &packageKe
     return {};
 }
 
-// Install time by installation mode; `quillonList` is asked only for a
-// containerised package.
-QDateTime installTimeOf(const QString &packageKey, const std::function<const QuillonList &()> &quillonList)
+} // namespace
+
+QDateTime PackageFacts::installTimeOf(const QString &packageKey,
+                                      const std::function<const QuillonList &()> &quillonList)
 {
     switch (Utils::getPkgModeByPackageName(packageKey)) {
     case 1: {
@@ -208,205 +202,6 @@ QDateTime installTimeOf(const QString &packageKey, const std::function<const Qui
     default:
         return {};
     }
-}
-
-// What the list build reads of the state store at its start.
-struct ListInputs
-{
-    QMap<QString, QString> sizes;
-    QMap<QString, StoreService::_AppBriefInfo> onShelf;
-    QMap<QString, QString> preInstalled;
-    QStringList compulsoryIds;
-};
-
-void fillCommon(StoreService::_LocalAppBriefInfo &record, const QString &key, const ListInputs &inputs)
-{
-    record.package_name = key;
-    record.uri = Utils::tabId() + QLatin1String("/apppkg/") + key;
-    // 64 bits, as the store keeps it: a size past 2 GiB is still a size.
-    bool ok = false;
-    const qint64 size = inputs.sizes.value(key).toLongLong(&ok, 10);
-    record.installedSize = ok ? size : 0;
-}
-
-StoreService::_LocalAppBriefInfo recordForEntry(const QString &key, const LocalAppInfo &info, const ListInputs &inputs)
-{
-    StoreService::_LocalAppBriefInfo record;
-    fillCommon(record, key, inputs);
-    record.brief_info = info.comment;
-    record.name = info.displayName;
-    record.iconName = info.icon;
-    // Midnight of that day, local time; the general format parser costs more
-    // than the rest of the entry.
-    const QDate installed = QDate::fromString(info.installDate, Qt::ISODate);
-    if (installed.isValid())
-        record.installTime = QDateTime(installed, QTime(0, 0));
-    record.desktopKey = key + QLatin1Char('[') + info.desktopFilePath + QLatin1Char(']');
-    const auto shelf = inputs.onShelf.constFind(key);
-    if (shelf != inputs.onShelf.constEnd()) {
-        record.package_mode = shelf->package_mode;
-        record.pkgInstallMode = shelf->pkgInstallMode;
-    } else {
-        record.package_mode = -1;
-        record.pkgInstallMode = 0;
-    }
-    return record;
-}
-
-} // namespace
-
-struct InstalledListBuild::Private
-{
-    class PackageLister;
-
-    DBussMessageStorer *store = nullptr;
-    ListInputs inputs;
-    std::optional<CompulsoryIndex> compulsory; // loaded on first use
-    std::optional<QuillonList> quillon;        // run on first use
-
-    bool isCompulsory(const QString &desktopFileName)
-    {
-        if (!compulsory)
-            compulsory = loadCompulsoryIndex();
-        return compulsory->value(desktopFileName, false);
-    }
-
-    const QuillonList &quillonList()
-    {
-        if (!quillon)
-            quillon = readQuillonList();
-        return *quillon;
-    }
-
-    bool isBuiltIn(const QString &key, const QString &desktopPath)
-    {
-        if (inputs.preInstalled.contains(Utils::ensurePackageName(key)))
-            return true;
-        const QString fileName = QFileInfo(desktopPath).fileName();
-        return isCompulsory(fileName) || inputs.compulsoryIds.contains(fileName);
-    }
-
-    StoreService::_LocalAppBriefInfo recordWithoutDesktop(const QString &key)
-    {
-        StoreService::_LocalAppBriefInfo record;
-        fillCommon(record, key, inputs);
-        const StoreService::_AppBriefInfo catalogue = inputs.onShelf.value(key);
-        record.brief_info = catalogue.brief_info;
-        record.name = catalogue.name;
-        record.icon_url = catalogue.icon_url;
-        record.desktopKey = key + QLatin1String("[]");
-        record.package_mode = -1;
-        record.pkgInstallMode = 0;
-        if (!catalogue.package_name.isEmpty()) {
-            record.package_mode = catalogue.package_mode;
-            record.pkgInstallMode = catalogue.pkgInstallMode;
-            record.installTime = installTimeOf(key, [this]() -> const QuillonList & { return quillonList(); });
-        }
-        return record;
-    }
-};
-
-// The entries of one package that the lists show; the others are recorded
-// in the store's not-shown map.
-class InstalledListBuild::Private::PackageLister
-{
-public:
-    PackageLister(const QString &key, InstalledListBuild::Private &build)
-        : m_key(key), m_build(build)
-    {
-        m_hidden = build.store->getNoNeedToShowAppMap().value(key);
-    }
-
-    void addEntry(const QString &desktopPath, bool hideBuiltIn, bool keepOnShelf)
-    {
-        const ListInputs &inputs = m_build.inputs;
-        const LocalAppInfo info = Utils::getDesktopFileInfo(desktopPath);
-        if (!info.needToShow) {
-            if (hideBuiltIn && m_build.isBuiltIn(m_key, desktopPath))
-                return;
-            recordHidden(recordForEntry(m_key, info, inputs));
-            return;
-        }
-        if (hideBuiltIn && m_build.isBuiltIn(m_key, desktopPath) && !(keepOnShelf && inputs.onShelf.contains(m_key)))
-            return;
-        const StoreService::_LocalAppBriefInfo record = recordForEntry(m_key, info, inputs);
-        const QString command = Utils::getCurrentExecInfo(info.execLine);
-        if (command.isEmpty()) {
-            recordHidden(record);
-            return;
-        }
-        // The first package that offers a command claims it.
-        if (m_build.store->addExecInfoMapItem(command, m_key) && !m_shown.contains(record))
-            m_shown.append(record);
-    }
-
-    const QList<StoreService::_LocalAppBriefInfo> &shown() const { return m_shown; }
-
-private:
-    void recordHidden(const StoreService::_LocalAppBriefInfo &record)
-    {
-        if (!m_hidden.contains(record))
-            m_hidden.append(record);
-        m_build.store->addNoNeedToShowAppMapItem(m_key, m_hidden);
-    }
-
-    const QString m_key;
-    InstalledListBuild::Private &m_build;
-    QList<StoreService::_LocalAppBriefInfo> m_shown;
-    QList<StoreService::_LocalAppBriefInfo> m_hidden;
-};
-
-InstalledListBuild::InstalledListBuild()
-    : d(std::make_unique<Private>())
-{
-    d->store = CSingleton<DBussMessageStorer>::getInstace();
-    if (!d->store)
-        return;
-    d->inputs.sizes = d->store->getLocalPackgeSizeMap();
-    d->inputs.onShelf = d->store->getOnTheShelvesAppMap();
-    d->inputs.preInstalled = d->store->getPreInstalledAppPackgeMap();
-    d->inputs.compulsoryIds = d->store->getCompulsoryAppIdList();
-}
-
-InstalledListBuild::~InstalledListBuild() = default;
-
-void InstalledListBuild::setOnShelfRecord(const QString &key, const StoreService::_AppBriefInfo &record)
-{
-    d->inputs.onShelf.insert(key, record);
-}
-
-QMap<QString, QList<StoreService::_LocalAppBriefInfo>>
-InstalledListBuild::needToShow(QMap<QString, QStringList> &packageDesktops, bool hideBuiltIn, bool withoutDesktop,
-                               bool keepOnShelf)
-{
-    QMap<QString, QList<StoreService::_LocalAppBriefInfo>> result;
-    if (!d->store)
-        return result;
-    for (auto it = packageDesktops.constBegin(); it != packageDesktops.constEnd(); ++it) {
-        const QString &key = it.key();
-        const QStringList &desktops = it.value();
-        if (desktops.isEmpty()) {
-            if (!withoutDesktop)
-                continue;
-            if (hideBuiltIn && d->inputs.preInstalled.contains(Utils::ensurePackageName(key)))
-                continue;
-            result.insert(key, {d->recordWithoutDesktop(key)});
-            continue;
-        }
-        Private::PackageLister lister(key, *d);
-        for (const QString &desktop : desktops)
-            lister.addEntry(desktop, hideBuiltIn, keepOnShelf);
-        if (!lister.shown().isEmpty())
-            result.insert(key, lister.shown());
-    }
-    return result;
-}
-
-QMap<QString, QList<StoreService::_LocalAppBriefInfo>>
-Utils::getNeedtoShowAppPackageNameList(QMap<QString, QStringList> &packageDesktops, bool hideBuiltIn,
-                                       bool withoutDesktop, bool keepOnShelf)
-{
-    return InstalledListBuild().needToShow(packageDesktops, hideBuiltIn, withoutDesktop, keepOnShelf);
 }
 
 QString Utils::tabId()
@@ -460,9 +255,9 @@ QString Utils::dpkgListFileOf(const QString &packageName)
 QDateTime Utils::getPackageInstallTime(const QString &packageKey)
 {
     std::optional<QuillonList> quillon;
-    return installTimeOf(packageKey, [&quillon]() -> const QuillonList & {
+    return PackageFacts::installTimeOf(packageKey, [&quillon]() -> const QuillonList & {
         if (!quillon)
-            quillon = readQuillonList();
+            quillon = PackageFacts::readQuillonList();
         return *quillon;
     });
 }

@@ -1,9 +1,9 @@
 #include "common/logging.h"
 #include "common/signalmanagersingleton.h"
 #include "common/systempaths.h"
+#include "common/toolrunner.h"
 #include "common/utils.h"
 #include "common/dbusendpoint.h"
-#include "dbus/hierarchicalcontrolinterface.h"
 #include "common/lockserviceidentity.h"
 
 #include <QDBusConnection>
@@ -14,7 +14,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkRequest>
-#include <QProcess>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 
@@ -125,27 +124,26 @@ bool Utils::GetDirPartitionSize(const QString &path, qint64 &total, qint64 &used
         qCWarning(logMain()) << "Get partition size: program not found:" << configured;
         return false;
     }
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en_US"));
-    QProcess df;
-    df.setProcessEnvironment(environment);
-    df.start(program, {QStringLiteral("-k"), path});
-    if (!df.waitForStarted()) {
-        qCWarning(logMain()) << "Get partition size: cannot start" << program << df.errorString();
+    ToolRunner::Command command;
+    command.program = program;
+    command.arguments = {QStringLiteral("-k"), path};
+    command.timeoutMs = seams().dfTimeoutMs;
+    command.environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en_US"));
+    const ToolRunner::Result df = ToolRunner::run(command);
+    if (!df.started) {
+        qCWarning(logMain()) << "Get partition size: cannot start" << program << df.errorText;
         return false;
     }
-    const int timeoutMs = seams().dfTimeoutMs;
-    if (!df.waitForFinished(timeoutMs)) {
-        qCWarning(logMain()) << "Get partition size: no answer from" << program << "within" << timeoutMs << "ms";
-        df.kill();
-        df.waitForFinished();
+    if (df.timedOut) {
+        qCWarning(logMain()) << "Get partition size: no answer from" << program << "within" << command.timeoutMs
+                             << "ms";
         return false;
     }
-    if (df.exitStatus() != QProcess::NormalExit || df.exitCode() != 0) {
-        qCCritical(logMain()) << "Get partition available size failed:" << QString::fromLocal8Bit(df.readAllStandardError());
+    if (!df.succeeded()) {
+        qCCritical(logMain()) << "Get partition available size failed:" << QString::fromLocal8Bit(df.standardError);
         return false;
     }
-    if (!parseDfOutput(QString::fromLocal8Bit(df.readAllStandardOutput()), total, used, available)) {
+    if (!parseDfOutput(QString::fromLocal8Bit(df.standardOutput), total, used, available)) {
         qCWarning(logMain()) << "Get partition size: unexpected output of" << program << "for" << path;
         return false;
     }
@@ -220,32 +218,6 @@ QString Utils::currentUserFromLockService()
     if (id < 0 || id > std::numeric_limits<uid_t>::max())
         return {};
     return userNameOf(static_cast<uid_t>(id));
-}
-
-bool Utils::checkHierarchicalControlAllowInstall(bool notify)
-{
-    HierarchicalControlInterface *policy = HierarchicalControlInterface::instance();
-    const bool allowed = !policy || policy->allowInstall();
-    if (!allowed && notify)
-        Q_EMIT SignalManagerSingleton::getInstance()->sigDisallowInstall();
-    return allowed;
-}
-
-void Utils::checkHierarchicalControlAllowInstall(QObject *context, bool notify,
-                                                 std::function<void(bool allowed)> done)
-{
-    auto finish = [notify, done = std::move(done)](bool allowed) {
-        if (!allowed && notify)
-            Q_EMIT SignalManagerSingleton::getInstance()->sigDisallowInstall();
-        if (done)
-            done(allowed);
-    };
-    HierarchicalControlInterface *policy = HierarchicalControlInterface::instance();
-    if (!policy) {
-        QMetaObject::invokeMethod(context, [finish]() { finish(true); }, Qt::QueuedConnection);
-        return;
-    }
-    policy->allowInstall(context, std::move(finish));
 }
 
 bool Utils::isEnableHttps()

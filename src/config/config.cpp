@@ -1,4 +1,5 @@
 #include "config/config.h"
+#include "config/utils_config.h"
 
 #include "common/logging.h"
 #include "common/utils.h"

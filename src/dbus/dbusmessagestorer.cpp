@@ -527,9 +527,8 @@ DBussMessageStorer::HardwareOverrides DBussMessageStorer::hardwareOverrides() co
 {
     if (m_hardwareOverrideReader)
         return m_hardwareOverrideReader();
-    if (!Utils::isExternalEnvSet())
-        return {};
-    return {Utils::externalEnv().cpu_clip, Utils::externalEnv().motherboard};
+    const StoreService::_Request_Pulic_Header env = Utils::externalEnvInForce();
+    return {env.cpu_clip, env.motherboard};
 }
 
 CpuInfo DBussMessageStorer::getCpuInfo()

@@ -13,6 +13,7 @@
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
+#include "dbus/utils_daemonlink.h"
 
 namespace {
 

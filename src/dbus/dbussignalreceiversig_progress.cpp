@@ -12,7 +12,7 @@
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
-#include "common/utils_packages.h"
+#include "dbus/installedlistbuild.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

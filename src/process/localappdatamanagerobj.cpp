@@ -3,7 +3,7 @@
 #include "common/logging.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
-#include "common/utils_packages.h"
+#include "dbus/installedlistbuild.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalreceiversig.h"

@@ -1,5 +1,6 @@
 #include "common/systempaths.h"
 #include "common/utils.h"
+#include "config/utils_config.h"
 #include "config/config.h"
 #include "config/configmanager.h"
 

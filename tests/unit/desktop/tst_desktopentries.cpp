@@ -1,5 +1,6 @@
 #include "common/csingleton.h"
 #include "common/utils.h"
+#include "dbus/utils_daemonlink.h"
 #include "dbus/dbusmessagestorer.h"
 
 #include <rvk/core/ddesktopentry.h>

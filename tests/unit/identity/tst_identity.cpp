@@ -1,6 +1,7 @@
 #include "common/csingleton.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
+#include "dbus/utils_daemonlink.h"
 #include "dbus/dbusmessagestorer.h"
 #include "messagecapture.h"
 

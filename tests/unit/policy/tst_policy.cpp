@@ -1,6 +1,7 @@
 #include "common/csingleton.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
+#include "dbus/utils_daemonlink.h"
 #include "dbus/childrenguarddbusinterface.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/hierarchicalcontrolinterface.h"

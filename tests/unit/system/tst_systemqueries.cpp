@@ -100,7 +100,7 @@ void TestSystemQueries::partitionSize_data()
                                              << true << qint64(0) << QString();
     QTest::newRow("df fails") << QByteArray("echo 'df: /var: No such file' >&2; exit 1") << false << qint64(0)
                               << QStringLiteral("Get partition available size failed:");
-    QTest::newRow("df hangs") << QByteArray("exec /bin/cat") << false << qint64(0) << QStringLiteral("no answer from");
+    QTest::newRow("df hangs") << QByteArray("exec sleep 30") << false << qint64(0) << QStringLiteral("no answer from");
     QTest::newRow("df crashes") << QByteArray("kill -SEGV $$") << false << qint64(0)
                                 << QStringLiteral("Get partition available size failed:");
 }
@@ -164,7 +164,7 @@ void TestSystemQueries::unreadableSpaceDoesNotRefuse_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::newRow("df fails") << QByteArray("exit 1");
-    QTest::newRow("df hangs") << QByteArray("exec /bin/cat");
+    QTest::newRow("df hangs") << QByteArray("exec sleep 30");
     QTest::newRow("df prints nonsense") << QByteArray("echo nonsense");
 }
 

@@ -1,6 +1,7 @@
 #include "common/systempaths.h"
 #include "common/utils.h"
 #include "config/config.h"
+#include "config/utils_config.h"
 
 #include <QDir>
 #include <QFile>
