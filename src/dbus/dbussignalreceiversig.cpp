@@ -110,14 +110,17 @@ bool DbusSignalReceiverSig::changedSince(const QString &key, quint64 tick) const
 
 // Delivery.
 
-DbusSignalReceiverSig::Registrations DbusSignalReceiverSig::registrationsOf(const QString &key) const
+DbusSignalReceiverSig::RegistrySnapshot DbusSignalReceiverSig::registrationsOf(const QString &key) const
 {
     Locker locker(&m_mutex);
-    return m_itemMap.value(key);
+    return RegistrySnapshot{m_itemMap.value(key), m_registryGeneration};
 }
 
-bool DbusSignalReceiverSig::isRegistered(const QString &key, const Registration &registration) const
+bool DbusSignalReceiverSig::isRegistered(const QString &key, const Registration &registration,
+                                         const RegistrySnapshot &snapshot) const
 {
+    if (snapshot.generation == m_registryGeneration)
+        return true;
     const auto it = m_itemMap.constFind(key);
     if (it == m_itemMap.constEnd())
         return false;
@@ -130,14 +133,14 @@ bool DbusSignalReceiverSig::isRegistered(const QString &key, const Registration 
 
 void DbusSignalReceiverSig::pushToControls(const QString &key, const AppStatus &status, bool stored)
 {
-    const Registrations registrations = registrationsOf(key);
-    for (const Registration &registration : registrations) {
+    const RegistrySnapshot snapshot = registrationsOf(key);
+    for (const Registration &registration : snapshot.registrations) {
         AppStatus shown = status;
         {
             Locker locker(&m_mutex);
             // A control may have taken another one away, or changed the
             // status, while an earlier one was shown it.
-            if (!isRegistered(key, registration))
+            if (!isRegistered(key, registration, snapshot))
                 continue;
             if (stored)
                 shown = m_appStatusMap.value(key);
@@ -148,13 +151,14 @@ void DbusSignalReceiverSig::pushToControls(const QString &key, const AppStatus &
 
 bool DbusSignalReceiverSig::controlRecord(const QString &key, bool last, StoreService::_AppBriefInfo &record) const
 {
-    Registrations registrations = registrationsOf(key);
+    RegistrySnapshot snapshot = registrationsOf(key);
+    Registrations ordered = snapshot.registrations;
     if (last)
-        std::reverse(registrations.begin(), registrations.end());
-    for (const Registration &registration : std::as_const(registrations)) {
+        std::reverse(ordered.begin(), ordered.end());
+    for (const Registration &registration : std::as_const(ordered)) {
         {
             Locker locker(&m_mutex);
-            if (!isRegistered(key, registration))
+            if (!isRegistered(key, registration, snapshot))
                 continue;
         }
         record = registration.control->appData();
@@ -208,6 +212,7 @@ void DbusSignalReceiverSig::addItem(QString key, PackageStatusControl *control)
             return;
     }
     registrations.append(Registration{control, m_nextSerial++});
+    ++m_registryGeneration;
 }
 
 void DbusSignalReceiverSig::removeItem(QString key, PackageStatusControl *control)
@@ -221,6 +226,7 @@ void DbusSignalReceiverSig::removeItem(QString key, PackageStatusControl *contro
     for (auto registration = it->begin(); registration != it->end(); ++registration) {
         if (registration->control == control) {
             it->erase(registration);
+            ++m_registryGeneration;
             break;
         }
     }
@@ -246,12 +252,13 @@ void DbusSignalReceiverSig::updateItemData(QString key, StoreService::_AppBriefI
             DbusSignalSender::instence()->updateLocalOnTheShelfAppDb(QStringList{key}, true);
         }
     }
-    for (const Registration &registration : registrationsOf(key)) {
+    const RegistrySnapshot snapshot = registrationsOf(key);
+    for (const Registration &registration : snapshot.registrations) {
         if (registration.control == control)
             continue;
         {
             Locker locker(&m_mutex);
-            if (!isRegistered(key, registration))
+            if (!isRegistered(key, registration, snapshot))
                 continue;
         }
         registration.control->updateAppDataNotify(info, status);

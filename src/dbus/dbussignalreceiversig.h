@@ -288,6 +288,12 @@ private:
         quint64 serial = 0; // tells a control apart from a later one at the same address
     };
     using Registrations = QList<Registration>;
+    // The key's controls as registered at one moment of the registry.
+    struct RegistrySnapshot
+    {
+        Registrations registrations;
+        quint64 generation = 0;
+    };
 
     // What a status change hands out once the lock is released.
     enum Delivery : int {
@@ -315,9 +321,10 @@ private:
     // its turn comes. From another thread both steps are queued to the hub's.
     void deliver(const QString &key, const AppStatus &status, bool stored, Delivery what);
     void pushToControls(const QString &key, const AppStatus &status, bool stored);
-    Registrations registrationsOf(const QString &key) const;
-    // True while `registration` is still among the key's controls.
-    bool isRegistered(const QString &key, const Registration &registration) const;
+    RegistrySnapshot registrationsOf(const QString &key) const;
+    // True while `registration` of `snapshot` is still among the key's
+    // controls. Caller holds m_mutex.
+    bool isRegistered(const QString &key, const Registration &registration, const RegistrySnapshot &snapshot) const;
     // The record of the key's first (or last) control still registered.
     bool controlRecord(const QString &key, bool last, StoreService::_AppBriefInfo &record) const;
     // In one step under the lock: the key's status with its code set to
@@ -333,6 +340,7 @@ private:
     quint64 m_statusClock = 0;
     QMap<QString, Registrations> m_itemMap;
     quint64 m_nextSerial = 1;
+    quint64 m_registryGeneration = 0; // changes with every registration and removal
     QList<QString> m_installingList;
     QMap<QString, qint64> m_installCantOpenList;
     QList<QString> m_operationInfoRequestedList;
