@@ -224,9 +224,10 @@ public Q_SLOTS:
     //
     // The end of an installation waits for the daemon's answer on the
     // installed package without blocking: until it comes the package stays
-    // installing (8); then it turns 9 (something to open), 13 (nothing to
-    // open) or 0 (the answer could not be read), unless another operation
-    // of the package has begun meanwhile.
+    // installing (8); then it turns 13 when it has nothing to open, else 9
+    // (also when the answer cannot be read: the install did succeed). A
+    // status stored after the report (the install hook's, a new operation)
+    // stands; the install is reported all the same.
     void onReceiveDownLoadProgressChanged(QString id, QString packageName, int state, qlonglong total,
                                           qlonglong progress, QString msg);
 
@@ -254,7 +255,8 @@ public:
     // files. Turns the package into 12 when the catalogue offers a newer
     // version and installing is allowed (a running operation keeps its
     // stored status; the controls still hear of the update), else into 9
-    // or 13.
+    // or 13, unless an operation begun since the install (1, 2, 3, 4, 11)
+    // runs: that one keeps its status.
     void onInstallHookLatestInfo(const QString &key, const QString &channelId, const QString &version,
                                  const QString &sizeText, const QStringList &reportedDesktops,
                                  const QMap<QString, StoreService::AppBriefInfo> &result, bool allowed);
