@@ -77,6 +77,8 @@ class TestBlocking : public QObject
 private:
     std::unique_ptr<StandinControl> m_daemon;
     std::unique_ptr<StandinControl> m_agent; // when the session bus has one
+    // Set by the registration whose session bus has no parental-control agent.
+    const bool m_withoutAgent = qEnvironmentVariableIsSet("WARELOFT_WITHOUT_AGENT");
     DbusMessageManager::ApprovalDone m_pendingApproval;
     int m_approvalAsks = 0;
 
@@ -95,9 +97,14 @@ private Q_SLOTS:
         StoreService::registerMetaTypes();
         m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
         QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
-        if (agentActivatable())
+        if (m_withoutAgent) {
+            QVERIFY2(!agentActivatable(), "this set-up has no parental-control agent, yet one is on the session bus");
+        } else {
+            QVERIFY2(agentActivatable(), "the parental-control agent is not activatable on the private session bus: "
+                                         "its service file is missing from the bus's service folder");
             m_agent = std::make_unique<StandinControl>(QString::fromLatin1(ChildrenGuardDbusInterface::kAgentService),
                                                        QDBusConnection::sessionBus());
+        }
         // These cases ask the daemon themselves; the daemon's reports of the
         // installs they start must not reach the hub in a later case.
         hub()->stop();
@@ -110,7 +117,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_daemon->reset());
         if (m_agent)
-            QVERIFY(m_agent->reset());
+            QVERIFY2(m_agent->reset(), qPrintable(m_agent->lastError()));
         store()->clearAllData();
         hub()->clear();
         // The session kind as a start link may force it.
@@ -413,10 +420,10 @@ private Q_SLOTS:
         QFETCH(Approval, approval);
         QFETCH(bool, sent);
         const bool agentRow = approval == Approval::AgentApproves || approval == Approval::AgentRefuses;
-        if (agentRow && !m_agent)
-            QSKIP("no parental-control agent on this session bus");
-        if (approval == Approval::NoAgent && m_agent)
-            QSKIP("a parental-control agent is on this session bus");
+        if (agentRow && m_withoutAgent)
+            QSKIP("for the set-up with the parental-control agent (tst_blocking)");
+        if (approval == Approval::NoAgent && !m_withoutAgent)
+            QSKIP("for the set-up without a parental-control agent (tst_blocking_noagent)");
         const QString key = QStringLiteral("paint:1");
         const bool scripted = approval == Approval::Approve || approval == Approval::Refuse;
         if (scripted || approval == Approval::NotAsked)

@@ -66,6 +66,8 @@ private:
     bool daemonActivatable() const;
     void writeHardwareFile(const QByteArray *content);
 
+    // Set by the registration that runs with nothing on the system bus.
+    const bool m_withoutDaemon = qEnvironmentVariableIsSet("WARELOFT_WITHOUT_DAEMON");
     QTemporaryDir m_root;
     std::unique_ptr<StandinControl> m_daemon;
     DbusSignalSender *m_sender = nullptr;
@@ -84,18 +86,22 @@ void TestDbusSignalSender::initTestCase()
     SystemPaths::setStagedRoot(m_root.path());
     StoreService::registerMetaTypes();
     m_hub = CSingleton<DbusSignalReceiverSig>::getInstace();
-    if (daemonActivatable())
-        m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
-    // The hub's start-up question is asked before the cases count calls.
-    if (m_daemon)
-        QVERIFY(m_daemon->waitForCall(QStringLiteral("GetAptOperationList")));
     m_sender = DbusSignalSender::instence();
+    if (m_withoutDaemon) {
+        QVERIFY2(!daemonActivatable(), "this set-up has nothing on the system bus, yet the stand-in daemon is there");
+        return;
+    }
+    QVERIFY2(daemonActivatable(), "the stand-in daemon is not activatable on the private system bus: "
+                                  "its service file is missing from the bus's service folder");
+    m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    // The hub's start-up question is asked before the cases count calls.
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("GetAptOperationList")));
 }
 
 void TestDbusSignalSender::init()
 {
     if (m_daemon)
-        m_daemon->reset();
+        QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
     writeHardwareFile(nullptr);
 }
 
@@ -182,8 +188,7 @@ void TestDbusSignalSender::commands_data()
 
 void TestDbusSignalSender::commands()
 {
-    if (!m_daemon)
-        QSKIP("no stand-in daemon on this bus");
+    QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
     QFETCH(Command, command);
     QFETCH(QString, method);
     QFETCH(QVariantList, args);
@@ -204,8 +209,7 @@ void TestDbusSignalSender::commands()
 
 void TestDbusSignalSender::installListKeepsOrder()
 {
-    if (!m_daemon)
-        QSKIP("no stand-in daemon on this bus");
+    QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
     const QList<StoreService::_AppBriefInfo> apps{record(QStringLiteral("c")), record(QStringLiteral("a")),
                                                   record(QStringLiteral("b"))};
     QList<std::shared_ptr<RecordingControl>> controls;
@@ -234,8 +238,7 @@ void TestDbusSignalSender::installListKeepsOrder()
 
 void TestDbusSignalSender::installMarksWaitingAndRefreshesDownloadList()
 {
-    if (!m_daemon)
-        QSKIP("no stand-in daemon on this bus");
+    QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
     DownLoadManager *list = DownLoadManager::getInstance(nullptr);
     StoreService::_AppBriefInfo listed = record(QStringLiteral("listed"), QStringLiteral("1.0"));
     list->addContent(listed, EmDownloadState(6));
@@ -257,8 +260,7 @@ void TestDbusSignalSender::installMarksWaitingAndRefreshesDownloadList()
 
 void TestDbusSignalSender::removeMarksWaitingForRemoval()
 {
-    if (!m_daemon)
-        QSKIP("no stand-in daemon on this bus");
+    QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
     RecordingControl control;
     control.setAppData(record(QStringLiteral("gone")));
 
@@ -288,8 +290,7 @@ void TestDbusSignalSender::hardwareFile_data()
 
 void TestDbusSignalSender::hardwareFile()
 {
-    if (!m_daemon)
-        QSKIP("no stand-in daemon on this bus");
+    QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
     QFETCH(QByteArray, content);
     QFETCH(bool, present);
     QFETCH(bool, askDaemon);
@@ -340,8 +341,7 @@ void TestDbusSignalSender::refusedCommandTurnsIntoFailure_data()
 
 void TestDbusSignalSender::refusedCommandTurnsIntoFailure()
 {
-    if (!m_daemon)
-        QSKIP("no stand-in daemon on this bus");
+    QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
     QFETCH(QString, method);
     QFETCH(Command, command);
     QFETCH(int, failure);
@@ -365,8 +365,7 @@ void TestDbusSignalSender::refusedCommandTurnsIntoFailure()
 
 void TestDbusSignalSender::lateRefusalKeepsDaemonStatus()
 {
-    if (!m_daemon)
-        QSKIP("no stand-in daemon on this bus");
+    QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
     const StoreService::_AppBriefInfo app = record(QStringLiteral("late"));
     m_daemon->scriptDelay(QStringLiteral("IntallPackage"), 200);
     m_daemon->scriptError(QStringLiteral("IntallPackage"), QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
@@ -390,8 +389,8 @@ void TestDbusSignalSender::lateRefusalKeepsDaemonStatus()
 
 void TestDbusSignalSender::noDaemon()
 {
-    if (m_daemon)
-        QSKIP("runs only with nothing on the system bus to answer");
+    if (!m_withoutDaemon)
+        QSKIP("for the set-up with nothing on the system bus (tst_dbussignalsender_nodaemon)");
     QElapsedTimer clock;
     clock.start();
     const StoreService::_AppBriefInfo app = record(QStringLiteral("nobody"));

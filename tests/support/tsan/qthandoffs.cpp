@@ -1,0 +1,342 @@
+// Linked into every test and stand-in program of the ThreadSanitizer build.
+//
+// Debian's Qt is not built with ThreadSanitizer, so the locks inside QtCore (a
+// thread's posted-event queue, the thread pool's queue, a thread's and a
+// future's state) are invisible to it and whatever is handed over through
+// them looks like a race. Each hand-off is shown to it here: a release on the
+// handing thread and an acquire on the taking one, on an address that stands
+// for the Qt lock that orders the two in fact, so no order is added that Qt
+// does not give. Qt functions are wrapped by defining them here: the program's
+// definition wins over QtCore's for calls from our code and from the other Qt
+// libraries, and forwards to QtCore's.
+#include <QCoreApplication>
+#include <QFutureInterfaceBase>
+#include <QThread>
+#include <QThreadPool>
+#include <QThreadStorage>
+#include <QtCore/private/qobject_p.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <dlfcn.h>
+#include <glib.h>
+#include <sanitizer/tsan_interface.h>
+#include <thread>
+
+namespace {
+
+template <typename Function>
+Function qtFunction(const char *mangledName)
+{
+    void *function = dlsym(RTLD_NEXT, mangledName);
+    if (!function)
+        qFatal("qthandoffs: no %s to wrap", mangledName);
+    return reinterpret_cast<Function>(function);
+}
+
+// One address per role of an object, so that its roles do not order each other.
+void *asReceiver(const QObject *object) { return const_cast<QObject *>(object); }
+void *asSender(const QObject *object) { return reinterpret_cast<char *>(asReceiver(object)) + 1; }
+void *asEnd(const QObject *threadOrPool) { return reinterpret_cast<char *>(asReceiver(threadOrPool)) + 2; }
+
+// Posted events. A thread delivers its posted events out of one queue under
+// that queue's lock, so a delivery acquires what was released on:
+// - the receiver, when it is known before posting (our queued calls and
+//   deleteLater, the bus library's events);
+// - the sender of a queued signal, on emitting and again once all its
+//   connections are served, after Qt copied the arguments;
+// - the receiving thread's glib main context, which Qt wakes once an event is
+//   queued, for the events Qt posts by itself.
+void *ownQueue()
+{
+    GMainContext *context = g_main_context_get_thread_default();
+    return context ? context : g_main_context_default();
+}
+
+// Hand-offs whose last release comes after Qt has queued the event (a queued
+// signal's copies of its arguments, a future's end): how many are under way,
+// in all threads and in this one, by key. The receiving side waits for them,
+// but never for long, as the handing thread may be running a slot that waits
+// for the receiving one.
+constexpr std::size_t kSlots = 1024;
+std::array<std::atomic<int>, kSlots> g_underWay;
+thread_local std::array<int, kSlots> t_underWay;
+
+std::size_t slotOf(const void *key)
+{
+    return (quintptr(key) >> 4) % kSlots;
+}
+
+void beginHandOff(const void *key)
+{
+    ++t_underWay[slotOf(key)];
+    g_underWay[slotOf(key)].fetch_add(1, std::memory_order_relaxed);
+}
+
+void endHandOff(const void *key)
+{
+    --t_underWay[slotOf(key)];
+    g_underWay[slotOf(key)].fetch_sub(1, std::memory_order_relaxed);
+}
+
+void waitForHandOffs(const void *key)
+{
+    const std::size_t slot = slotOf(key);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (g_underWay[slot].load(std::memory_order_relaxed) > t_underWay[slot]
+           && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+}
+
+const char g_futures = 0; // the key of all futures' ends
+
+void onSignalBegin(QObject *sender, int, void **)
+{
+    __tsan_release(asSender(sender));
+    beginHandOff(sender);
+}
+
+void onSignalEnd(QObject *sender, int)
+{
+    __tsan_release(asSender(sender));
+    endHandOff(sender);
+}
+
+// Whether a queued call carries copies of its arguments: not a blocking call
+// (which uses the emitter's own) nor the bus library's. The types follow them.
+bool carriesCopies(QEvent *event)
+{
+    auto *call = dynamic_cast<QMetaCallEvent *>(event);
+    return call && reinterpret_cast<void **>(call->types()) - call->args() > 1;
+}
+
+bool acquireOnDelivery(void **data)
+{
+    auto *receiver = static_cast<QObject *>(data[0]);
+    auto *event = static_cast<QEvent *>(data[1]);
+    __tsan_acquire(asReceiver(receiver));
+    if (event->type() == QEvent::MetaCall) {
+        if (const QObject *sender = static_cast<QAbstractMetaCallEvent *>(event)->sender()) {
+            if (carriesCopies(event))
+                waitForHandOffs(sender);
+            __tsan_acquire(asSender(sender));
+        }
+    } else if (event->type() == QEvent::FutureCallOut) {
+        waitForHandOffs(&g_futures);
+    }
+    __tsan_acquire(ownQueue());
+    return false; // deliver the event as usual
+}
+
+// The events still queued when the application ends are destroyed undelivered.
+void acquireOwnQueue()
+{
+    __tsan_acquire(ownQueue());
+}
+
+QSignalSpyCallbackSet g_signalCallbacks{onSignalBegin, nullptr, onSignalEnd, nullptr};
+
+[[maybe_unused]] const bool g_registered = [] {
+    qt_register_signal_spy_callbacks(&g_signalCallbacks);
+    qAddPostRoutine(acquireOwnQueue);
+    return QInternal::registerCallback(QInternal::EventNotifyCallback, acquireOnDelivery);
+}();
+
+// A thread's end, released on its way out (after its deferred deletions and
+// thread storage, before QThread::wait returns); the events still queued for
+// it are destroyed next.
+struct EndOfThread
+{
+    QThread *thread;
+    ~EndOfThread()
+    {
+        __tsan_release(asEnd(thread));
+        acquireOwnQueue();
+    }
+};
+
+// The plain QThreads our code started that still run. When the application
+// ends, nothing stops the client's jobs (the hub's start-up job may still be
+// asking the daemon), and they would go on into Qt's destruction: a fault of
+// the exit that is not a race of the code under test. Their loops are ended
+// and waited for before Qt tears down.
+std::array<std::atomic<QThread *>, 256> g_running;
+
+void stopRunningThreads()
+{
+    for (std::atomic<QThread *> &slot : g_running) {
+        if (QThread *thread = slot.load(std::memory_order_relaxed)) {
+            thread->quit();
+            thread->wait(QDeadlineTimer(5000));
+        }
+    }
+}
+
+void trackRunning(QThread *thread)
+{
+    static const bool stopAtEnd = (qAddPostRoutine(stopRunningThreads), true);
+    Q_UNUSED(stopAtEnd);
+    for (std::atomic<QThread *> &slot : g_running) {
+        QThread *empty = nullptr;
+        if (slot.compare_exchange_strong(empty, thread, std::memory_order_relaxed))
+            return;
+    }
+}
+
+void untrackRunning(QThread *thread)
+{
+    for (std::atomic<QThread *> &slot : g_running) {
+        QThread *tracked = thread;
+        if (slot.compare_exchange_strong(tracked, nullptr, std::memory_order_relaxed))
+            return;
+    }
+}
+
+class ThreadEnds : public QObject
+{
+public:
+    void onFinished()
+    {
+        untrackRunning(QThread::currentThread());
+        m_ends.setLocalData(new EndOfThread{QThread::currentThread()});
+    }
+
+private:
+    QThreadStorage<EndOfThread *> m_ends;
+};
+
+ThreadEnds &threadEnds()
+{
+    static ThreadEnds ends;
+    return ends;
+}
+
+// A task on a pool, released when queued and acquired when it starts on the
+// wrapper that carries it through the pool's queue; its end is released for
+// waitForDone.
+class PoolTask : public QRunnable
+{
+public:
+    PoolTask(QThreadPool *pool, QRunnable *task)
+        : m_pool(pool)
+        , m_task(task)
+        , m_owned(task->autoDelete())
+    {
+        __tsan_release(this);
+    }
+
+    ~PoolTask() override
+    {
+        if (m_owned)
+            delete m_task; // cleared from the queue before it ran
+    }
+
+    void run() override
+    {
+        __tsan_acquire(this);
+        m_task->run();
+        if (m_owned)
+            delete m_task;
+        m_task = nullptr;
+        __tsan_release(asEnd(m_pool));
+    }
+
+private:
+    QThreadPool *m_pool;
+    QRunnable *m_task;
+    bool m_owned;
+};
+
+} // namespace
+
+extern "C" void g_main_context_wakeup(GMainContext *context)
+{
+    static const auto next = qtFunction<void (*)(GMainContext *)>("g_main_context_wakeup");
+    __tsan_release(context ? context : g_main_context_default());
+    next(context);
+}
+
+void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
+{
+    static const auto next =
+        qtFunction<void (*)(QObject *, QEvent *, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    if (receiver)
+        __tsan_release(asReceiver(receiver));
+    next(receiver, event, priority);
+}
+
+bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type, void *ret)
+{
+    static const auto next = qtFunction<bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    if (object)
+        __tsan_release(asReceiver(object));
+    return next(object, slot, type, ret);
+}
+
+void QObject::deleteLater()
+{
+    static const auto next = qtFunction<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
+    __tsan_release(asReceiver(this));
+    next(this);
+}
+
+void QThread::start(Priority priority)
+{
+    static const auto next = qtFunction<void (*)(QThread *, Priority)>("_ZN7QThread5startENS_8PriorityE");
+    connect(this, &QThread::finished, &threadEnds(), &ThreadEnds::onFinished,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    if (metaObject() == &QThread::staticMetaObject && !isRunning())
+        trackRunning(this);
+    next(this, priority);
+}
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto next = qtFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = next(this, deadline);
+    if (ended)
+        __tsan_acquire(asEnd(this));
+    return ended;
+}
+
+void QThreadPool::start(QRunnable *runnable, int priority)
+{
+    static const auto next =
+        qtFunction<void (*)(QThreadPool *, QRunnable *, int)>("_ZN11QThreadPool5startEP9QRunnablei");
+    next(this, runnable ? new PoolTask(this, runnable) : nullptr, priority);
+}
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    if (functionToRun)
+        start(QRunnable::create(std::move(functionToRun)), priority);
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    static const auto next = qtFunction<bool (*)(QThreadPool *, int)>("_ZN11QThreadPool11waitForDoneEi");
+    const bool done = next(this, msecs);
+    if (done)
+        __tsan_acquire(asEnd(this));
+    return done;
+}
+
+// A future's end. Its mutex stands for its state; the inline code that reads
+// its results locks that mutex as well.
+void QFutureInterfaceBase::reportFinished()
+{
+    static const auto next = qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    __tsan_release(&mutex());
+    beginHandOff(&g_futures);
+    next(this); // tells the watchers, through their thread's queue
+    endHandOff(&g_futures);
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    static const auto next = qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    next(this);
+    __tsan_acquire(&mutex());
+}
