@@ -156,49 +156,11 @@ struct EndOfThread
     }
 };
 
-// The plain QThreads our code started that still run. When the application
-// ends, nothing stops the client's jobs (the hub's start-up job may still be
-// asking the daemon), and they would go on into Qt's destruction: a fault of
-// the exit that is not a race of the code under test. Their loops are ended
-// and waited for before Qt tears down.
-std::array<std::atomic<QThread *>, 256> g_running;
-
-void stopRunningThreads()
-{
-    for (std::atomic<QThread *> &slot : g_running) {
-        if (QThread *thread = slot.load(std::memory_order_relaxed)) {
-            thread->quit();
-            thread->wait(QDeadlineTimer(5000));
-        }
-    }
-}
-
-void trackRunning(QThread *thread)
-{
-    static const bool stopAtEnd = (qAddPostRoutine(stopRunningThreads), true);
-    Q_UNUSED(stopAtEnd);
-    for (std::atomic<QThread *> &slot : g_running) {
-        QThread *empty = nullptr;
-        if (slot.compare_exchange_strong(empty, thread, std::memory_order_relaxed))
-            return;
-    }
-}
-
-void untrackRunning(QThread *thread)
-{
-    for (std::atomic<QThread *> &slot : g_running) {
-        QThread *tracked = thread;
-        if (slot.compare_exchange_strong(tracked, nullptr, std::memory_order_relaxed))
-            return;
-    }
-}
-
 class ThreadEnds : public QObject
 {
 public:
     void onFinished()
     {
-        untrackRunning(QThread::currentThread());
         m_ends.setLocalData(new EndOfThread{QThread::currentThread()});
     }
 
@@ -287,8 +249,6 @@ void QThread::start(Priority priority)
     static const auto next = qtFunction<void (*)(QThread *, Priority)>("_ZN7QThread5startENS_8PriorityE");
     connect(this, &QThread::finished, &threadEnds(), &ThreadEnds::onFinished,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-    if (metaObject() == &QThread::staticMetaObject && !isRunning())
-        trackRunning(this);
     next(this, priority);
 }
 
