@@ -1,11 +1,16 @@
 #pragma once
 
 #include "common/csingleton.h"
+#include "common/utils.h"
 #include "controls/appcontrolbasewidget.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -42,6 +47,39 @@ inline StoreService::_AppBriefInfo makeRecord(const QString &key, const QString 
     record.package_name = key;
     record.package_version = version;
     return record;
+}
+
+// The record an application entry installs from: a "deb" named after its
+// package.
+inline StoreService::_AppBriefInfo makeOffer(const QString &key, const QString &version = QStringLiteral("3.1"))
+{
+    StoreService::_AppBriefInfo app = makeRecord(key, version);
+    app.name = Utils::ensurePackageName(key);
+    app.pkgInstallMode = 1;
+    return app;
+}
+
+// One package of the stand-in daemon's fixture that it can install, at 3.1.
+inline QJsonObject availablePackage(const QString &key, qint64 downloadSize, qint64 installedSize,
+                                    const QStringList &desktopFiles)
+{
+    return QJsonObject{
+        {QStringLiteral("package"), key},
+        {QStringLiteral("version"), QStringLiteral("3.1")},
+        {QStringLiteral("downloadSize"), downloadSize},
+        {QStringLiteral("installedSize"), installedSize},
+        {QStringLiteral("desktopFiles"), QJsonArray::fromStringList(desktopFiles)},
+        {QStringLiteral("channel"), QString()},
+        {QStringLiteral("record"), QJsonObject{{QStringLiteral("name"), Utils::ensurePackageName(key)},
+                                               {QStringLiteral("id"), QStringLiteral("app-") + key}}},
+    };
+}
+
+// The stand-in daemon's fixture text of those packages.
+inline QString availableFixture(const QJsonArray &available)
+{
+    const QJsonObject fixture{{QStringLiteral("available"), available}};
+    return QString::fromUtf8(QJsonDocument(fixture).toJson(QJsonDocument::Compact));
 }
 
 } // namespace HubFixtures

@@ -98,7 +98,6 @@ private Q_SLOTS:
     void everyCallbackReadTheHub();
 
 private:
-    StoreService::_AppBriefInfo offered(const QString &key, const QString &version = QStringLiteral("3.1")) const;
     QString desktopFileOf(const QString &key) const;
     // A control of `key` that reads the hub from both of its hooks and,
     // from its status hook, hands its record to the package's other controls.
@@ -135,32 +134,10 @@ void TestHubCallbacks::init()
 {
     QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
     QJsonArray available;
-    for (const QString &key : {kEditor, kPlayer}) {
-        available.append(QJsonObject{
-            {QStringLiteral("package"), key},
-            {QStringLiteral("version"), QStringLiteral("3.1")},
-            {QStringLiteral("downloadSize"), 800000},
-            {QStringLiteral("installedSize"), 2400000},
-            {QStringLiteral("desktopFiles"), QJsonArray{desktopFileOf(key)}},
-            {QStringLiteral("channel"), QString()},
-            {QStringLiteral("record"), QJsonObject{{QStringLiteral("name"), Utils::ensurePackageName(key)},
-                                                   {QStringLiteral("id"), QStringLiteral("app-") + key}}},
-        });
-    }
-    const QJsonObject fixture{{QStringLiteral("available"), available}};
-    QVERIFY2(m_daemon->loadPackages(QString::fromUtf8(QJsonDocument(fixture).toJson(QJsonDocument::Compact))),
-             qPrintable(m_daemon->lastError()));
+    for (const QString &key : {kEditor, kPlayer})
+        available.append(availablePackage(key, 800000, 2400000, {desktopFileOf(key)}));
+    QVERIFY2(m_daemon->loadPackages(availableFixture(available)), qPrintable(m_daemon->lastError()));
     QVERIFY(m_daemon->setStepInterval(5));
-}
-
-StoreService::_AppBriefInfo TestHubCallbacks::offered(const QString &key, const QString &version) const
-{
-    StoreService::_AppBriefInfo app;
-    app.package_name = key;
-    app.package_version = version;
-    app.name = Utils::ensurePackageName(key);
-    app.pkgInstallMode = 1;
-    return app;
 }
 
 QString TestHubCallbacks::desktopFileOf(const QString &key) const
@@ -189,7 +166,7 @@ std::unique_ptr<RecordingControl> TestHubCallbacks::readingControl(const QString
         *notifying = false;
         ++m_hookReads;
     });
-    control->setAppData(offered(key));
+    control->setAppData(makeOffer(key));
     return control;
 }
 
@@ -205,14 +182,14 @@ void TestHubCallbacks::installUpdateAndRemoval()
     auto first = readingControl(kEditor);
     auto second = readingControl(kEditor);
 
-    DbusSignalSender::instence()->emitInstallAppSignal(offered(kEditor));
+    DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kEditor));
     waitForStatus(*first, AppControlBaseWidget::Installed);
     QCOMPARE(second->status(), int(AppControlBaseWidget::Installed));
 
     // The catalogue offers a newer version; the update runs like an install.
-    store()->addUpdateableAppMapItem(kEditor, offered(kEditor, QStringLiteral("3.2")));
+    store()->addUpdateableAppMapItem(kEditor, makeOffer(kEditor, QStringLiteral("3.2")));
     QCOMPARE(first->status(), int(AppControlBaseWidget::UpdateAvailable));
-    DbusSignalSender::instence()->emitUpgradePackgeSignal(offered(kEditor, QStringLiteral("3.2")));
+    DbusSignalSender::instence()->emitUpgradePackgeSignal(makeOffer(kEditor, QStringLiteral("3.2")));
     waitForStatus(*first, AppControlBaseWidget::Installed);
 
     DbusSignalSender::instence()->emitRemoveAppSignal(kEditor, QStringLiteral("editor"));
@@ -226,14 +203,14 @@ void TestHubCallbacks::failuresAndRecovery()
     auto control = readingControl(kEditor);
 
     QVERIFY(m_daemon->failInstall(kEditor, QStringLiteral("download")));
-    DbusSignalSender::instence()->emitInstallAppSignal(offered(kEditor));
+    DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kEditor));
     waitForStatus(*control, AppControlBaseWidget::DownloadFailed);
 
     QVERIFY(m_daemon->failInstall(kEditor, QStringLiteral("install")));
-    DbusSignalSender::instence()->emitRecoveryDownloadSignal(offered(kEditor));
+    DbusSignalSender::instence()->emitRecoveryDownloadSignal(makeOffer(kEditor));
     waitForStatus(*control, AppControlBaseWidget::InstallFailed);
 
-    DbusSignalSender::instence()->emitRecoveryDownloadSignal(offered(kEditor));
+    DbusSignalSender::instence()->emitRecoveryDownloadSignal(makeOffer(kEditor));
     waitForStatus(*control, AppControlBaseWidget::Installed);
 }
 
@@ -242,7 +219,7 @@ void TestHubCallbacks::pausedOperationRestoredOnReturn()
     const Watchdog watchdog(60s, "restore on this user's return with reading callbacks");
     auto control = readingControl(kPlayer);
     QVERIFY(m_daemon->setStepInterval(200));
-    DbusSignalSender::instence()->emitInstallAppSignal(offered(kPlayer));
+    DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kPlayer));
     waitForStatus(*control, AppControlBaseWidget::Downloading);
     DbusSignalSender::instence()->emitPauseDownloadSignal(kPlayer);
     waitForStatus(*control, AppControlBaseWidget::Paused);
@@ -277,7 +254,7 @@ void TestHubCallbacks::installKeepsTheEventLoopTurning()
     heartbeat.start();
 
     UploadLogServiceManager::instance()->clearQueuedTasks();
-    DbusSignalSender::instence()->emitInstallAppSignal(offered(kPlayer));
+    DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kPlayer));
     waitForStatus(*control, AppControlBaseWidget::Installed);
     // The install report goes out once the late answer is in.
     const auto installReported = []() {

@@ -60,7 +60,6 @@ private Q_SLOTS:
     void unshownPackageOperationAskedOnce();
 
 private:
-    StoreService::_AppBriefInfo offered(const QString &key) const;
     QString desktopFileOf(const QString &key) const;
     void writeDesktopFile(const QString &key);
     // Installs through the manager and waits for a final status of the control.
@@ -96,33 +95,12 @@ void TestHubProgressInstall::init()
 {
     QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
     QJsonArray available;
-    for (const QString &key : std::as_const(m_keys)) {
-        available.append(QJsonObject{
-            {QStringLiteral("package"), key},
-            {QStringLiteral("version"), QStringLiteral("3.1")},
-            {QStringLiteral("downloadSize"), kDownloadSize},
-            {QStringLiteral("installedSize"), kInstalledSize},
-            // The last package brings no desktop file.
-            {QStringLiteral("desktopFiles"), key == m_keys.constLast() ? QJsonArray() : QJsonArray{desktopFileOf(key)}},
-            {QStringLiteral("channel"), QString()},
-            {QStringLiteral("record"), QJsonObject{{QStringLiteral("name"), Utils::ensurePackageName(key)},
-                                                   {QStringLiteral("id"), QStringLiteral("app-") + key}}},
-        });
-    }
-    const QJsonObject fixture{{QStringLiteral("available"), available}};
-    QVERIFY2(m_daemon->loadPackages(QString::fromUtf8(QJsonDocument(fixture).toJson(QJsonDocument::Compact))),
-             qPrintable(m_daemon->lastError()));
+    // The last package brings no desktop file.
+    for (const QString &key : std::as_const(m_keys))
+        available.append(availablePackage(key, kDownloadSize, kInstalledSize,
+                                          key == m_keys.constLast() ? QStringList() : QStringList{desktopFileOf(key)}));
+    QVERIFY2(m_daemon->loadPackages(availableFixture(available)), qPrintable(m_daemon->lastError()));
     QVERIFY(m_daemon->setStepInterval(5));
-}
-
-StoreService::_AppBriefInfo TestHubProgressInstall::offered(const QString &key) const
-{
-    StoreService::_AppBriefInfo app;
-    app.package_name = key;
-    app.package_version = QStringLiteral("3.1");
-    app.name = Utils::ensurePackageName(key);
-    app.pkgInstallMode = 1;
-    return app;
 }
 
 QString TestHubProgressInstall::desktopFileOf(const QString &key) const
@@ -205,10 +183,10 @@ void TestHubProgressInstall::installReachesInstalled()
 {
     const QString key = m_keys.at(0);
     RecordingControl control;
-    control.setAppData(offered(key));
+    control.setAppData(makeOffer(key));
     QSignalSpy cards(hub(), &DbusSignalReceiverSig::appManagerCardItemUpdate);
 
-    install(control, offered(key), AppControlBaseWidget::Installed);
+    install(control, makeOffer(key), AppControlBaseWidget::Installed);
     checkInstalled(control, key);
 
     // The install hook confirms it against the catalogue: still installed.
@@ -242,10 +220,10 @@ void TestHubProgressInstall::failedOperationThenRetry()
 
     const QString key = phase == QLatin1String("download") ? m_keys.at(1) : m_keys.at(2);
     RecordingControl control;
-    control.setAppData(offered(key));
+    control.setAppData(makeOffer(key));
     QVERIFY(m_daemon->failInstall(key, phase));
 
-    install(control, offered(key), failedStatus);
+    install(control, makeOffer(key), failedStatus);
     const AppStatus failed = hub()->currentStatus(key);
     QCOMPARE(failed.status, failedStatus);
     QCOMPARE(failed.errorCode, errorCode);
@@ -265,7 +243,7 @@ void TestHubProgressInstall::failedOperationThenRetry()
     }
 
     // The failure was scripted once: the retry installs.
-    install(control, offered(key), AppControlBaseWidget::Installed);
+    install(control, makeOffer(key), AppControlBaseWidget::Installed);
     checkInstalled(control, key);
 }
 
@@ -273,10 +251,10 @@ void TestHubProgressInstall::installWithNothingToOpen()
 {
     const QString key = m_keys.constLast();
     RecordingControl control;
-    control.setAppData(offered(key));
+    control.setAppData(makeOffer(key));
     QSignalSpy cards(hub(), &DbusSignalReceiverSig::appManagerCardItemUpdate);
 
-    install(control, offered(key), AppControlBaseWidget::InstalledCantOpen);
+    install(control, makeOffer(key), AppControlBaseWidget::InstalledCantOpen);
     const AppStatus final = hub()->currentStatus(key);
     QCOMPARE(final.status, 13);
     QCOMPARE(final.bytes, kInstalledSize);
