@@ -69,8 +69,8 @@ void attachWindow(WareloftAppliction &app, WareLoftMainwindow &window)
 
 int runEventLoop(WareloftAppliction &app)
 {
-    wakeSessionDaemon();
     const QuitOnSignal quitOnSignal;
+    wakeSessionDaemon();
     const int result = QCoreApplication::exec();
     // The window goes next; no event may reach it on its way out.
     app.setMainWindow(nullptr);

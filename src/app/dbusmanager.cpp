@@ -148,7 +148,6 @@ void DBusManager::openBusinessUri(QString iUrl, bool isAlwayson)
         return;
     const QString address = businessAddress(iUrl);
     const PageRequests::BufferType type = isAlwayson ? PageRequests::KeptWhileFresh : PageRequests::NotKept;
-    qCInfo(logMain()).noquote() << "Open business uri:" << address << int(type);
     PageRequests::openPage(address, type);
 }
 

@@ -14,7 +14,7 @@ void PageRequests::setStartSource(const QString &source, const QString &address)
 
 void PageRequests::openPage(const QString &address, BufferType type)
 {
-    qCDebug(logMain()) << "Open page:" << address << int(type);
+    qCInfo(logMain()).noquote() << "Page request:" << address << int(type);
 }
 
 bool PageRequests::isSafeAddress(const QString &address)

@@ -1,5 +1,7 @@
 #include "services/webclientbase.h"
 
+#include "common/logging.h"
+
 #include <QThread>
 
 WebClientBase::WebClientBase(const QString &threadName, QObject *parent)
@@ -21,6 +23,7 @@ void WebClientBase::start()
     m_thread->setObjectName(m_threadName);
     moveToThread(m_thread);
     m_thread->start(QThread::InheritPriority);
+    qCDebug(logMain()) << "Worker thread started:" << m_threadName;
 }
 
 void WebClientBase::stop()
