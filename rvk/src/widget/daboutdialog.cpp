@@ -56,15 +56,17 @@ void DAboutDialog::initUI()
     m_closeButton->setFixedSize(32, 32);
     m_closeButton->setVisible(m_ownFrame);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
-    auto *top = new QHBoxLayout;
-    top->addStretch();
-    top->addWidget(m_closeButton);
-    if (m_ownFrame)
+    if (m_ownFrame) {
+        auto *top = new QHBoxLayout;
+        top->addStretch();
+        top->addWidget(m_closeButton);
         layout->addLayout(top);
+    }
 
     m_iconLabel = new QLabel(this);
     m_iconLabel->setAlignment(Qt::AlignCenter);
     m_iconLabel->setFixedHeight(kIconSize);
+    m_iconLabel->hide();
     m_nameLabel = new QLabel(this);
     m_nameLabel->setAccessibleName(QStringLiteral("DAboutDialogChildNameLabel"));
     m_nameLabel->setAlignment(Qt::AlignCenter);
@@ -115,6 +117,8 @@ void DAboutDialog::setProductIcon(const QIcon &icon)
 {
     m_icon = icon;
     m_iconLabel->setPixmap(icon.pixmap(kIconSize, kIconSize));
+    // Without a theme icon the dialog closes up instead of leaving a gap.
+    m_iconLabel->setVisible(!icon.isNull());
 }
 
 void DAboutDialog::setProductName(const QString &name)
