@@ -76,10 +76,9 @@ DBusManager::Registration DBusManager::registerDBus(QDBusConnection bus)
         qCWarning(logMain()) << "Register dbus failed:" << reply.error().message();
         return Registration::Failed;
     }
-    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        qCDebug(logMain()) << "Bus name owned by another client:" << kWareLoftDbusService;
+    // Taken is no failure: a background start then ends without a word.
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered)
         return Registration::NameTaken;
-    }
     return Registration::Registered;
 }
 

@@ -75,6 +75,8 @@ void TestStartup::initTestCase()
         m_environment.insert(QString::fromLatin1(variable), folder);
     }
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Every line of the client, debug included, so that a silent start is seen to be silent.
+    m_environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.orvane.*=true"));
     m_plugin = std::make_unique<StandinControl>(QLatin1String(kWareloftSessionDaemonServiceName),
                                                 QDBusConnection::sessionBus());
     QVERIFY2(m_plugin->clearCalls(), qPrintable(m_plugin->lastError()));
@@ -184,10 +186,9 @@ void TestStartup::secondBackgroundStartExitsSilently()
 
     QString log;
     QCOMPARE(secondStart({QStringLiteral("-b"), link(QStringLiteral("tab%2Fupdate"))}, &log), 0);
-    QVERIFY2(!log.contains(QLatin1String("[Warning]")) && !log.contains(QLatin1String("[Critical]")),
-             qPrintable(log));
+    QVERIFY2(!log.contains(QLatin1String("com.orvane.ware-loft.client")), qPrintable(log));
     QCOMPARE(secondStart({QStringLiteral("--background")}, &log), 0);
-    QVERIFY2(!log.contains(QLatin1String("[Warning]")), qPrintable(log));
+    QVERIFY2(!log.contains(QLatin1String("com.orvane.ware-loft.client")), qPrintable(log));
 
     QCOMPARE(secondStart({}), 0);
     QVERIFY(m_first->waitForLog(kRaised));
