@@ -79,7 +79,8 @@ int runEventLoop(WareloftAppliction &app)
 
 int noBus()
 {
-    qCCritical(logMain()) << "Cannot start: no session bus to claim" << kWareLoftDbusService << "on";
+    qCCritical(logMain()).noquote() << "Cannot start: no session bus, or the bus refused the name"
+                                    << kWareLoftDbusService;
     return 1;
 }
 
