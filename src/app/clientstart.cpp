@@ -119,7 +119,7 @@ int runInForeground(WareloftAppliction &app, const StartOptions &options)
     attachWindow(app, window);
     window.show();
     if (!address.trimmed().isEmpty())
-        PageRequests::openPage(address, PageRequests::NotKept);
+        PageRequests::openPage(address, PageNotKept);
     return runEventLoop(app);
 }
 

@@ -137,7 +137,7 @@ void DBusManager::newInstence()
 void DBusManager::openInstalledNecessaryPage()
 {
     Q_EMIT activeWindow();
-    PageRequests::openPage(QStringLiteral("tab/appHot"), PageRequests::KeptWhileFresh);
+    PageRequests::openPage(QStringLiteral("tab/appHot"), PageKeptTimed);
 }
 
 void DBusManager::openBusinessUri(QString iUrl, bool isAlwayson)
@@ -146,7 +146,7 @@ void DBusManager::openBusinessUri(QString iUrl, bool isAlwayson)
     if (!PageRequests::isSafeAddress(iUrl))
         return;
     const QString address = businessAddress(iUrl);
-    const PageRequests::BufferType type = isAlwayson ? PageRequests::KeptWhileFresh : PageRequests::NotKept;
+    const PageBufferType type = isAlwayson ? PageKeptTimed : PageNotKept;
     PageRequests::openPage(address, type);
 }
 

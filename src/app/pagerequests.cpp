@@ -2,18 +2,20 @@
 
 #include "common/logging.h"
 #include "common/pageaddress.h"
-
-// The page router is not part of the program yet: the requests are logged
-// and go no further.
+#include "common/storeservice_page.h"
+#include "routing/urlmanager.h"
 
 void PageRequests::setStartSource(const QString &source, const QString &address)
 {
-    qCDebug(logMain()) << "Start source:" << source << "for" << address;
+    if (UrlManager *router = UrlManager::instance())
+        router->setCurrentUrl(source, address);
 }
 
-void PageRequests::openPage(const QString &address, BufferType type)
+void PageRequests::openPage(const QString &address, PageBufferType type)
 {
     qCInfo(logMain()).noquote() << "Page request:" << address << int(type);
+    if (UrlManager *router = UrlManager::instance())
+        router->createPage(address, type, nullptr, false, StoreService::_WebGameInfo());
 }
 
 bool PageRequests::isSafeAddress(const QString &address)

@@ -2,6 +2,7 @@
 #include "app/dbusmanager.h"
 #include "dbus/accountproxy.h"
 #include "messagecapture.h"
+#include "routing/urlmanager.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -253,9 +254,14 @@ void TestClientBus::openBusinessUri()
     QFETCH(QStringList, opened);
     QSignalSpy raised(DBusManager::instance(), &DBusManager::activeWindow);
     MessageCapture capture;
+    const QString before = UrlManager::instance()->getCurrentUrl();
     DBusManager::instance()->openBusinessUri(address, isAlwayson);
     QCOMPARE(raised.size(), 1);
     QCOMPARE(pageRequests(capture), opened);
+    // Before the navigation has arrived the router holds the request back
+    // and answers it as the current address.
+    const QString expected = opened.isEmpty() ? before : opened.first().section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(UrlManager::instance()->getCurrentUrl(), expected);
 }
 
 void TestClientBus::busCallsRaiseAndOpen_data()
