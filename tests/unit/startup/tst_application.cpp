@@ -302,7 +302,7 @@ void TestApplication::purge()
 
 void TestApplication::teardownInOrder()
 {
-    StandinControl daemon(QString::fromLatin1(kDaemonService));
+    StandinControl daemon(kWareloftDaemonServiceName);
     QVERIFY2(daemon.reset(), qPrintable(daemon.lastError()));
 
     QStringList order;
