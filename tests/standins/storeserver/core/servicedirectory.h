@@ -1,0 +1,36 @@
+#pragma once
+
+#include "routetable.h"
+
+#include <QString>
+
+class Catalogue;
+
+// What the services of the server share.
+struct ServiceContext
+{
+    const Catalogue &catalogue;
+    QString picturesDir;
+};
+
+using ServiceInstaller = void (*)(RouteTable &routes, const ServiceContext &context);
+
+// Every service of the server puts its routes into the table through one of these,
+// declared at file scope in its own source file:
+//
+//     static const ServiceRegistration registration("comments", &installCommentRoutes);
+//
+// so that a new service is a new file under services/.
+class ServiceRegistration
+{
+public:
+    ServiceRegistration(const char *name, ServiceInstaller installer);
+};
+
+namespace ServiceDirectory {
+
+// Installs every registered service, in the order of their names.
+void installAll(RouteTable &routes, const ServiceContext &context);
+QStringList names();
+
+} // namespace ServiceDirectory
