@@ -191,8 +191,12 @@ void TestStoreServerCatalogue::navigationHasItsTabsAndDetailAddress()
 
 void TestStoreServerCatalogue::homePageHoldsEveryCardTypeAcrossItsPages()
 {
-    // every code the card reader gives a slot
-    const QList<int> known{1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 28, 29, 30, 32, 33, 34, 35, 36};
+    // Every code the card reader gives a slot, but the three that turn a
+    // page into the category, list or education-cloud page: those lead
+    // their own pages.
+    const QList<int> known{1, 2, 3, 4, 5, 6, 8, 10, 12, 13, 14, 15, 16, 18, 19, 20, 28, 29, 32, 33, 34, 35, 36};
+    QCOMPARE(cardType(cardsOf(get(kTab + QStringLiteral("tab/category"))).first()), 7);
+    QCOMPARE(cardType(cardsOf(get(kTab + QStringLiteral("tab/eduCloud"))).first()), 30);
     QSet<int> seen;
     int cards = 0;
     for (int page = 1;; ++page) {
