@@ -1,5 +1,6 @@
 #include "common/storeservice.h"
 
+#include "common/jsonfields.h"
 #include "common/logging.h"
 #include "common/storeservice_comment.h"
 #include "common/storeenums.h"
@@ -8,73 +9,18 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QVariant>
-
-#include <cmath>
 
 namespace StoreService {
 
-namespace {
-
-// A whole number in int range, else 0 (strings, booleans, null, fractions).
-int readInt(const QJsonValue &value)
-{
-    return value.toInt(0);
-}
-
-// A JSON number or a string of decimal digits, else 0.
-qint64 readInt64(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toVariant().toLongLong();
-    if (!value.isDouble())
-        return 0;
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
-    // A fraction: only convert what a 64-bit integer can hold.
-    const double number = variant.toDouble();
-    if (!std::isfinite(number) || std::fabs(number) >= 9.2e18)
-        return 0;
-    return variant.toLongLong();
-}
-
-// A JSON string, else empty.
-QString readString(const QJsonValue &value)
-{
-    return value.toString();
-}
-
-void readInt(const QJsonObject &obj, const char *key, int &field)
-{
-    const auto it = obj.constFind(QLatin1String(key));
-    if (it != obj.constEnd())
-        field = readInt(*it);
-}
-
-void readInt64(const QJsonObject &obj, const char *key, qint64 &field)
-{
-    const auto it = obj.constFind(QLatin1String(key));
-    if (it != obj.constEnd())
-        field = readInt64(*it);
-}
-
-void readString(const QJsonObject &obj, const char *key, QString &field)
-{
-    const auto it = obj.constFind(QLatin1String(key));
-    if (it != obj.constEnd())
-        field = readString(*it);
-}
-
-} // namespace
+using JsonFields::read;
 
 void _ChannelPkg::fromJsonObject(const QJsonObject &obj)
 {
-    readString(obj, "pkgVer", pkgVer);
-    readString(obj, "pkgChannel", pkgChannel);
-    readString(obj, "pkgDlUrl", pkgDlUrl);
-    readInt64(obj, "pkgSize", pkgSize);
-    readString(obj, "pkgSha256", pkgSha256);
+    read(obj, QLatin1String("pkgVer"), pkgVer);
+    read(obj, QLatin1String("pkgChannel"), pkgChannel);
+    read(obj, QLatin1String("pkgDlUrl"), pkgDlUrl);
+    read(obj, QLatin1String("pkgSize"), pkgSize);
+    read(obj, QLatin1String("pkgSha256"), pkgSha256);
 }
 
 QMap<QString, _ChannelPkg> _ChannelPkg::parseChannelPkgJsonStr(const QString &text)
@@ -117,43 +63,43 @@ _AppBriefInfo::_AppBriefInfo(const QJsonObject &obj)
 
 void _AppBriefInfo::fromJsonObject(const QJsonObject &obj)
 {
-    readInt(obj, "number", number);
-    readString(obj, "id", id);
-    readString(obj, "uri", uri);
-    readInt(obj, "appid", appid);
-    readInt64(obj, "file_size", file_size);
-    readString(obj, "package_name", package_name);
-    readString(obj, "package_version", package_version);
-    readString(obj, "app_package_url", app_package_url);
-    readString(obj, "name", name);
-    readString(obj, "brief_info", brief_info);
-    readString(obj, "update_desc", update_desc);
-    readString(obj, "icon_url", icon_url);
-    readString(obj, "copywriting", copywriting);
-    readInt(obj, "category_id", category_id);
-    readString(obj, "category_name", category_name);
-    readInt(obj, "enable_mul_select", enable_mul_select);
-    readInt(obj, "is_forced_update", is_forced_update);
-    readString(obj, "sha256", sha256);
-    readInt(obj, "package_mode", package_mode);
-    readInt(obj, "isSpecificPkg", isSpecificPkg);
-    readInt(obj, "pkgInstallMode", pkgInstallMode);
-    readInt(obj, "supportWayland", supportWayland);
+    read(obj, QLatin1String("number"), number);
+    read(obj, QLatin1String("id"), id);
+    read(obj, QLatin1String("uri"), uri);
+    read(obj, QLatin1String("appid"), appid);
+    read(obj, QLatin1String("file_size"), file_size);
+    read(obj, QLatin1String("package_name"), package_name);
+    read(obj, QLatin1String("package_version"), package_version);
+    read(obj, QLatin1String("app_package_url"), app_package_url);
+    read(obj, QLatin1String("name"), name);
+    read(obj, QLatin1String("brief_info"), brief_info);
+    read(obj, QLatin1String("update_desc"), update_desc);
+    read(obj, QLatin1String("icon_url"), icon_url);
+    read(obj, QLatin1String("copywriting"), copywriting);
+    read(obj, QLatin1String("category_id"), category_id);
+    read(obj, QLatin1String("category_name"), category_name);
+    read(obj, QLatin1String("enable_mul_select"), enable_mul_select);
+    read(obj, QLatin1String("is_forced_update"), is_forced_update);
+    read(obj, QLatin1String("sha256"), sha256);
+    read(obj, QLatin1String("package_mode"), package_mode);
+    read(obj, QLatin1String("isSpecificPkg"), isSpecificPkg);
+    read(obj, QLatin1String("pkgInstallMode"), pkgInstallMode);
+    read(obj, QLatin1String("supportWayland"), supportWayland);
 
     // Always replaced, so a record never keeps variants of an older reply.
-    channelPkgs = readString(obj.value(QLatin1String("channelPkgs")));
+    channelPkgs = JsonFields::toText(obj.value(QLatin1String("channelPkgs")));
     channelPkgMap = _ChannelPkg::parseChannelPkgJsonStr(channelPkgs);
 
     if (!package_name.isEmpty() && !package_name.contains(QLatin1Char(':')))
         package_name = packageKey(package_name, pkgInstallMode);
 
-    readString(obj, "channelId", channelId);
-    readInt64(obj, "downCount", downCount);
-    readString(obj, "updateDate", updateDate);
-    readString(obj, "score", score);
-    readInt(obj, "inAppPayment", inAppPayment);
-    readString(obj, "installedTime", installedTime);
-    readInt(obj, "appType", appType);
+    read(obj, QLatin1String("channelId"), channelId);
+    read(obj, QLatin1String("downCount"), downCount);
+    read(obj, QLatin1String("updateDate"), updateDate);
+    read(obj, QLatin1String("score"), score);
+    read(obj, QLatin1String("inAppPayment"), inAppPayment);
+    read(obj, QLatin1String("installedTime"), installedTime);
+    read(obj, QLatin1String("appType"), appType);
 }
 
 void _AppBriefInfo::parseJsonByteArray(const QByteArray &data)
