@@ -17,9 +17,7 @@ StoreService::_TabDefData readTab(const QJsonObject &obj)
     read(obj, "tab_icon_url"_L1, tab.tab_icon_url);
     read(obj, "tab_name"_L1, tab.tab_name);
     read(obj, "uri"_L1, tab.uri);
-    const auto link = obj.constFind("external_link_info"_L1);
-    if (link != obj.constEnd())
-        parseExternalLinkInfo((*link).toObject(), tab.external_link_info);
+    readExternalLinkOf(obj, tab.external_link_info);
     return tab;
 }
 
@@ -69,6 +67,13 @@ void parseExternalLinkInfo(const QJsonObject &obj, StoreService::_WebGameInfo &l
     JsonFields::appendStrings(obj.value("full_screen_idtfys"_L1), link.full_screen_idtfys);
     JsonFields::appendStrings(obj.value("shield_link_dirs"_L1), link.shield_link_dirs);
     appendApps(obj.value("reliant_apps"_L1), link.reliant_apps, NonObject::Skip);
+}
+
+void readExternalLinkOf(const QJsonObject &owner, StoreService::_WebGameInfo &link)
+{
+    const auto it = owner.constFind("external_link_info"_L1);
+    if (it != owner.constEnd())
+        parseExternalLinkInfo((*it).toObject(), link);
 }
 
 } // namespace CatalogueJson

@@ -18,4 +18,8 @@ bool parseLeftNavInfoReplyData(const QByteArray &body, StoreService::_TemplateTa
 // object element of "reliant_apps".
 void parseExternalLinkInfo(const QJsonObject &obj, StoreService::_WebGameInfo &link);
 
+// The "external_link_info" that a tab or banner item `owner` holds, when it
+// holds one (read as an object).
+void readExternalLinkOf(const QJsonObject &owner, StoreService::_WebGameInfo &link);
+
 } // namespace CatalogueJson
