@@ -6,6 +6,13 @@
 
 namespace JsonFields {
 
+qint64 toInt64(QJsonValueConstRef value)
+{
+    if (value.isString() || value.isDouble())
+        return toInt64(QJsonValue(value));
+    return 0;
+}
+
 qint64 toInt64(const QJsonValue &value)
 {
     if (value.isString())

@@ -9,18 +9,21 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QStringBuilder>
 
 namespace StoreService {
 
-using JsonFields::read;
 
 void _ChannelPkg::fromJsonObject(const QJsonObject &obj)
 {
-    read(obj, QLatin1String("pkgVer"), pkgVer);
-    read(obj, QLatin1String("pkgChannel"), pkgChannel);
-    read(obj, QLatin1String("pkgDlUrl"), pkgDlUrl);
-    read(obj, QLatin1String("pkgSize"), pkgSize);
-    read(obj, QLatin1String("pkgSha256"), pkgSha256);
+    static const JsonFields::FieldTable<_ChannelPkg> fields = {
+        {QLatin1String("pkgVer"), &_ChannelPkg::pkgVer},
+        {QLatin1String("pkgChannel"), &_ChannelPkg::pkgChannel},
+        {QLatin1String("pkgDlUrl"), &_ChannelPkg::pkgDlUrl},
+        {QLatin1String("pkgSize"), &_ChannelPkg::pkgSize},
+        {QLatin1String("pkgSha256"), &_ChannelPkg::pkgSha256},
+    };
+    fields.read(obj, *this);
 }
 
 QMap<QString, _ChannelPkg> _ChannelPkg::parseChannelPkgJsonStr(const QString &text)
@@ -63,43 +66,45 @@ _AppBriefInfo::_AppBriefInfo(const QJsonObject &obj)
 
 void _AppBriefInfo::fromJsonObject(const QJsonObject &obj)
 {
-    read(obj, QLatin1String("number"), number);
-    read(obj, QLatin1String("id"), id);
-    read(obj, QLatin1String("uri"), uri);
-    read(obj, QLatin1String("appid"), appid);
-    read(obj, QLatin1String("file_size"), file_size);
-    read(obj, QLatin1String("package_name"), package_name);
-    read(obj, QLatin1String("package_version"), package_version);
-    read(obj, QLatin1String("app_package_url"), app_package_url);
-    read(obj, QLatin1String("name"), name);
-    read(obj, QLatin1String("brief_info"), brief_info);
-    read(obj, QLatin1String("update_desc"), update_desc);
-    read(obj, QLatin1String("icon_url"), icon_url);
-    read(obj, QLatin1String("copywriting"), copywriting);
-    read(obj, QLatin1String("category_id"), category_id);
-    read(obj, QLatin1String("category_name"), category_name);
-    read(obj, QLatin1String("enable_mul_select"), enable_mul_select);
-    read(obj, QLatin1String("is_forced_update"), is_forced_update);
-    read(obj, QLatin1String("sha256"), sha256);
-    read(obj, QLatin1String("package_mode"), package_mode);
-    read(obj, QLatin1String("isSpecificPkg"), isSpecificPkg);
-    read(obj, QLatin1String("pkgInstallMode"), pkgInstallMode);
-    read(obj, QLatin1String("supportWayland"), supportWayland);
-
+    static const JsonFields::FieldTable<_AppBriefInfo> fields = {
+        {QLatin1String("number"), &_AppBriefInfo::number},
+        {QLatin1String("id"), &_AppBriefInfo::id},
+        {QLatin1String("uri"), &_AppBriefInfo::uri},
+        {QLatin1String("appid"), &_AppBriefInfo::appid},
+        {QLatin1String("file_size"), &_AppBriefInfo::file_size},
+        {QLatin1String("package_name"), &_AppBriefInfo::package_name},
+        {QLatin1String("package_version"), &_AppBriefInfo::package_version},
+        {QLatin1String("app_package_url"), &_AppBriefInfo::app_package_url},
+        {QLatin1String("name"), &_AppBriefInfo::name},
+        {QLatin1String("brief_info"), &_AppBriefInfo::brief_info},
+        {QLatin1String("update_desc"), &_AppBriefInfo::update_desc},
+        {QLatin1String("icon_url"), &_AppBriefInfo::icon_url},
+        {QLatin1String("copywriting"), &_AppBriefInfo::copywriting},
+        {QLatin1String("category_id"), &_AppBriefInfo::category_id},
+        {QLatin1String("category_name"), &_AppBriefInfo::category_name},
+        {QLatin1String("enable_mul_select"), &_AppBriefInfo::enable_mul_select},
+        {QLatin1String("is_forced_update"), &_AppBriefInfo::is_forced_update},
+        {QLatin1String("sha256"), &_AppBriefInfo::sha256},
+        {QLatin1String("package_mode"), &_AppBriefInfo::package_mode},
+        {QLatin1String("isSpecificPkg"), &_AppBriefInfo::isSpecificPkg},
+        {QLatin1String("pkgInstallMode"), &_AppBriefInfo::pkgInstallMode},
+        {QLatin1String("supportWayland"), &_AppBriefInfo::supportWayland},
+        {QLatin1String("channelPkgs"), &_AppBriefInfo::channelPkgs},
+        {QLatin1String("channelId"), &_AppBriefInfo::channelId},
+        {QLatin1String("downCount"), &_AppBriefInfo::downCount},
+        {QLatin1String("updateDate"), &_AppBriefInfo::updateDate},
+        {QLatin1String("score"), &_AppBriefInfo::score},
+        {QLatin1String("inAppPayment"), &_AppBriefInfo::inAppPayment},
+        {QLatin1String("installedTime"), &_AppBriefInfo::installedTime},
+        {QLatin1String("appType"), &_AppBriefInfo::appType},
+    };
     // Always replaced, so a record never keeps variants of an older reply.
-    channelPkgs = JsonFields::toText(obj.value(QLatin1String("channelPkgs")));
+    channelPkgs.clear();
+    fields.read(obj, *this);
     channelPkgMap = _ChannelPkg::parseChannelPkgJsonStr(channelPkgs);
 
     if (!package_name.isEmpty() && !package_name.contains(QLatin1Char(':')))
         package_name = packageKey(package_name, pkgInstallMode);
-
-    read(obj, QLatin1String("channelId"), channelId);
-    read(obj, QLatin1String("downCount"), downCount);
-    read(obj, QLatin1String("updateDate"), updateDate);
-    read(obj, QLatin1String("score"), score);
-    read(obj, QLatin1String("inAppPayment"), inAppPayment);
-    read(obj, QLatin1String("installedTime"), installedTime);
-    read(obj, QLatin1String("appType"), appType);
 }
 
 void _AppBriefInfo::parseJsonByteArray(const QByteArray &data)
@@ -210,7 +215,10 @@ bool _LocalAppBriefInfo::operator==(const _LocalAppBriefInfo &other) const
 
 QString packageKey(const QString &name, int pkgInstallMode)
 {
-    return QStringLiteral("%1:%2").arg(name).arg(pkgInstallMode);
+    // Made for every application a page lists: one allocation for the usual formats.
+    if (pkgInstallMode >= 0 && pkgInstallMode <= 9)
+        return name % QLatin1Char(':') % QLatin1Char(char('0' + pkgInstallMode));
+    return name % QLatin1Char(':') % QString::number(pkgInstallMode);
 }
 
 void registerMetaTypes()

@@ -196,26 +196,30 @@ void readBody(const QJsonObject &card, _CardDetailInfo &info)
 
 void parseCardType(const QJsonObject &cardDef, _CardType &header)
 {
-    read(cardDef, "id"_L1, header.id);
-    read(cardDef, "card_name"_L1, header.card_name);
-    read(cardDef, "name"_L1, header.name);
-    read(cardDef, "card_type"_L1, header.card_type);
-    read(cardDef, "max_rows"_L1, header.max_rows);
-    read(cardDef, "enable_copywriting"_L1, header.enable_copywriting);
-    read(cardDef, "uri"_L1, header.uri);
-    read(cardDef, "show_all_uri"_L1, header.show_all_uri);
-    read(cardDef, "page_results"_L1, header.page_results);
-
+    // Every card of every page has one.
+    static const JsonFields::FieldTable<_CardType> keys = {
+        {"id"_L1, &_CardType::id},
+        {"card_name"_L1, &_CardType::card_name},
+        {"name"_L1, &_CardType::name},
+        {"card_type"_L1, &_CardType::card_type},
+        {"max_rows"_L1, &_CardType::max_rows},
+        {"enable_copywriting"_L1, &_CardType::enable_copywriting},
+        {"uri"_L1, &_CardType::uri},
+        {"show_all_uri"_L1, &_CardType::show_all_uri},
+        {"page_results"_L1, &_CardType::page_results},
+    };
+    static const JsonFields::FieldTable<_CardType> configKeys = {
+        {"is_show_order"_L1, &_CardType::is_show_order},
+        {"fontSize"_L1, &_CardType::fontSize},
+        {"fontColor"_L1, &_CardType::fontColor},
+        {"iconUrl"_L1, &_CardType::iconUrl},
+        {"img_direction"_L1, &_CardType::img_direction},
+        {"supportPageTurning"_L1, &_CardType::supportPageTurning},
+    };
+    keys.read(cardDef, header);
     const auto config = cardDef.constFind("card_config"_L1);
-    if (config == cardDef.constEnd())
-        return;
-    const QJsonObject obj = (*config).toObject();
-    read(obj, "is_show_order"_L1, header.is_show_order);
-    read(obj, "fontSize"_L1, header.fontSize);
-    read(obj, "fontColor"_L1, header.fontColor);
-    read(obj, "iconUrl"_L1, header.iconUrl);
-    read(obj, "img_direction"_L1, header.img_direction);
-    read(obj, "supportPageTurning"_L1, header.supportPageTurning);
+    if (config != cardDef.constEnd())
+        configKeys.read((*config).toObject(), header);
 }
 
 void parseNoResultBody(const QJsonObject &datas, _SearchNoResult_Card &noResult)
