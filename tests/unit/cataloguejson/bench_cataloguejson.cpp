@@ -145,7 +145,11 @@ BenchCatalogueJson::Figures BenchCatalogueJson::measure(Reader reader, const QBy
 {
     // Taken in turns, so that a busy machine weighs on both alike; the
     // lower quartile shows the cost without the interruptions.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kRuns = 20; // a sanitizer build's figures say nothing: keep it short
+#else
     constexpr int kRuns = 200;
+#endif
     auto once = [withDestruction, &body](Reader read) {
         QElapsedTimer timer;
         qint64 elapsed = 0;
