@@ -44,6 +44,12 @@ public:
         return instance;
     }
 
+    // The instance when one exists; never creates one.
+    static T *existingInstance()
+    {
+        return sm_pInstance.load(std::memory_order_acquire);
+    }
+
     // Deletes the instance, if any, and ends the type's singleton.
     static void destroyInstance()
     {

@@ -30,6 +30,7 @@ bool _TabDefData::operator==(const _TabDefData &other) const
 
 void registerPageMetaTypes()
 {
+    qRegisterMetaType<LoadingState>("StoreService::LoadingState");
     qRegisterMetaType<WebGameInfo>("StoreService::WebGameInfo");
     qRegisterMetaType<CardType>("StoreService::CardType");
     qRegisterMetaType<RotationChart_Data>("StoreService::RotationChart_Data");

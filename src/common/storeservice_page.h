@@ -13,6 +13,16 @@
 // Field names are the JSON keys the page parser reads into them.
 namespace StoreService {
 
+// What a page last reported about its loading; the values travel with every
+// load report and are fixed.
+enum LoadingState : int {
+    NoLoad = 0,
+    Loading = 1,
+    LoadSuccess = 2,
+    LoadError = 3,          // the network failed
+    LoadInterfaceError = 4, // a reply arrived but could not be used
+};
+
 // The external-link description that tabs, banners and links carry.
 struct _WebGameInfo
 {
@@ -457,6 +467,7 @@ void registerPageMetaTypes();
 
 } // namespace StoreService
 
+Q_DECLARE_METATYPE(StoreService::LoadingState)
 Q_DECLARE_METATYPE(StoreService::WebGameInfo)
 Q_DECLARE_METATYPE(StoreService::CardType)
 Q_DECLARE_METATYPE(StoreService::RotationChart_Data)

@@ -204,11 +204,9 @@ void Utils::getLogname(QString &name)
 
 QString Utils::currentUserFromLockService()
 {
-    const LockServiceForm &form = checkDBusServiceAvailable(QString::fromLatin1(kLockService.service), true)
-        ? kLockService
-        : kLegacyLockService;
-    const DBusEndpoint lock(QDBusConnection::systemBus(), QString::fromLatin1(form.service),
-                            QString::fromLatin1(form.path), QString::fromLatin1(form.interface), dbusCallTimeoutMs());
+    const LockServiceForm form = lockServiceForm(checkDBusServiceAvailable(kLockService1Name, true));
+    const DBusEndpoint lock(QDBusConnection::systemBus(), form.service, form.path, form.interface,
+                            dbusCallTimeoutMs());
     const QDBusMessage reply = lock.call(QStringLiteral("CurrentUser"));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};

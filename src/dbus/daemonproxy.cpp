@@ -4,8 +4,8 @@
 
 std::unique_ptr<WareloftDaemonProxy> makeDaemonProxy(const QDBusConnection &bus, int timeoutMs)
 {
-    auto proxy = std::make_unique<WareloftDaemonProxy>(QString::fromLatin1(kDaemonService),
-                                                       QString::fromLatin1(kDaemonPath), bus);
+    auto proxy = std::make_unique<WareloftDaemonProxy>(kWareloftDaemonServiceName,
+                                                       kWareloftDaemonServicePath, bus);
     proxy->setTimeout(timeoutMs);
     return proxy;
 }

@@ -163,11 +163,11 @@ bool DbusMessageManager::getIsQuillonSupported(bool refresh)
 {
     DBussMessageStorer *storer = store();
     if (refresh) {
-        QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(kDaemonService),
-                                                          QString::fromLatin1(kDaemonPath),
+        QDBusMessage get = QDBusMessage::createMethodCall(kWareloftDaemonServiceName,
+                                                          kWareloftDaemonServicePath,
                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Get"));
-        get << QString::fromLatin1(kDaemonInterface) << QStringLiteral("IsQuillonSupported");
+        get << kWareloftDaemonServiceInterface << QStringLiteral("IsQuillonSupported");
         const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, m_callTimeoutMs);
         bool supported = false;
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())

@@ -16,11 +16,8 @@
 void DbusMessageThread::listenSignal()
 {
     Utils::getLogname(m_logname);
-    const LockServiceForm &lock = Utils::checkDBusServiceAvailable(QString::fromLatin1(kLockService.service), true)
-        ? kLockService
-        : kLegacyLockService;
-    if (!m_bus.connect(QString::fromLatin1(lock.service), QString::fromLatin1(lock.path),
-                       QString::fromLatin1(lock.interface), QStringLiteral("UserChanged"), this,
+    const LockServiceForm lock = lockServiceForm(Utils::checkDBusServiceAvailable(kLockService1Name, true));
+    if (!m_bus.connect(lock.service, lock.path, lock.interface, QStringLiteral("UserChanged"), this,
                        SLOT(onUserChanged(QString))))
         qCWarning(logMain()) << "Failed to follow UserChanged of" << lock.service;
     m_daemon = makeDaemonProxy(m_bus);
@@ -92,9 +89,9 @@ void DbusMessageThread::subscribeManager(bool subscribe)
         {"sigLocalAppsUpgradeNotify", SLOT(onReceiveLocalPackageUpgradeSig(QStringList))},
         {"sigWareloftUpgradeNotify", SLOT(onReceiveWareloftUpgradeSig(QString))},
     };
-    const QString service = QString::fromLatin1(kDaemonService);
-    const QString path = QString::fromLatin1(kDaemonPath);
-    const QString interface = QString::fromLatin1(kDaemonInterface);
+    const QString service = kWareloftDaemonServiceName;
+    const QString path = kWareloftDaemonServicePath;
+    const QString interface = kWareloftDaemonServiceInterface;
     for (const Subscription &s : subscriptions) {
         const QString name = QString::fromLatin1(s.name);
         if (subscribe)

@@ -4,6 +4,7 @@
 
 #include "dbus/dbussignalreceiversig.h"
 
+#include "common/agreementsign.h"
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/signalmanagersingleton.h"
@@ -288,12 +289,12 @@ DbusSignalReceiverSig::ReportGate DbusSignalReceiverSig::reportGate() const
         qCDebug(logMain()) << "Orvane don't need report";
         return ReportGate::Drop;
     }
-    if (m_agreeValue == QLatin1String("0")) {
+    if (m_agreeValue == QLatin1String(kAgreeUnsigned)) {
         qCDebug(logMain()) << "User agreement is NOT signed, don't need report";
         return ReportGate::Drop;
     }
     // Nothing leaves the machine before the user has agreed.
-    return m_agreeValue == QLatin1String("1") ? ReportGate::Send : ReportGate::Hold;
+    return m_agreeValue == QLatin1String(kAgreeSigned) ? ReportGate::Send : ReportGate::Hold;
 }
 
 bool DbusSignalReceiverSig::onCheckCanUpload()

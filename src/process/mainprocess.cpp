@@ -21,16 +21,17 @@ MainProcess::~MainProcess()
 {
     CSingleton<MainProcess>::forget(this);
     qCInfo(logMain()) << "MainProcess: stopping the daemon link";
-    if (DbusSignalReceiverSig *hub = CSingleton<DbusSignalReceiverSig>::getInstace())
+    if (DbusSignalReceiverSig *hub = CSingleton<DbusSignalReceiverSig>::existingInstance())
         hub->stop();
     // Nothing uses the picture cache after this point.
     CSingleton<ImageManager>::destroyInstance();
-    // Deleted with the deferred deletions right after the quit notice.
-    if (DaemonSetting *settings = DaemonSetting::instance())
+    // Deleted with the deferred deletions right after the quit notice; one
+    // that was never used is not made here just to be deleted.
+    if (DaemonSetting *settings = CSingleton<DaemonSetting>::existingInstance())
         settings->deleteLater();
-    if (DConfigWatcher *watcher = DConfigWatcher::instance())
+    if (DConfigWatcher *watcher = CSingleton<DConfigWatcher>::existingInstance())
         watcher->deleteLater();
-    if (SystemProxyMonitor *monitor = SystemProxyMonitor::instance())
+    if (SystemProxyMonitor *monitor = CSingleton<SystemProxyMonitor>::existingInstance())
         monitor->deleteLater();
 }
 

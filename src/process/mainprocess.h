@@ -13,7 +13,7 @@
 // last step of quitting, in this order: stops the hub's listener (the hub
 // stays, but no daemon signal reaches it any more), deletes the picture
 // cache manager, and schedules the settings model, the DConfig watcher and
-// the desktop proxy monitor for deletion.
+// the desktop proxy monitor for deletion, each only when it exists.
 class MainProcess : public QObject
 {
     Q_OBJECT

@@ -42,3 +42,8 @@ void UploadLogServiceManager::clearQueuedTasks()
     const QMutexLocker locker(&m_mutex);
     m_tasks.clear();
 }
+
+void UploadLogServiceManager::stop()
+{
+    clearQueuedTasks();
+}

@@ -47,6 +47,8 @@ public:
     // The reports queued so far, oldest first.
     QList<Task> queuedTasks() const;
     void clearQueuedTasks();
+    // At quit: drops every queued report; the queue itself stays.
+    void stop();
 
 Q_SIGNALS:
     // Emitted on the queuing thread, after the report is recorded.

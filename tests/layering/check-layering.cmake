@@ -13,7 +13,10 @@ set(layers
     "services:common config cache dconfig dbus"
     "process:common config cache dconfig dbus services"
     "controls:common config cache dconfig dbus services process"
-    "mainwindow:common config cache dconfig dbus services process controls")
+    "routing:common config cache dconfig dbus services process controls"
+    "page:common config cache dconfig dbus services process controls routing"
+    "mainwindow:common config cache dconfig dbus services process controls routing page"
+    "app:common config cache dconfig dbus services process controls routing page mainwindow")
 
 set(known "")
 foreach(entry ${layers})

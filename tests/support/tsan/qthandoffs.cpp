@@ -55,10 +55,11 @@ void *ownQueue()
 }
 
 // Hand-offs whose last release comes after Qt has queued the event (a queued
-// signal's copies of its arguments, a future's end): how many are under way,
-// in all threads and in this one, by key. The receiving side waits for them,
-// but never for long, as the handing thread may be running a slot that waits
-// for the receiving one.
+// signal's copies of its arguments): how many are under way, in all threads
+// and in this one, by key. The receiving side waits for them; the handing
+// thread is usually done within microseconds, but a loaded machine can hold
+// it back for long, and it may be running a slot that waits for the
+// receiving one, so the wait has a limit.
 constexpr std::size_t kSlots = 1024;
 std::array<std::atomic<int>, kSlots> g_underWay;
 thread_local std::array<int, kSlots> t_underWay;
@@ -83,13 +84,13 @@ void endHandOff(const void *key)
 void waitForHandOffs(const void *key)
 {
     const std::size_t slot = slotOf(key);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (g_underWay[slot].load(std::memory_order_relaxed) > t_underWay[slot]
            && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::yield();
 }
 
-const char g_futures = 0; // the key of all futures' ends
+const char g_futures = 0; // the key of all futures' results and ends
 
 void onSignalBegin(QObject *sender, int, void **)
 {
@@ -123,7 +124,8 @@ bool acquireOnDelivery(void **data)
             __tsan_acquire(asSender(sender));
         }
     } else if (event->type() == QEvent::FutureCallOut) {
-        waitForHandOffs(&g_futures);
+        // A future tells its watchers only after it released this key.
+        __tsan_acquire(const_cast<char *>(&g_futures));
     }
     __tsan_acquire(ownQueue());
     return false; // deliver the event as usual
@@ -289,9 +291,18 @@ void QFutureInterfaceBase::reportFinished()
 {
     static const auto next = qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
     __tsan_release(&mutex());
-    beginHandOff(&g_futures);
+    // Before the watchers are told: their call-outs may be delivered before
+    // Qt wakes their thread.
+    __tsan_release(const_cast<char *>(&g_futures));
     next(this); // tells the watchers, through their thread's queue
-    endHandOff(&g_futures);
+}
+
+void QFutureInterfaceBase::reportResultsReady(int beginIndex, int endIndex)
+{
+    static const auto next =
+        qtFunction<void (*)(QFutureInterfaceBase *, int, int)>("_ZN20QFutureInterfaceBase18reportResultsReadyEii");
+    __tsan_release(const_cast<char *>(&g_futures));
+    next(this, beginIndex, endIndex);
 }
 
 void QFutureInterfaceBase::waitForFinished()

@@ -77,7 +77,7 @@ private:
 bool TestDbusSignalSender::daemonActivatable() const
 {
     const QDBusReply<QStringList> names = QDBusConnection::systemBus().interface()->activatableServiceNames();
-    return names.isValid() && names.value().contains(QString::fromLatin1(kDaemonService));
+    return names.isValid() && names.value().contains(kWareloftDaemonServiceName);
 }
 
 void TestDbusSignalSender::initTestCase()
@@ -93,7 +93,7 @@ void TestDbusSignalSender::initTestCase()
     }
     QVERIFY2(daemonActivatable(), "the stand-in daemon is not activatable on the private system bus: "
                                   "its service file is missing from the bus's service folder");
-    m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    m_daemon = std::make_unique<StandinControl>(kWareloftDaemonServiceName);
     // The hub's start-up question is asked before the cases count calls.
     QVERIFY(m_daemon->waitForCall(QStringLiteral("GetAptOperationList")));
 }

@@ -7,6 +7,7 @@
 #include "common/utils.h"
 #include "controls/appcontrolbasewidget.h"
 #include "dbus/dbusmessagemanager.h"
+#include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
@@ -38,7 +39,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kDaemonService = QStringLiteral("com.home.wareloft.daemon");
 const QString kEditor = QStringLiteral("org.example.editor:1");
 const QString kPlayer = QStringLiteral("org.example.player:1");
 constexpr int kOperationTimeoutMs = 10000;
@@ -121,7 +121,7 @@ void TestHubCallbacks::initTestCase()
                        .arg(Utils::ensurePackageName(key))
                        .toUtf8());
     }
-    m_daemon = std::make_unique<StandinControl>(kDaemonService);
+    m_daemon = std::make_unique<StandinControl>(kWareloftDaemonServiceName);
     QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
     DownLoadManager::getInstance(nullptr);
     routeHubReports(hub(), UploadLogServiceManager::instance());

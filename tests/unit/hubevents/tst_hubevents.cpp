@@ -90,7 +90,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         StoreService::registerMetaTypes();
-        m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+        m_daemon = std::make_unique<StandinControl>(kWareloftDaemonServiceName);
         QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
         downloads();
         hub();

@@ -174,7 +174,7 @@ private Q_SLOTS:
         m_lock = std::make_unique<StandinControl>(
             names.isValid() && names.value().contains(lock1) ? lock1 : QStringLiteral("com.orvane.tlx.LockService"));
         QVERIFY2(m_lock->reset(), qPrintable(m_lock->lastError()));
-        m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+        m_daemon = std::make_unique<StandinControl>(kWareloftDaemonServiceName);
         QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
         QVERIFY2(m_daemon->loadPackages(fixture()), qPrintable(m_daemon->lastError()));
 

@@ -6,6 +6,7 @@
 #include "common/utils.h"
 #include "controls/appcontrolbasewidget.h"
 #include "dbus/dbusmessagemanager.h"
+#include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalreceiversig.h"
@@ -32,7 +33,6 @@ using namespace HubFixtures;
 
 namespace {
 
-const QString kDaemonService = QStringLiteral("com.home.wareloft.daemon");
 const QString kClient = QStringLiteral("orvane-ware-loft");
 constexpr qint64 kDownloadSize = 800000;
 constexpr qint64 kInstalledSize = 2400000;
@@ -81,7 +81,7 @@ void TestHubProgressInstall::initTestCase()
                          QStringLiteral("org.example.draw:1"), QStringLiteral("org.example.fontpack:1")};
     for (const QString &key : std::as_const(m_keys))
         writeDesktopFile(key);
-    m_daemon = std::make_unique<StandinControl>(kDaemonService);
+    m_daemon = std::make_unique<StandinControl>(kWareloftDaemonServiceName);
     QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
     DownLoadManager::getInstance(nullptr);
     // The hub's own listener follows the daemon from here on.

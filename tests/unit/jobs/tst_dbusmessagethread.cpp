@@ -144,13 +144,13 @@ void TestDbusMessageThread::initTestCase()
     m_withoutDaemon = qEnvironmentVariable("WARELOFT_TEST_VARIANT") == QLatin1String("nodaemon");
     const QDBusReply<QStringList> names = QDBusConnection::systemBus().interface()->activatableServiceNames();
     QVERIFY2(names.isValid(), qPrintable(names.error().message()));
-    const bool activatable = names.value().contains(QString::fromLatin1(kDaemonService));
+    const bool activatable = names.value().contains(kWareloftDaemonServiceName);
     if (m_withoutDaemon) {
         QVERIFY2(!activatable, "the variant without a package daemon finds one on the bus");
         return;
     }
     QVERIFY2(activatable, "the package daemon stand-in is not activatable on the test's system bus");
-    m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    m_daemon = std::make_unique<StandinControl>(kWareloftDaemonServiceName);
     QVERIFY2(m_daemon->reset(), qPrintable(QStringLiteral("the package daemon stand-in does not answer: %1")
                                                .arg(m_daemon->lastError())));
 }

@@ -32,9 +32,9 @@ class BusProbe : public QObject
 public:
     bool follow(const QString &signal)
     {
-        return QDBusConnection::systemBus().connect(QString::fromLatin1(kDaemonService),
-                                                    QString::fromLatin1(kDaemonPath),
-                                                    QString::fromLatin1(kDaemonInterface), signal, this,
+        return QDBusConnection::systemBus().connect(kWareloftDaemonServiceName,
+                                                    kWareloftDaemonServicePath,
+                                                    kWareloftDaemonServiceInterface, signal, this,
                                                     SLOT(onText(QString)));
     }
     QStringList texts;
@@ -83,7 +83,7 @@ void TestSignalListener::initTestCase()
     const QStringList names = reply.value();
     const QString lock1 = QStringLiteral("org.orvane.tlx.LockService1");
     const QString legacyLock = QStringLiteral("com.orvane.tlx.LockService");
-    const QString daemon = QString::fromLatin1(kDaemonService);
+    const QString daemon = kWareloftDaemonServiceName;
     if (m_legacyLockOnly) {
         QVERIFY2(names.contains(legacyLock) && !names.contains(lock1) && !names.contains(daemon),
                  "the variant with the older screen-lock form alone finds another set of services on the bus");

@@ -83,8 +83,8 @@ class Marker : public QObject
 public:
     bool subscribe()
     {
-        return QDBusConnection::systemBus().connect(QString::fromLatin1(kDaemonService), QString::fromLatin1(kDaemonPath),
-                                                    QString::fromLatin1(kDaemonInterface), kMarkerSignal, this,
+        return QDBusConnection::systemBus().connect(kWareloftDaemonServiceName, kWareloftDaemonServicePath,
+                                                    kWareloftDaemonServiceInterface, kMarkerSignal, this,
                                                     SLOT(onMarker()));
     }
 Q_SIGNALS:
@@ -126,7 +126,7 @@ void TestMainProcess::initTestCase()
     Rvk::Core::DConfig::setMetaDirectory(QStringLiteral(WARELOFT_DCONFIG_META_DIR));
     Rvk::Core::DConfig::setDataDirectory(m_root.filePath(QStringLiteral("dconfig-data")));
 
-    m_daemon = std::make_unique<StandinControl>(QString::fromLatin1(kDaemonService));
+    m_daemon = std::make_unique<StandinControl>(kWareloftDaemonServiceName);
     QJsonObject fixture{{QStringLiteral("hardware"), hardware(QStringLiteral("Daemon"))}};
     QVERIFY2(m_daemon->loadPackages(compact(fixture)), qPrintable(m_daemon->lastError()));
     QVERIFY(m_daemon->setStepInterval(1));

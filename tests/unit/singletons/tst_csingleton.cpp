@@ -51,6 +51,7 @@ private Q_SLOTS:
     void concurrentFirstUseConstructsOne();
     void sameObjectOnEveryCall();
     void destroyedInstanceIsNotHandedOut();
+    void existingInstanceNeverCreates();
     void plainDeleteWithForget();
     void forgetIgnoresOtherObjects();
     void throwingConstructorStoresNothing();
@@ -94,6 +95,19 @@ void TestCSingleton::destroyedInstanceIsNotHandedOut()
     CSingleton<Unused>::destroyInstance();
     QCOMPARE(CSingleton<Unused>::getInstace(), nullptr);
     QCOMPARE(Unused::constructions.load(), 0);
+}
+
+void TestCSingleton::existingInstanceNeverCreates()
+{
+    using Type = Counted<9>;
+    QCOMPARE(CSingleton<Type>::existingInstance(), nullptr);
+    QCOMPARE(Type::constructions.load(), 0);
+
+    Type *made = CSingleton<Type>::getInstace();
+    QCOMPARE(CSingleton<Type>::existingInstance(), made);
+    CSingleton<Type>::destroyInstance();
+    QCOMPARE(CSingleton<Type>::existingInstance(), nullptr);
+    QCOMPARE(Type::constructions.load(), 1);
 }
 
 void TestCSingleton::plainDeleteWithForget()

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QPoint>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+namespace Rvk {
+namespace Widget {
+
+// The About dialog: product icon and name, version, description, a link to
+// the acknowledgements and the licence text. With the helper's rounded
+// window frames it draws its own rounded frame and close button and can be
+// dragged by its background; otherwise the window manager frames it.
+class DAboutDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit DAboutDialog(QWidget *parent = nullptr);
+    ~DAboutDialog() override;
+
+    void setProductIcon(const QIcon &icon);
+    void setProductName(const QString &name);
+    void setVersion(const QString &version);
+    void setDescription(const QString &description);
+    // Empty hides the link.
+    void setAcknowledgementLink(const QString &address);
+    // Rich text; empty hides it.
+    void setLicense(const QString &license);
+
+    QString productName() const;
+    QString license() const;
+    bool drawsOwnFrame() const;
+
+    static constexpr int kCornerRadius = 12;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void initUI();
+    void applyColours();
+    void openLink(const QString &address);
+
+    bool m_ownFrame = false;
+    QPoint m_dragOffset;
+    QLabel *m_iconLabel = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_descriptionLabel = nullptr;
+    QLabel *m_acknowledgementLabel = nullptr;
+    QLabel *m_licenseLabel = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QIcon m_icon;
+    QString m_acknowledgementAddress;
+    QString m_license;
+};
+
+} // namespace Widget
+} // namespace Rvk

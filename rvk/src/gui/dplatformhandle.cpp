@@ -1,0 +1,12 @@
+#include <rvk/gui/dplatformhandle.h>
+
+namespace Rvk {
+namespace Gui {
+
+QString DPlatformHandle::pluginVersion()
+{
+    return QString();
+}
+
+} // namespace Gui
+} // namespace Rvk

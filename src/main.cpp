@@ -1,0 +1,6 @@
+#include "app/clientstart.h"
+
+int main(int argc, char *argv[])
+{
+    return ClientStart::run(argc, argv);
+}

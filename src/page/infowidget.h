@@ -1,0 +1,23 @@
+#pragma once
+
+#include "routing/pageitem.h"
+
+// The fixed-layout application detail page.
+// Registered under the page key "app" while static data is initialised.
+// Its content is still to come: it shows nothing and reports every address
+// as loaded at once (PageItem::setParam).
+class InfoWidget : public PageItem
+{
+    Q_OBJECT
+
+public:
+    explicit InfoWidget(QWidget *parent = nullptr);
+
+    // The registry's creator: a new page with the given parent.
+    static PageItem *init(QWidget *parent);
+    // Registers "app" with init() and answers true.
+    static bool initRegisted();
+
+private:
+    static bool __init__;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "routing/pageitem.h"
+
+// The user's feedback.
+// Registered under the page key "feedback" while static data is initialised.
+// Its content is still to come: it shows nothing and reports every address
+// as loaded at once (PageItem::setParam).
+class MyFeedbackPage : public PageItem
+{
+    Q_OBJECT
+
+public:
+    explicit MyFeedbackPage(QWidget *parent = nullptr);
+
+    // The registry's creator: a new page with the given parent.
+    static PageItem *init(QWidget *parent);
+    // Registers "feedback" with init() and answers true.
+    static bool initRegisted();
+
+private:
+    static bool __init__;
+};

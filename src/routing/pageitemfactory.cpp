@@ -1,0 +1,50 @@
+#include "routing/pageitemfactory.h"
+
+#include "routing/urlmanager.h"
+
+#include <QMap>
+
+namespace {
+
+// Reached through a function so that a page file initialised before this one
+// still finds the map constructed.
+QMap<QString, PageItemFactory::Creator> &creators()
+{
+    static QMap<QString, PageItemFactory::Creator> map;
+    return map;
+}
+
+// Set when the instance is destroyed at exit; trivially initialised.
+bool s_factoryEnded = false;
+
+} // namespace
+
+PageItemFactory *PageItemFactory::instance()
+{
+    static PageItemFactory factory;
+    return s_factoryEnded ? nullptr : &factory;
+}
+
+PageItemFactory::~PageItemFactory()
+{
+    s_factoryEnded = true;
+}
+
+void PageItemFactory::registerPage(const QString &key, Creator creator)
+{
+    creators().insert(key, creator);
+}
+
+QSharedPointer<PageItem> PageItemFactory::create(QString iType, QWidget *iParent)
+{
+    const Creator creator = creators().value(iType, nullptr);
+    PageItem *page = creator ? creator(iParent) : nullptr;
+    if (!page)
+        return {};
+    QSharedPointer<PageItem> owned(page, &QObject::deleteLater);
+    if (UrlManager *router = UrlManager::instance()) {
+        connect(page, &PageItem::sigLoadComplete, router, &UrlManager::slotLoadComplete,
+                static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::UniqueConnection));
+    }
+    return owned;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "routing/pageitem.h"
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+// The page registry: page key ("tab", "app", "record", ...) to the function
+// that makes a page of that kind. The built-in pages register themselves while
+// static data is initialised, before main(); the router asks for a page
+// whenever it has to make one. GUI thread only, apart from the registrations.
+class PageItemFactory : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Returns a new page built with the given parent.
+    using Creator = PageItem *(*)(QWidget *parent);
+
+    // The one registry of the process, made on the first call (which may be
+    // a registration during static initialisation); null once it has been
+    // destroyed at exit.
+    static PageItemFactory *instance();
+
+    // Puts the creator under the key (compared exactly, case-sensitively); a
+    // second registration of a key replaces the first.
+    void registerPage(const QString &key, Creator creator);
+
+public Q_SLOTS:
+    // A new page for the page key, already wired to report its loading to
+    // the router (UrlManager::slotLoadComplete, once per report); null when
+    // nothing serves the key. The page is deleted with deleteLater() when its
+    // last owner lets it go, so a page released inside one of its own signals
+    // lives until control is back in the event loop.
+    QSharedPointer<PageItem> create(QString iType, QWidget *iParent = nullptr);
+
+private:
+    PageItemFactory() = default;
+    ~PageItemFactory() override;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QThread;
+
+// What every threaded web client shares: the client object lives on a
+// worker thread of its own from start() on. Deleting a client stops that
+// thread (interruption requested, event loop quit) and waits for it without
+// a time limit; a client with members of its own calls stop() first in its
+// destructor, so that no request still runs while they go. Made and deleted
+// on the GUI thread.
+class WebClientBase : public QObject
+{
+    Q_OBJECT
+public:
+    ~WebClientBase() override;
+
+    // Makes a worker thread (no parent), moves the client onto it and
+    // starts it; nothing when one exists. The client must have no parent.
+    void start();
+    // Stops the worker thread, waits for it and deletes it; nothing when
+    // there is none.
+    void stop();
+    // Null before start() and after stop().
+    QThread *workerThread() const;
+
+protected:
+    explicit WebClientBase(const QString &threadName, QObject *parent = nullptr);
+
+private:
+    QString m_threadName;
+    QThread *m_thread = nullptr;
+};
