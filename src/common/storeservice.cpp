@@ -1,5 +1,6 @@
 #include "common/storeservice.h"
 
+#include "common/jsonfields.h"
 #include "common/logging.h"
 #include "common/storeservice_comment.h"
 #include "common/storeenums.h"
@@ -8,73 +9,21 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QVariant>
-
-#include <cmath>
+#include <QStringBuilder>
 
 namespace StoreService {
 
-namespace {
-
-// A whole number in int range, else 0 (strings, booleans, null, fractions).
-int readInt(const QJsonValue &value)
-{
-    return value.toInt(0);
-}
-
-// A JSON number or a string of decimal digits, else 0.
-qint64 readInt64(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toVariant().toLongLong();
-    if (!value.isDouble())
-        return 0;
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
-    // A fraction: only convert what a 64-bit integer can hold.
-    const double number = variant.toDouble();
-    if (!std::isfinite(number) || std::fabs(number) >= 9.2e18)
-        return 0;
-    return variant.toLongLong();
-}
-
-// A JSON string, else empty.
-QString readString(const QJsonValue &value)
-{
-    return value.toString();
-}
-
-void readInt(const QJsonObject &obj, const char *key, int &field)
-{
-    const auto it = obj.constFind(QLatin1String(key));
-    if (it != obj.constEnd())
-        field = readInt(*it);
-}
-
-void readInt64(const QJsonObject &obj, const char *key, qint64 &field)
-{
-    const auto it = obj.constFind(QLatin1String(key));
-    if (it != obj.constEnd())
-        field = readInt64(*it);
-}
-
-void readString(const QJsonObject &obj, const char *key, QString &field)
-{
-    const auto it = obj.constFind(QLatin1String(key));
-    if (it != obj.constEnd())
-        field = readString(*it);
-}
-
-} // namespace
 
 void _ChannelPkg::fromJsonObject(const QJsonObject &obj)
 {
-    readString(obj, "pkgVer", pkgVer);
-    readString(obj, "pkgChannel", pkgChannel);
-    readString(obj, "pkgDlUrl", pkgDlUrl);
-    readInt64(obj, "pkgSize", pkgSize);
-    readString(obj, "pkgSha256", pkgSha256);
+    static const JsonFields::FieldTable<_ChannelPkg> fields = {
+        {QLatin1String("pkgVer"), &_ChannelPkg::pkgVer},
+        {QLatin1String("pkgChannel"), &_ChannelPkg::pkgChannel},
+        {QLatin1String("pkgDlUrl"), &_ChannelPkg::pkgDlUrl},
+        {QLatin1String("pkgSize"), &_ChannelPkg::pkgSize},
+        {QLatin1String("pkgSha256"), &_ChannelPkg::pkgSha256},
+    };
+    fields.read(obj, *this);
 }
 
 QMap<QString, _ChannelPkg> _ChannelPkg::parseChannelPkgJsonStr(const QString &text)
@@ -117,43 +66,45 @@ _AppBriefInfo::_AppBriefInfo(const QJsonObject &obj)
 
 void _AppBriefInfo::fromJsonObject(const QJsonObject &obj)
 {
-    readInt(obj, "number", number);
-    readString(obj, "id", id);
-    readString(obj, "uri", uri);
-    readInt(obj, "appid", appid);
-    readInt64(obj, "file_size", file_size);
-    readString(obj, "package_name", package_name);
-    readString(obj, "package_version", package_version);
-    readString(obj, "app_package_url", app_package_url);
-    readString(obj, "name", name);
-    readString(obj, "brief_info", brief_info);
-    readString(obj, "update_desc", update_desc);
-    readString(obj, "icon_url", icon_url);
-    readString(obj, "copywriting", copywriting);
-    readInt(obj, "category_id", category_id);
-    readString(obj, "category_name", category_name);
-    readInt(obj, "enable_mul_select", enable_mul_select);
-    readInt(obj, "is_forced_update", is_forced_update);
-    readString(obj, "sha256", sha256);
-    readInt(obj, "package_mode", package_mode);
-    readInt(obj, "isSpecificPkg", isSpecificPkg);
-    readInt(obj, "pkgInstallMode", pkgInstallMode);
-    readInt(obj, "supportWayland", supportWayland);
-
+    static const JsonFields::FieldTable<_AppBriefInfo> fields = {
+        {QLatin1String("number"), &_AppBriefInfo::number},
+        {QLatin1String("id"), &_AppBriefInfo::id},
+        {QLatin1String("uri"), &_AppBriefInfo::uri},
+        {QLatin1String("appid"), &_AppBriefInfo::appid},
+        {QLatin1String("file_size"), &_AppBriefInfo::file_size},
+        {QLatin1String("package_name"), &_AppBriefInfo::package_name},
+        {QLatin1String("package_version"), &_AppBriefInfo::package_version},
+        {QLatin1String("app_package_url"), &_AppBriefInfo::app_package_url},
+        {QLatin1String("name"), &_AppBriefInfo::name},
+        {QLatin1String("brief_info"), &_AppBriefInfo::brief_info},
+        {QLatin1String("update_desc"), &_AppBriefInfo::update_desc},
+        {QLatin1String("icon_url"), &_AppBriefInfo::icon_url},
+        {QLatin1String("copywriting"), &_AppBriefInfo::copywriting},
+        {QLatin1String("category_id"), &_AppBriefInfo::category_id},
+        {QLatin1String("category_name"), &_AppBriefInfo::category_name},
+        {QLatin1String("enable_mul_select"), &_AppBriefInfo::enable_mul_select},
+        {QLatin1String("is_forced_update"), &_AppBriefInfo::is_forced_update},
+        {QLatin1String("sha256"), &_AppBriefInfo::sha256},
+        {QLatin1String("package_mode"), &_AppBriefInfo::package_mode},
+        {QLatin1String("isSpecificPkg"), &_AppBriefInfo::isSpecificPkg},
+        {QLatin1String("pkgInstallMode"), &_AppBriefInfo::pkgInstallMode},
+        {QLatin1String("supportWayland"), &_AppBriefInfo::supportWayland},
+        {QLatin1String("channelPkgs"), &_AppBriefInfo::channelPkgs},
+        {QLatin1String("channelId"), &_AppBriefInfo::channelId},
+        {QLatin1String("downCount"), &_AppBriefInfo::downCount},
+        {QLatin1String("updateDate"), &_AppBriefInfo::updateDate},
+        {QLatin1String("score"), &_AppBriefInfo::score},
+        {QLatin1String("inAppPayment"), &_AppBriefInfo::inAppPayment},
+        {QLatin1String("installedTime"), &_AppBriefInfo::installedTime},
+        {QLatin1String("appType"), &_AppBriefInfo::appType},
+    };
     // Always replaced, so a record never keeps variants of an older reply.
-    channelPkgs = readString(obj.value(QLatin1String("channelPkgs")));
+    channelPkgs.clear();
+    fields.read(obj, *this);
     channelPkgMap = _ChannelPkg::parseChannelPkgJsonStr(channelPkgs);
 
     if (!package_name.isEmpty() && !package_name.contains(QLatin1Char(':')))
         package_name = packageKey(package_name, pkgInstallMode);
-
-    readString(obj, "channelId", channelId);
-    readInt64(obj, "downCount", downCount);
-    readString(obj, "updateDate", updateDate);
-    readString(obj, "score", score);
-    readInt(obj, "inAppPayment", inAppPayment);
-    readString(obj, "installedTime", installedTime);
-    readInt(obj, "appType", appType);
 }
 
 void _AppBriefInfo::parseJsonByteArray(const QByteArray &data)
@@ -264,7 +215,10 @@ bool _LocalAppBriefInfo::operator==(const _LocalAppBriefInfo &other) const
 
 QString packageKey(const QString &name, int pkgInstallMode)
 {
-    return QStringLiteral("%1:%2").arg(name).arg(pkgInstallMode);
+    // Made for every application a page lists: one allocation for the usual formats.
+    if (pkgInstallMode >= 0 && pkgInstallMode <= 9)
+        return name % QLatin1Char(':') % QLatin1Char(char('0' + pkgInstallMode));
+    return name % QLatin1Char(':') % QString::number(pkgInstallMode);
 }
 
 void registerMetaTypes()

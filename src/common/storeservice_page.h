@@ -118,7 +118,8 @@ typedef _ScoreStar ScoreStar;
 struct _ScreenShot
 {
     QString screenshot_url;
-    int image_mode = 0;
+    int sort = -1;
+    int image_mode = 1;
 };
 typedef _ScreenShot ScreenShot;
 
@@ -134,7 +135,7 @@ typedef _BundleApp BundleApp;
 
 struct _AppTagInfo
 {
-    int tagId = 0;
+    int tagId = -1;
     QString tagName;
     QString uri;
 };
@@ -341,7 +342,7 @@ struct _DetailsPage_Card : public _Card_Base
     QMap<QString, _ChannelPkg> channelPkgMap;
     QString channelId;
     int isSpecificPkg = 0;
-    int pkgInstallMode = 0;
+    int pkgInstallMode = 1; // PkgInstallMode
     int inAppPayment = 0;
     QString did;
 };
@@ -443,12 +444,12 @@ struct _TemplateTabData
         QString uri;
         QString tab_name;
     };
-    // "appDetailDef"
+    // "appDetailDef"; a navigation without one keeps the default detail tab.
     struct AppDetailDef
     {
-        QString tabName;
-        int type = 0;
-        QString uri;
+        QString tabName = QStringLiteral("DefaultAppDetail");
+        int type = 5;
+        QString uri = QStringLiteral("tab/defaultAppDetail");
     };
 
     QString id;

@@ -64,7 +64,7 @@ Business_Page samplePage()
     page.package_name = QStringLiteral("foo:2");
     page.file_size = 5000000000LL;
     page.down_count = 9000000000LL;
-    page.screenshots = {{QStringLiteral("a.png"), 0}, {QStringLiteral("b.png"), 1}};
+    page.screenshots = {{QStringLiteral("a.png"), 1, 0}, {QStringLiteral("b.png"), 2, 1}};
     page.bundle_apps = {{7, 0, 2, 1, QStringLiteral("/app/7")}};
     page.score_info.totalPerson = 40;
     for (int star = 1; star <= 5; ++star)
@@ -254,6 +254,15 @@ void TestPageRecords::cardDefaults()
     QVERIFY(card.scoreInfo.scoreLevel.isEmpty());
     QCOMPARE(EduCloudPlatform_Resource().id, -1);
     QVERIFY(Business_Page().datas.isEmpty());
+    QCOMPARE(card.detailsPage.pkgInstallMode, 1);
+    QCOMPARE(ScreenShot().sort, -1);
+    QCOMPARE(ScreenShot().image_mode, 1);
+    QCOMPARE(AppTagInfo().tagId, -1);
+
+    const TemplateTabData navigation;
+    QCOMPARE(navigation.appDetailDef.tabName, QStringLiteral("DefaultAppDetail"));
+    QCOMPARE(navigation.appDetailDef.type, 5);
+    QCOMPARE(navigation.appDetailDef.uri, QStringLiteral("tab/defaultAppDetail"));
 }
 
 void TestPageRecords::commentDefaults()

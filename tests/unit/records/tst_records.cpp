@@ -275,6 +275,10 @@ void TestRecords::packageKey_data()
     QTest::newRow("empty name") << QByteArray(R"({"package_name":"","pkgInstallMode":2})") << "";
     QTest::newRow("name absent") << QByteArray(R"({"pkgInstallMode":2})") << "";
     QTest::newRow("client itself") << QByteArray(R"({"package_name":"orvane-ware-loft"})") << "orvane-ware-loft:1";
+    QTest::newRow("name holding a place marker") << QByteArray(R"({"package_name":"a%1b","pkgInstallMode":2})")
+                                                 << "a%1b:2";
+    QTest::newRow("format of two digits") << QByteArray(R"({"package_name":"foo","pkgInstallMode":12})") << "foo:12";
+    QTest::newRow("negative format") << QByteArray(R"({"package_name":"foo","pkgInstallMode":-1})") << "foo:-1";
 }
 
 void TestRecords::packageKey()

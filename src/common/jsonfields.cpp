@@ -1,0 +1,43 @@
+#include "common/jsonfields.h"
+
+#include <QVariant>
+
+#include <cmath>
+
+namespace JsonFields {
+
+qint64 toInt64(QJsonValueConstRef value)
+{
+    if (value.isString() || value.isDouble())
+        return toInt64(QJsonValue(value));
+    return 0;
+}
+
+qint64 toInt64(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toVariant().toLongLong();
+    if (!value.isDouble())
+        return 0;
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    // A fraction: only convert what a 64-bit integer can hold.
+    const double number = variant.toDouble();
+    if (!std::isfinite(number) || std::fabs(number) >= 9.2e18)
+        return 0;
+    return variant.toLongLong();
+}
+
+void appendStrings(const QJsonValue &value, QStringList &list)
+{
+    if (!value.isArray())
+        return;
+    const QJsonArray elements = value.toArray();
+    for (const QJsonValue &element : elements) {
+        if (element.isString())
+            list.append(element.toString());
+    }
+}
+
+} // namespace JsonFields

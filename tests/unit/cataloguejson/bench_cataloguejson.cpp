@@ -1,0 +1,195 @@
+#include "replies.h"
+#include "services/catalogue/cardjson.h"
+#include "services/catalogue/listjson.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace CatalogueJson;
+using namespace StoreService;
+
+// Reading the home page and a 500-application list from bytes to records,
+// beside a bare QJsonDocument::fromJson of the same bytes. Prints the
+// figures; sets no limit.
+class BenchCatalogueJson : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void read_data();
+    void read();
+    void cleanupTestCase();
+
+private:
+    // What a reading leaves, kept past the clock when only the reading counts.
+    struct Product
+    {
+        QJsonDocument document;
+        Business_Page page;
+        PageTitle_Card title;
+        SearchNoResult_Card noResult;
+        AppList_Card list;
+    };
+    using Reader = int (*)(const QByteArray &, Product &);
+    static int bareParse(const QByteArray &body, Product &product);
+    static int readHome(const QByteArray &body, Product &product);
+    static int readList(const QByteArray &body, Product &product);
+    struct Figures
+    {
+        double bare; // microseconds
+        double readers;
+    };
+    static Figures measure(Reader reader, const QByteArray &body, bool withDestruction);
+
+    QByteArray m_home;
+    QByteArray m_list;
+};
+
+int BenchCatalogueJson::bareParse(const QByteArray &body, Product &product)
+{
+    product.document = QJsonDocument::fromJson(body);
+    return product.document.isObject() ? 1 : 0;
+}
+
+int BenchCatalogueJson::readHome(const QByteArray &body, Product &product)
+{
+    return parseNavInfoTabPageReplyData(body, product.page) ? int(product.page.datas.size()) : -1;
+}
+
+int BenchCatalogueJson::readList(const QByteArray &body, Product &product)
+{
+    return parseAppsListCardReplyData(body, product.title, product.noResult, product.list,
+                                      QStringLiteral("tagApps/17?package_mode=0,1,2"))
+        ? int(product.list.datas.size())
+        : -1;
+}
+
+void BenchCatalogueJson::initTestCase()
+{
+    // As the server sends them: compact.
+    const QJsonDocument home = QJsonDocument::fromJson(Replies::fixture(QStringLiteral("home.json")));
+    QVERIFY(home.isObject());
+    m_home = home.toJson(QJsonDocument::Compact);
+
+    // The home page's applications, made into 500 distinct ones.
+    QJsonArray known;
+    for (const QJsonValue &card : home.object().value(QStringLiteral("datas")).toArray()) {
+        if (card.toObject().value(QStringLiteral("card_def")).toObject().value(QStringLiteral("card_type")).toInt() == 6)
+            known = card.toObject().value(QStringLiteral("datas")).toArray();
+    }
+    QVERIFY(!known.isEmpty());
+    QJsonArray apps;
+    for (int i = 0; i < 500; ++i) {
+        QJsonObject app = known.at(i % known.size()).toObject();
+        const int appid = 20000 + i;
+        app.insert(QStringLiteral("appid"), appid);
+        app.insert(QStringLiteral("id"), QString::number(appid));
+        app.insert(QStringLiteral("number"), i + 1);
+        app.insert(QStringLiteral("uri"), QStringLiteral("app_detail_info/%1").arg(appid));
+        app.insert(QStringLiteral("name"), app.value(QStringLiteral("name")).toString() + QStringLiteral(" %1").arg(i));
+        app.insert(QStringLiteral("package_name"), app.value(QStringLiteral("package_name")).toString() + QString::number(i));
+        apps.append(app);
+    }
+    const QJsonObject title{{QStringLiteral("card_def"), QJsonObject{{QStringLiteral("card_type"), 15},
+                                                                      {QStringLiteral("uri"), QStringLiteral("tagApps/17")}}},
+                            {QStringLiteral("datas"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Tools")}}}};
+    const QJsonObject list{{QStringLiteral("card_def"), QJsonObject{{QStringLiteral("card_type"), 11},
+                                                                     {QStringLiteral("uri"), QStringLiteral("tagApps/17")},
+                                                                     {QStringLiteral("page_results"), 500}}},
+                           {QStringLiteral("current_page"), 1},
+                           {QStringLiteral("has_next_page"), 1},
+                           {QStringLiteral("datas"), apps}};
+    const QJsonObject reply{{QStringLiteral("status"), 200},
+                            {QStringLiteral("desc"), QStringLiteral("success")},
+                            {QStringLiteral("datas"), QJsonArray{title, list}}};
+    m_list = QJsonDocument(reply).toJson(QJsonDocument::Compact);
+
+    Product product;
+    QVERIFY(readHome(m_home, product) > 20);
+    QCOMPARE(readList(m_list, product), 500);
+    qInfo("home page %lld bytes, application list %lld bytes", qlonglong(m_home.size()), qlonglong(m_list.size()));
+}
+
+void BenchCatalogueJson::read_data()
+{
+    QTest::addColumn<int>("body");   // 0 home page, 1 list
+    QTest::addColumn<bool>("records");
+
+    QTest::newRow("home page: bare parse") << 0 << false;
+    QTest::newRow("home page: readers") << 0 << true;
+    QTest::newRow("500 applications: bare parse") << 1 << false;
+    QTest::newRow("500 applications: readers") << 1 << true;
+}
+
+void BenchCatalogueJson::read()
+{
+    QFETCH(int, body);
+    QFETCH(bool, records);
+
+    const QByteArray &bytes = body == 0 ? m_home : m_list;
+    const Reader reader = !records ? bareParse : body == 0 ? readHome : readList;
+    int sum = 0;
+    QBENCHMARK {
+        Product product;
+        sum += reader(bytes, product);
+    }
+    QVERIFY(sum > 0);
+}
+
+BenchCatalogueJson::Figures BenchCatalogueJson::measure(Reader reader, const QByteArray &body, bool withDestruction)
+{
+    // Taken in turns, so that a busy machine weighs on both alike; the
+    // lower quartile shows the cost without the interruptions.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kRuns = 20; // a sanitizer build's figures say nothing: keep it short
+#else
+    constexpr int kRuns = 200;
+#endif
+    auto once = [withDestruction, &body](Reader read) {
+        QElapsedTimer timer;
+        qint64 elapsed = 0;
+        {
+            Product product;
+            timer.start();
+            read(body, product);
+            elapsed = timer.nsecsElapsed();
+        }
+        return withDestruction ? timer.nsecsElapsed() : elapsed;
+    };
+    QList<qint64> bare;
+    QList<qint64> readers;
+    for (int i = 0; i < kRuns; ++i) {
+        bare.append(once(bareParse));
+        readers.append(once(reader));
+    }
+    std::sort(bare.begin(), bare.end());
+    std::sort(readers.begin(), readers.end());
+    return {bare.at(kRuns / 4) / 1000.0, readers.at(kRuns / 4) / 1000.0};
+}
+
+void BenchCatalogueJson::cleanupTestCase()
+{
+    // The figure the readers are held to: what they add to the bare parse,
+    // until the records (or the document) exist, and with their destruction.
+    const struct {
+        const char *name;
+        const QByteArray &body;
+        Reader reader;
+    } cases[] = {{"home page", m_home, readHome}, {"500 applications", m_list, readList}};
+    for (const auto &each : cases) {
+        const Figures made = measure(each.reader, each.body, false);
+        const Figures whole = measure(each.reader, each.body, true);
+        qInfo("%s: bare parse %.0f us, readers %.0f us: readers add %.0f%% "
+              "(with destruction: %.0f us against %.0f us, %.0f%%)",
+              each.name, made.bare, made.readers, (made.readers / made.bare - 1.0) * 100.0, whole.bare, whole.readers,
+              (whole.readers / whole.bare - 1.0) * 100.0);
+    }
+}
+
+QTEST_GUILESS_MAIN(BenchCatalogueJson)
+#include "bench_cataloguejson.moc"
