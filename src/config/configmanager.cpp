@@ -80,7 +80,18 @@ QString ConfigManager::getPageJsonPath(const QString &name, const QString &subDi
     QString dir = base;
     if (!subDir.isEmpty())
         dir += QLatin1Char('/') + encodePathComponent(subDir);
-    const QString path = dir + QLatin1Char('/') + encodePathComponent(name) + QStringLiteral(".json");
+    // Every "/" of the name is a folder level; a level that is empty, "."
+    // or ".." would step out of place, so such a name has no copy.
+    const QStringList levels = name.split(QLatin1Char('/'));
+    QStringList encoded;
+    for (const QString &level : levels) {
+        if (level.isEmpty() || level == QLatin1String(".") || level == QLatin1String("..")) {
+            qCWarning(logMain()) << "Refusing page copy outside its folder:" << name << subDir;
+            return {};
+        }
+        encoded.append(encodePathComponent(level));
+    }
+    const QString path = dir + QLatin1Char('/') + encoded.join(QLatin1Char('/')) + QStringLiteral(".json");
     if (!isInside(path, base)) {
         qCWarning(logMain()) << "Refusing page copy outside the config folder:" << name << subDir;
         return {};

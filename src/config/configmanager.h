@@ -23,10 +23,12 @@ public:
     QSettings *getSettings() const;
     // The INI file's full path; creates the folder when missing.
     static QString getWinInfoConfigPath();
-    // "<config>/[<subDir>/]<name>.json", the folder created when missing.
-    // Name and sub-folder come from outside (addresses, links), so each is
-    // encoded into one plain file-name component that cannot leave the
-    // config folder; empty when the result would still lie outside it.
+    // "<config>/[<subDir>/]<name>.json", the sub-folder created when missing.
+    // Every "/" of the name is a further folder level, which is not created.
+    // Name and sub-folder come from outside (addresses, links): each level
+    // and the sub-folder are encoded into plain file-name components that
+    // cannot leave the config folder; empty for a name with an empty, "."
+    // or ".." level, or when the result would still lie outside it.
     static QString getPageJsonPath(const QString &name, const QString &subDir);
 
     // One file-name component for `text`: no "/", no NUL, no leading ".",

@@ -4,6 +4,25 @@
 
 #include "common/utils.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+struct Token
+{
+    QMutex mutex;
+    QString value;
+};
+
+Token &token()
+{
+    static Token stored;
+    return stored;
+}
+
+} // namespace
+
 AccountProxy::AccountProxy() = default;
 
 AccountProxy *AccountProxy::instance()
@@ -25,4 +44,18 @@ AccountClientAddress AccountProxy::accountClient(int edition)
 AccountClientAddress AccountProxy::accountClient()
 {
     return accountClient(Utils::getSystemEditionForActive());
+}
+
+QString AccountProxy::getToken()
+{
+    Token &stored = token();
+    const QMutexLocker locker(&stored.mutex);
+    return stored.value;
+}
+
+void AccountProxy::setToken(const QString &value)
+{
+    Token &stored = token();
+    const QMutexLocker locker(&stored.mutex);
+    stored.value = value;
 }

@@ -29,6 +29,12 @@ public:
     // The same for the edition this system runs.
     static AccountClientAddress accountClient();
 
+    // The signed-in user's access token, empty when signed out; the web
+    // clients read it for every request. Any thread.
+    static QString getToken();
+    // The login service keeps the token here when it gets or drops one.
+    static void setToken(const QString &token);
+
 private:
     AccountProxy();
 };

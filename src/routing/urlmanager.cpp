@@ -7,6 +7,7 @@
 #include "common/utils.h"
 #include "routing/pagecontrolwidget.h"
 #include "routing/pageitemfactory.h"
+#include "services/requestheaders.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -39,6 +40,11 @@ UrlManager::UrlManager(QObject *parent)
     QCoreApplication *app = QCoreApplication::instance();
     if (!parent && app && thread() != app->thread())
         moveToThread(app->thread());
+    // The web clients' threads ask for the referer of each request.
+    RequestHeaders::setRefererLookup([](const QString &uri) {
+        UrlManager *router = CSingleton<UrlManager>::existingInstance();
+        return router ? router->getCurrentUrl(uri) : QString();
+    });
 }
 
 UrlManager::~UrlManager()

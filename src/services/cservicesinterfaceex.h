@@ -1,15 +1,172 @@
 #pragma once
 
+#include "common/storeservice.h"
+#include "common/storeservice_comment.h"
+#include "common/storeservice_outcome.h"
+#include "common/storeservice_page.h"
 #include "services/webclientbase.h"
 
-// The catalogue web client: navigation, tab pages, lists and search of the store server. So far
-// only its frame, the worker thread its requests run on. Reached through
-// CSingleton<CServicesInterfaceEx>::getInstace() (no parent), which starts its worker thread;
-// deleted by the application at quit.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QNetworkRequest;
+class RequestHeaders;
+class WebRequestRunner;
+
+// The catalogue web client: the navigation, tab pages, lists, search
+// completion, education-cloud resources and small facts of the store server,
+// and the latest agreement versions. One per process, reached through
+// CSingleton<CServicesInterfaceEx>::getInstace() (no parent) and deleted by
+// the application at quit.
+//
+// Every public request method is called on the GUI thread, returns the
+// request's id at once (1 for the first of the run, then one more for each
+// request of any kind) and runs the request on the client's worker thread.
+// The result comes as one signal carrying that id and the outcome
+// (StoreService::ServicesInterface); results come in the order the answers
+// arrive, not in the order of the requests. A navigation request that may
+// use its copy answers up to twice; the agreement check answers never.
+//
+// Copies of the navigation and of chosen tab pages are kept per system
+// language in the configuration folder (ConfigManager::getPageJsonPath),
+// written whole or not at all.
 class CServicesInterfaceEx : public WebClientBase
 {
     Q_OBJECT
 public:
+    // Reads the server's base address (Config::getServerAddress) and the
+    // system's identity once, then starts the worker thread.
     explicit CServicesInterfaceEx(QObject *parent = nullptr);
     ~CServicesInterfaceEx() override;
+
+    // The navigation; with `iCanReturnCache` first from its copy (outcome 2),
+    // then always from the network (1, 0 or -1), both with the same id.
+    qulonglong getLeftNavInfoAsyn(bool iCanReturnCache);
+    // A tab page: the caller's page with 5 entries; search and tag results
+    // always page 1 with 50.
+    qulonglong getNavInfoTabPageAsyn(const QString &uri, int req_page_num, int req_max_num);
+    // An application's detail page ("/store-dist-app/<uri>").
+    qulonglong getManagerPageItemDetils(const QString &uri);
+    // A category's applications; a size of 0 leaves the server's own.
+    qulonglong getCategoryAppsAsyn(const QString &uri, int req_page_num, int req_max_num);
+    qulonglong getAppsListCardNextDataAsyn(const QString &uri, int req_page_num, int req_max_num);
+    qulonglong getEduCloudPlatformResourcesAsync(const QString &uri, int req_page_num, int req_max_num);
+    qulonglong getCompleteSearchWordAsyn(const QString &keyword);
+    qulonglong getNoDataPageInfo(int pageType);
+    qulonglong getUserReadStatus();
+    qulonglong getEnjoyWineInfoAsyn();
+    // Compares the versions the user accepted ("service|privacy") with the
+    // latest ones of the agreement service; when either is newer, the
+    // agreement is marked not accepted and the new pair recorded with the
+    // package daemon. No signal.
+    qulonglong getAgreeVersionAsyn(const QString &signedVersions);
+    // Reads a page's copy on disk; no request is made.
+    qulonglong getLocalJsonPageDataAsyn(const QString &uri);
+    // A tab page, page 1 with 5 entries (50 for the three default pages),
+    // kept as its copy when it reads well.
+    qulonglong getGetNavInfoTabPageAndSaveAsyn(const QString &uri);
+    // The delivery link, asked on the worker thread within 5000 ms.
+    qulonglong getAppDeliveryLink();
+
+    // Time limit of each request from now on (30000 ms; the delivery link 5000 ms).
+    void setTimeoutMs(int ms);
+    void setDeliveryTimeoutMs(int ms);
+    // The agreement service's base address (a compiled-in default).
+    void setAgreementServiceAddress(const QString &address);
+
+    // The store server's base address, as read at construction.
+    QString serverAddress() const;
+    // The system locale's name: the folder of this run's copies.
+    QString language() const;
+
+    // Writes one copy: the raw body, whole, in place of the previous copy.
+    // False (the old copy left as it was) when the page address would leave
+    // the language folder or the file cannot be written. Worker thread.
+    bool savePageJson(const QString &uri, const QByteArray &iData, QString &oPath);
+
+Q_SIGNALS:
+    void sigReplyLeftNavInfoData(qulonglong replyCount, StoreService::ServicesInterface ret,
+                                 StoreService::TemplateTabData navInfoData);
+    void sigReplyNavInfoTabPageData(qulonglong replyCount, StoreService::ServicesInterface ret, QString uri,
+                                    StoreService::Business_Page businessPage);
+    void sigReplyCategoryAppsData(qulonglong replyCount, StoreService::ServicesInterface ret, QString uri,
+                                  StoreService::CategoryApps_Card categoryApps);
+    void sigReplyAppsListCardNextData(qulonglong replyCount, StoreService::ServicesInterface ret, QString uri,
+                                      StoreService::PageTitle_Card pageTitleCard,
+                                      StoreService::SearchNoResult_Card searchNoResCard,
+                                      StoreService::AppList_Card appBriefInfoVec);
+    void sigReplyEduCloudPlatformResourcesData(qulonglong replyCount, StoreService::ServicesInterface ret, QString uri,
+                                               StoreService::EduCloudPlatform_Resources_Card resources);
+    void sigReplyCompleteSearchWordData(qulonglong replyCount, StoreService::ServicesInterface ret, QString uri,
+                                        QList<StoreService::AppBriefInfo> appBriefInfoVec,
+                                        StoreService::EnjoyWineInfo wineInfo);
+    void sigGetNoDataPageInfoFinish(qulonglong replyCount, StoreService::ServicesInterface ret, int pageType,
+                                    StoreService::SearchNoResult_Card cardData);
+    void sigReplyGetUserReadStatusFinished(qulonglong replyCount, StoreService::ServicesInterface ret,
+                                           StoreService::UserReadStatus status);
+    void sigReplyGetEnjoyWineInfoFinished(qulonglong replyCount, StoreService::ServicesInterface ret,
+                                          StoreService::EnjoyWineInfo wineInfo);
+    void sigReplyLocalNavInfoTabPageData(qulonglong replyCount, StoreService::ServicesInterface ret, QString iPath,
+                                         StoreService::Business_Page businessPage);
+    void sigSavePageJsonSuccess(QString iUrl, QString iPath, StoreService::Business_Page iPageData);
+    // The delivery link; empty (outcome 0 or -1) when it could not be had.
+    void sigReplyAppDeliveryLink(qulonglong replyCount, StoreService::ServicesInterface ret, QString link);
+
+private:
+    // Hears a request's end: 1 with the body that arrived, 0 after a reply
+    // error (warned of), -1 when the address was refused.
+    using Handler = std::function<void(StoreService::ServicesInterface ret, const QByteArray &body)>;
+
+    // Runs `work` on the worker thread with the next request id; returns the id.
+    qulonglong queue(std::function<void(CServicesInterfaceEx *client, qulonglong id)> work);
+    // GET of base + endpoint + page address (+ query) with the header set;
+    // `done` hears once.
+    void get(const QString &endpoint, const QString &pageAddress, const QList<QPair<QString, QString>> &query,
+             const QString &refererPage, Handler done, int timeoutMs = 0);
+    // GET of a full address with the header set; `timeoutMs` 0: the client's own.
+    void send(const QUrl &url, const QString &refererPage, int timeoutMs, Handler done);
+    void initRequestHeader(QNetworkRequest &request, const QString &refererPage);
+
+    // The worker slots, one per request.
+    void OnGetLeftNavInfoAsynSlot(qulonglong count, bool iCanReturnCache);
+    StoreService::ServicesInterface OnGetLeftNavInfoAsynLocalSlot(StoreService::_TemplateTabData &navigation);
+    void OnGetLeftNavInfoAsynNetSlot(std::function<void(StoreService::ServicesInterface ret,
+                                                        const StoreService::_TemplateTabData &navigation)> done);
+    void OnGetNavInfoTabPageAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num);
+    void OnGetManagerPageItemDetilsSlot(qulonglong count, const QString &uri);
+    void OnGetCategoryAppsAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num);
+    void OnGetAppsListCardNextDataAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num);
+    void slotGetEduCloudPlatformResourcesAsync(qulonglong count, const QString &uri, int req_page_num,
+                                               int req_max_num);
+    void OnGetCompleteSearchWordAsynSlot(qulonglong count, const QString &keyword);
+    void onGetNoDataPageInfo(qulonglong count, int pageType);
+    void slotGetUserReadStatus(qulonglong replyCount);
+    void slotGetEnjoyWineInfoAsyn(qulonglong replyCount);
+    void OngetAgreeVersionAsynSlot(qulonglong count, const QString &signedVersions);
+    void OngetServiceVersionAsynSlot(const QString &openId, std::function<void(bool ok, const QString &version)> done);
+    void OnGetLocalJsonPageDataAsynSlot(qulonglong count, const QString &iUrl);
+    void OnGetNavInfoTabPageAndSaveAsynSlot(qulonglong count, const QString &uri);
+    void onGetAppDeliveryLink(qulonglong count);
+
+    // The path of a copy in this run's language folder; empty when refused.
+    QString copyPath(const QString &name) const;
+    static bool readCopy(const QString &path, QByteArray &body);
+
+    std::unique_ptr<RequestHeaders> m_headers;
+    WebRequestRunner *m_runner = nullptr; // child: moves to the worker thread with the client
+    std::atomic<quint64> m_counter{0};
+    std::atomic<int> m_timeoutMs{30000};
+    std::atomic<int> m_deliveryTimeoutMs{5000};
+    const int m_pageSize = 5;
+    const int m_listPageSize = 50;
+    const QString m_serverAddress;
+    const QUrl m_serverUrl;
+    const QString m_language;
+    QString m_agreementAddress; // written before requests are queued, read on the worker thread
 };

@@ -71,25 +71,30 @@ void TestConfig::pageCopyStaysInside_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("subDir");
-    QTest::addColumn<QString>("relative"); // below the config folder; empty: only checked for confinement
+    // below the config folder; empty: only checked for confinement; "-": refused
+    QTest::addColumn<QString>("relative");
 
     QTest::newRow("navigation copy") << QStringLiteral("pages") << QString() << QStringLiteral("pages.json");
     QTest::newRow("language folder") << QStringLiteral("home") << QStringLiteral("zh_CN")
                                      << QStringLiteral("zh_CN/home.json");
-    QTest::newRow("parent name") << QStringLiteral("../x") << QString() << QStringLiteral("%2E.%2Fx.json");
-    QTest::newRow("dot dot") << QStringLiteral("..") << QStringLiteral("zh_CN") << QStringLiteral("zh_CN/%2E..json");
-    QTest::newRow("slash in name") << QStringLiteral("a/b") << QString() << QStringLiteral("a%2Fb.json");
-    QTest::newRow("absolute name") << QStringLiteral("/etc/passwd") << QString()
-                                   << QStringLiteral("%2Fetc%2Fpasswd.json");
+    QTest::newRow("tab page in a folder") << QStringLiteral("tab/update") << QStringLiteral("zh_CN")
+                                          << QStringLiteral("zh_CN/tab/update.json");
+    QTest::newRow("parent name") << QStringLiteral("../x") << QString() << QStringLiteral("-");
+    QTest::newRow("parent level") << QStringLiteral("tab/../../x") << QStringLiteral("zh_CN") << QStringLiteral("-");
+    QTest::newRow("dot dot") << QStringLiteral("..") << QStringLiteral("zh_CN") << QStringLiteral("-");
+    QTest::newRow("dot level") << QStringLiteral("tab/./x") << QString() << QStringLiteral("-");
+    QTest::newRow("absolute name") << QStringLiteral("/etc/passwd") << QString() << QStringLiteral("-");
+    QTest::newRow("empty level") << QStringLiteral("tab//x") << QString() << QStringLiteral("-");
+    QTest::newRow("hidden level") << QStringLiteral("tab/.x") << QString() << QStringLiteral("tab/%2Ex.json");
     QTest::newRow("parent language") << QStringLiteral("pages") << QStringLiteral("../..")
                                      << QStringLiteral("%2E.%2F../pages.json");
     QTest::newRow("dot language") << QStringLiteral("pages") << QStringLiteral(".")
                                   << QStringLiteral("%2E/pages.json");
     QTest::newRow("nul byte") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QString()
                               << QStringLiteral("a%00b.json");
-    QTest::newRow("percent kept apart") << QStringLiteral("%2F") << QString() << QStringLiteral("%252F.json");
+    QTest::newRow("escaped slash kept apart") << QStringLiteral("a%2Fb") << QString() << QStringLiteral("a%252Fb.json");
     QTest::newRow("long name") << QString(300, QLatin1Char('a')) << QString() << QString();
-    QTest::newRow("long escaped name") << QString(120, QLatin1Char('/')) << QString(300, QChar(0x4e2d)) << QString();
+    QTest::newRow("long escaped name") << QString(120, QLatin1Char('%')) << QString(300, QChar(0x4e2d)) << QString();
 }
 
 void TestConfig::pageCopyStaysInside()
@@ -99,9 +104,12 @@ void TestConfig::pageCopyStaysInside()
     QFETCH(QString, relative);
     const QString base = configDir();
     const QString path = ConfigManager::getPageJsonPath(name, subDir);
+    if (relative == QLatin1String("-")) {
+        QVERIFY2(path.isEmpty(), qPrintable(path));
+        return;
+    }
     QVERIFY2(path.startsWith(base + QLatin1Char('/')), qPrintable(path));
     const QString inside = path.mid(base.size() + 1);
-    QCOMPARE(inside.count(QLatin1Char('/')), subDir.isEmpty() ? 0 : 1);
     QVERIFY(!inside.contains(QChar(0)));
     for (const QString &part : inside.split(QLatin1Char('/'))) {
         QVERIFY2(part.toUtf8().size() <= ConfigManager::kMaxComponentLength + 5, qPrintable(part));
@@ -109,7 +117,10 @@ void TestConfig::pageCopyStaysInside()
     }
     if (!relative.isEmpty())
         QCOMPARE(inside, relative);
-    QVERIFY(QFileInfo(path).dir().exists());
+    // The language folder is made; deeper levels are the writer's to make.
+    if (!subDir.isEmpty())
+        QVERIFY(QDir(base + QLatin1Char('/') + inside.section(QLatin1Char('/'), 0, 0)).exists());
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
 }
@@ -120,7 +131,7 @@ void TestConfig::distinctNamesStayDistinct()
     // A short name spelled exactly as the long one's cut form.
     const QString cutForm = ConfigManager::encodePathComponent(longName);
     QVERIFY(cutForm.contains(QLatin1Char('~')));
-    const QStringList names{QStringLiteral("a/b"), QStringLiteral("a%2Fb"), QStringLiteral("a_b"),
+    const QStringList names{QStringLiteral("a/b"), QStringLiteral("a%2Fb"), QStringLiteral("a%252Fb"), QStringLiteral("a_b"),
                             longName, QString(299, QLatin1Char('x')) + QLatin1Char('y'), cutForm,
                             QStringLiteral("a~b"), QStringLiteral("a%7Eb")};
     QSet<QString> paths;

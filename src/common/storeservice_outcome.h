@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMetaType>
+
+namespace StoreService {
+
+// What a web client's request came to; the first value after the request id
+// in every result signal.
+enum ServicesInterface : int {
+    ServicesBadReply = -1,     // an answer that cannot be used: no JSON object, envelope status not 200, payload missing
+    ServicesNetworkError = 0,  // no answer: no connection, TLS failure, HTTP status 400 or more, time limit
+    ServicesSuccess = 1,
+    ServicesFromCopy = 2,      // the navigation came from its copy on disk
+    ServicesNoCopy = 3,        // the navigation's copy is missing or unreadable; never sent
+    ServicesUnauthorised = 8,  // the wish list's server status 401
+};
+
+} // namespace StoreService
+
+Q_DECLARE_METATYPE(StoreService::ServicesInterface)

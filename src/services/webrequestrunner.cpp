@@ -1,0 +1,117 @@
+#include "services/webrequestrunner.h"
+
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+#include <QTimer>
+
+WebRequestRunner::WebRequestRunner(QObject *parent)
+    : QObject(parent)
+{
+}
+
+WebRequestRunner::~WebRequestRunner()
+{
+    // Deleting the manager would abort them and emit finished into a half
+    // destroyed runner: let go of them first.
+    const QList<QNetworkReply *> replies = m_pending.keys();
+    m_pending.clear();
+    for (QNetworkReply *reply : replies) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        delete reply;
+    }
+}
+
+void WebRequestRunner::setTimeoutMs(int ms)
+{
+    m_timeoutMs = ms;
+}
+
+int WebRequestRunner::timeoutMs() const
+{
+    return m_timeoutMs;
+}
+
+int WebRequestRunner::pendingCount() const
+{
+    return int(m_pending.size());
+}
+
+QNetworkAccessManager *WebRequestRunner::manager()
+{
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(this);
+    return m_manager;
+}
+
+void WebRequestRunner::get(const QNetworkRequest &request, Done done)
+{
+    send(QByteArrayLiteral("GET"), request, QByteArray(), std::move(done));
+}
+
+void WebRequestRunner::send(const QByteArray &verb, const QNetworkRequest &request, const QByteArray &body, Done done)
+{
+    QNetworkReply *reply = body.isEmpty() ? manager()->sendCustomRequest(request, verb)
+                                          : manager()->sendCustomRequest(request, verb, body);
+    if (!reply) {
+        fail(this, request.url(), QStringLiteral("no reply was made"), std::move(done));
+        return;
+    }
+    m_pending.insert(reply, Pending{std::move(done), false});
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, reply] {
+        const auto it = m_pending.find(reply);
+        if (it == m_pending.end())
+            return;
+        it->timedOut = true;
+        reply->abort(); // finishes the reply with OperationCanceledError
+    });
+    timer->start(m_timeoutMs);
+}
+
+void WebRequestRunner::fail(QObject *context, const QUrl &url, const QString &why, Done done)
+{
+    // Queued, so that the caller's send() has returned before it hears.
+    QMetaObject::invokeMethod(
+        context,
+        [url, why, done = std::move(done)] {
+            WebReply reply;
+            reply.url = url;
+            reply.error = QNetworkReply::UnknownNetworkError;
+            reply.errorText = why;
+            done(reply);
+        },
+        Qt::QueuedConnection);
+}
+
+void WebRequestRunner::finish(QNetworkReply *reply)
+{
+    const auto it = m_pending.find(reply);
+    if (it == m_pending.end())
+        return;
+    const Pending pending = std::move(*it);
+    m_pending.erase(it);
+
+    WebReply result;
+    result.url = reply->request().url();
+    result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.timedOut = pending.timedOut;
+    result.error = reply->error();
+    if (result.timedOut) {
+        result.error = QNetworkReply::TimeoutError;
+        result.errorText = QStringLiteral("no answer within %1 ms").arg(m_timeoutMs);
+    } else if (result.error != QNetworkReply::NoError) {
+        result.errorText = reply->errorString();
+    } else if (result.httpStatus >= 400) {
+        // Qt reports most of these itself; a status it does not know still counts.
+        result.error = QNetworkReply::UnknownContentError;
+        result.errorText = QStringLiteral("HTTP status %1").arg(result.httpStatus);
+    }
+    if (!result.failed())
+        result.body = reply->readAll();
+    reply->deleteLater();
+    pending.done(result);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+// What one web request came to.
+struct WebReply
+{
+    QUrl url;
+    // NoError when an answer arrived; an HTTP status of 400 or more counts
+    // as an error too, as does the time limit.
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+    int httpStatus = 0;
+    bool timedOut = false;
+    QByteArray body;
+
+    bool failed() const { return error != QNetworkReply::NoError; }
+};
+
+// The one way the web clients talk HTTP: asynchronous replies on the thread
+// the runner lives on (a client's worker thread), no nested event loop, and a
+// hard time limit per request. Each request is answered exactly once, by a
+// call of its callback on the runner's thread, always after send() has
+// returned, also when no reply could be made. Requests that are still running
+// when the runner is deleted are aborted without an answer.
+class WebRequestRunner : public QObject
+{
+    Q_OBJECT
+public:
+    using Done = std::function<void(const WebReply &reply)>;
+
+    explicit WebRequestRunner(QObject *parent = nullptr);
+    ~WebRequestRunner() override;
+
+    // The time limit of every request from now on, from sending to the end
+    // of the body (30000 ms by default).
+    void setTimeoutMs(int ms);
+    int timeoutMs() const;
+
+    // Sends `verb` ("GET", "POST", ...) with `body` (empty: none); `done`
+    // runs once with the outcome. Call on the runner's thread.
+    void send(const QByteArray &verb, const QNetworkRequest &request, const QByteArray &body, Done done);
+    void get(const QNetworkRequest &request, Done done);
+
+    // Requests sent and not answered yet.
+    int pendingCount() const;
+
+private:
+    struct Pending
+    {
+        Done done;
+        bool timedOut = false;
+    };
+
+    QNetworkAccessManager *manager();
+    void finish(QNetworkReply *reply);
+    static void fail(QObject *context, const QUrl &url, const QString &why, Done done);
+
+    QNetworkAccessManager *m_manager = nullptr; // made on first use, on the runner's thread
+    QHash<QNetworkReply *, Pending> m_pending;
+    int m_timeoutMs = 30000;
+};
