@@ -28,8 +28,10 @@ struct LogState
 
 LogState &state()
 {
-    static LogState s;
-    return s;
+    // Never destroyed: Qt and other static destructors still log after
+    // this file's statics are gone.
+    static LogState *s = new LogState;
+    return *s;
 }
 
 const char *levelName(QtMsgType type)
