@@ -9,6 +9,9 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200: return QByteArrayLiteral("OK");
     case 204: return QByteArrayLiteral("No Content");
+    case 301: return QByteArrayLiteral("Moved Permanently");
+    case 302: return QByteArrayLiteral("Found");
+    case 307: return QByteArrayLiteral("Temporary Redirect");
     case 400: return QByteArrayLiteral("Bad Request");
     case 401: return QByteArrayLiteral("Unauthorized");
     case 403: return QByteArrayLiteral("Forbidden");
@@ -62,6 +65,13 @@ ServerReply ServerReply::bytes(const QByteArray &body, const QByteArray &content
     return reply;
 }
 
+ServerReply ServerReply::redirect(const QByteArray &location, int httpStatus)
+{
+    ServerReply reply = bytes("moved to " + location + '\n', QByteArrayLiteral("text/plain"), httpStatus);
+    reply.headers.append({QByteArrayLiteral("Location"), location});
+    return reply;
+}
+
 ServerReply ServerReply::withEnvelopeStatus(int status, const QString &desc) const
 {
     if (!isEnvelope)
@@ -74,11 +84,14 @@ ServerReply ServerReply::withEnvelopeStatus(int status, const QString &desc) con
     return changed;
 }
 
-QByteArray httpHead(int status, const QByteArray &contentType, qint64 contentLength)
+QByteArray httpHead(int status, const QByteArray &contentType, qint64 contentLength,
+                    const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (!contentType.isEmpty())
         head += "Content-Type: " + contentType + "\r\n";
+    for (const auto &header : headers)
+        head += header.first + ": " + header.second + "\r\n";
     head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
     head += "Connection: keep-alive\r\n\r\n";
     return head;

@@ -37,7 +37,8 @@ void writeReply(const QPointer<QTcpSocket> &socket, const ServerReply &reply, bo
     if (!socket)
         return;
     const QByteArray body = bodyBytes < 0 ? reply.body : reply.body.left(bodyBytes);
-    socket->write(httpHead(reply.httpStatus, reply.contentType, announced < 0 ? body.size() : announced));
+    socket->write(httpHead(reply.httpStatus, reply.contentType, announced < 0 ? body.size() : announced,
+                           reply.headers));
     socket->write(body);
     if (closeAfter)
         socket->disconnectFromHost();

@@ -1,7 +1,8 @@
-// Draws every picture that the catalogue names into a folder, at the path its address
+// Draws every picture that the catalogue names, and the test samples, into a folder, at the path its address
 // gives: "{base}/pictures/<group>/<name>/<w>x<h>.png" becomes <out>/<group>/<name>/<w>x<h>.png.
 #include "catalogue.h"
 #include "painter.h"
+#include "samples.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ int main(int argc, char *argv[])
     static const QRegularExpression form(QStringLiteral("^\\{base\\}/pictures/([a-z]+)/([a-z0-9-]+)/([0-9]+)x([0-9]+)\\.png$"));
     const QDir out(parser.value(outOption));
     int drawn = 0;
-    for (const QString &address : catalogue.pictureAddresses()) {
+    for (const QString &address : catalogue.pictureAddresses() + Samples::addresses()) {
         const QRegularExpressionMatch match = form.match(address);
         if (!match.hasMatch()) {
             std::fprintf(stderr, "wareloft-standin-storeserver-draw: address of no known form: %s\n", qPrintable(address));

@@ -123,6 +123,18 @@ void drawIcon(QPainter &painter, const QString &name, int width, int height, qre
     drawText(painter, letter, QPointF((width - textWidth(letter, pixel)) / 2, (height - 7 * pixel) / 2), pixel, Qt::white);
 }
 
+// A gradient with the whole name across it, as large as fits.
+void drawSample(QPainter &painter, const QString &name, int width, int height)
+{
+    const quint32 seed = stableHash(name);
+    fillGradient(painter, QRectF(0, 0, width, height), hueColour(seed, 150, 230), hueColour(seed + 90, 190, 150));
+    QString text = name;
+    text.remove(QLatin1Char('-'));
+    const qreal fits = textWidth(text, 1.0);
+    const qreal pixel = qMin(height * 0.4 / 7, fits > 0 ? width * 0.9 / fits : height * 0.4 / 7);
+    drawText(painter, text, QPointF((width - textWidth(text, pixel)) / 2, (height - 7 * pixel) / 2), pixel, Qt::white);
+}
+
 void drawScreenshot(QPainter &painter, const QString &name, int width, int height)
 {
     const auto [base, ordinal] = splitName(name);
@@ -204,6 +216,8 @@ QImage Painter::draw(const QString &group, const QString &name, int width, int h
         drawBanner(painter, name, width, height);
     else if (group == QLatin1String("empty"))
         drawEmpty(painter, name, width, height);
+    else if (group == QLatin1String("sample"))
+        drawSample(painter, name, width, height);
     else
         fillGradient(painter, QRectF(0, 0, width, height), hueColour(stableHash(name), 120, 220), Qt::white);
     painter.end();

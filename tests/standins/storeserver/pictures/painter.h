@@ -4,7 +4,7 @@
 #include <QString>
 
 // Draws the stand-in's pictures: the same group, name and size always give the same
-// picture. Groups: "icon", "screenshot", "banner", "category", "empty", "tab", "edu";
+// picture. Groups: "icon", "screenshot", "banner", "category", "empty", "tab", "edu", "sample";
 // any other group gets a plain gradient.
 namespace Painter {
 
