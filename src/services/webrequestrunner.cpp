@@ -32,6 +32,16 @@ int WebRequestRunner::timeoutMs() const
     return m_timeoutMs;
 }
 
+void WebRequestRunner::setMaxBodyBytes(qint64 bytes)
+{
+    m_maxBodyBytes = qMax<qint64>(0, bytes);
+}
+
+qint64 WebRequestRunner::maxBodyBytes() const
+{
+    return m_maxBodyBytes;
+}
+
 int WebRequestRunner::pendingCount() const
 {
     return int(m_pending.size());
@@ -57,8 +67,12 @@ void WebRequestRunner::send(const QByteArray &verb, const QNetworkRequest &reque
         fail(this, request.url(), QStringLiteral("no reply was made"), std::move(done));
         return;
     }
-    m_pending.insert(reply, Pending{std::move(done), false});
+    m_pending.insert(reply, Pending{std::move(done), false, false, m_maxBodyBytes});
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    if (m_maxBodyBytes > 0) {
+        connect(reply, &QNetworkReply::downloadProgress, this,
+                [this, reply](qint64 received, qint64 total) { checkSize(reply, received, total); });
+    }
 
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -70,6 +84,17 @@ void WebRequestRunner::send(const QByteArray &verb, const QNetworkRequest &reque
         reply->abort(); // finishes the reply with OperationCanceledError
     });
     timer->start(m_timeoutMs);
+}
+
+void WebRequestRunner::checkSize(QNetworkReply *reply, qint64 received, qint64 announced)
+{
+    const auto it = m_pending.find(reply);
+    if (it == m_pending.end() || it->tooLarge || it->timedOut)
+        return;
+    if (received <= it->maxBodyBytes && announced <= it->maxBodyBytes)
+        return;
+    it->tooLarge = true;
+    reply->abort(); // finishes the reply with OperationCanceledError
 }
 
 void WebRequestRunner::fail(QObject *context, const QUrl &url, const QString &why, Done done)
@@ -99,10 +124,14 @@ void WebRequestRunner::finish(QNetworkReply *reply)
     result.url = reply->request().url();
     result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.timedOut = pending.timedOut;
+    result.tooLarge = pending.tooLarge;
     result.error = reply->error();
     if (result.timedOut) {
         result.error = QNetworkReply::TimeoutError;
         result.errorText = QStringLiteral("no answer within %1 ms").arg(m_timeoutMs);
+    } else if (result.tooLarge) {
+        result.error = QNetworkReply::UnknownContentError;
+        result.errorText = QStringLiteral("body larger than %1 bytes").arg(pending.maxBodyBytes);
     } else if (result.error != QNetworkReply::NoError) {
         result.errorText = reply->errorString();
     } else if (result.httpStatus >= 400) {

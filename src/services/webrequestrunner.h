@@ -22,6 +22,7 @@ struct WebReply
     QString errorText;
     int httpStatus = 0;
     bool timedOut = false;
+    bool tooLarge = false; // the body went past the runner's limit
     QByteArray body;
 
     bool failed() const { return error != QNetworkReply::NoError; }
@@ -32,7 +33,8 @@ struct WebReply
 // hard time limit per request. Each request is answered exactly once, by a
 // call of its callback on the runner's thread, always after send() has
 // returned, also when no reply could be made. Requests that are still running
-// when the runner is deleted are aborted without an answer.
+// when the runner is deleted are aborted without an answer. A body larger than
+// the runner's limit ends its request as an error.
 class WebRequestRunner : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,10 @@ public:
     // of the body (30000 ms by default).
     void setTimeoutMs(int ms);
     int timeoutMs() const;
+    // The largest body a request may bring from now on, in bytes, counted as
+    // it arrives and from the announced length; 0 (the default) sets none.
+    void setMaxBodyBytes(qint64 bytes);
+    qint64 maxBodyBytes() const;
 
     // Sends `verb` ("GET", "POST", ...) with `body` (empty: none); `done`
     // runs once with the outcome. Call on the runner's thread.
@@ -60,13 +66,17 @@ private:
     {
         Done done;
         bool timedOut = false;
+        bool tooLarge = false;
+        qint64 maxBodyBytes = 0;
     };
 
     QNetworkAccessManager *manager();
     void finish(QNetworkReply *reply);
+    void checkSize(QNetworkReply *reply, qint64 received, qint64 announced);
     static void fail(QObject *context, const QUrl &url, const QString &why, Done done);
 
     QNetworkAccessManager *m_manager = nullptr; // made on first use, on the runner's thread
     QHash<QNetworkReply *, Pending> m_pending;
     int m_timeoutMs = 30000;
+    qint64 m_maxBodyBytes = 0;
 };
