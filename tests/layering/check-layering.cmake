@@ -7,10 +7,10 @@ cmake_minimum_required(VERSION 3.25)
 set(layers
     "common:"
     "config:common"
-    "cache:common config"
     "dconfig:common config"
     "dbus:common config dconfig"
-    "services:common config cache dconfig dbus"
+    "services:common config dconfig dbus"
+    "cache:common config dconfig dbus services"
     "process:common config cache dconfig dbus services"
     "controls:common config cache dconfig dbus services process"
     "routing:common config cache dconfig dbus services process controls"
