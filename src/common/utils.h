@@ -226,8 +226,9 @@ void getshowList(const QString &text, const bool &all, const QFontMetrics &metri
                         QList<QString> &lines);
 QString getlineFeedString(const QString &text);
 
-// Fonts, the icon font and pictures (utils_pictures.cpp). GUI thread only;
-// the picture caches live as long as the process.
+// Fonts, the icon font and pictures (utils_pictures.cpp). GUI thread only,
+// except initResources and getPixFromPath, which may run on any thread; the
+// picture caches live as long as the process.
 extern QString fontFamily;
 extern QFont fontIcon;
 // Makes the built-in fonts and icons of this static library reachable

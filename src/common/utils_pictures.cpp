@@ -78,11 +78,9 @@ QFont Utils::fontIcon;
 
 void Utils::initResources()
 {
-    static bool done = false;
-    if (done)
-        return;
-    initWareloftResources();
-    done = true;
+    // Once, whichever thread asks first: the picture cache reads on its own.
+    static const bool done = (initWareloftResources(), true);
+    Q_UNUSED(done)
 }
 
 QFont Utils::getRegularFont()

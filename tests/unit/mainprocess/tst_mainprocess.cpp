@@ -261,7 +261,9 @@ void TestMainProcess::teardownInOrderAndHubDeaf()
     QStringList destroyed;
     auto record = [&destroyed](QObject *object, const QString &name) {
         QVERIFY(object);
-        connect(object, &QObject::destroyed, object, [&destroyed, name]() { destroyed.append(name); });
+        // Direct: the picture cache lives on a thread of its own.
+        connect(object, &QObject::destroyed, object, [&destroyed, name]() { destroyed.append(name); },
+                Qt::DirectConnection);
     };
     record(CSingleton<ImageManager>::getInstace(), QStringLiteral("ImageManager"));
     record(DaemonSetting::instance(), QStringLiteral("DaemonSetting"));

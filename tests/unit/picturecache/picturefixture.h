@@ -1,11 +1,12 @@
 #pragma once
 
-// The picture pool against the store-server stand-in: the stand-in on a free
-// loopback port, the picture folders in a temporary folder, and records of the
-// pool's signals, taken on the test's thread.
+// The picture pool and cache against the store-server stand-in: the stand-in on
+// a free loopback port, the picture folders in a temporary folder, and records
+// of the pool's and the cache's signals, taken on the test's thread.
 #include "storeservercontrol.h"
 
 #include "cache/httpdownloadmanager.h"
+#include "cache/imagemanager.h"
 
 #include <QDir>
 #include <QImage>
@@ -60,6 +61,32 @@ struct PoolRecord
                          Qt::QueuedConnection);
     }
     QList<Finish> finishesOf(const QString &url) const { return entriesOf(finished, url); }
+
+private:
+    QObject m_context; // answers still queued go with the record
+};
+
+struct CacheRecord
+{
+    struct Answer
+    {
+        QString url;
+        QSize size;
+        QString path;
+        QImage image;
+    };
+    QList<Answer> answers;
+
+    void follow(ImageManager *cache)
+    {
+        QObject *context = &m_context;
+        QObject::connect(cache, &ImageManager::sigDownloadImageFinished, context,
+                         [this](QString url, QSize size, QString path, QImage image) {
+                             answers.append({url, size, path, image});
+                         },
+                         Qt::QueuedConnection);
+    }
+    QList<Answer> answersOf(const QString &url) const { return entriesOf(answers, url); }
 
 private:
     QObject m_context; // answers still queued go with the record
