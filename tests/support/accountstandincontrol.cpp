@@ -1,0 +1,38 @@
+#include "accountstandincontrol.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+const QString AccountDaemonControl::kService = QStringLiteral("com.orvane.orvaneid");
+const QString AccountDaemonControl::kPath = QStringLiteral("/com/orvane/orvaneid");
+const QString AccountDaemonControl::kInterface = QStringLiteral("com.orvane.orvaneid");
+
+AccountDaemonControl::AccountDaemonControl(const QDBusConnection &bus, QObject *parent)
+    : StandinControl(kService, bus, parent)
+{
+}
+
+QVariantMap AccountDaemonControl::startProfile()
+{
+    return {{QStringLiteral("IsLoggedIn"), true},
+            {QStringLiteral("Username"), QStringLiteral("tester")},
+            {QStringLiteral("UserID"), QStringLiteral("1001")},
+            {QStringLiteral("Region"), QStringLiteral("CN")},
+            {QStringLiteral("Nickname"), QStringLiteral("Tester")}};
+}
+
+bool AccountDaemonControl::setProfile(const QVariantMap &profile)
+{
+    const QJsonDocument document(QJsonObject::fromVariantMap(profile));
+    return configure(QStringLiteral("userInfo"), QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+}
+
+bool AccountDaemonControl::setSilent(bool silent)
+{
+    return configure(QStringLiteral("silent"), silent);
+}
+
+bool AccountDaemonControl::announceProfile(const QString &interface)
+{
+    return configure(QStringLiteral("propertiesChanged"), interface);
+}
