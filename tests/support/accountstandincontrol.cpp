@@ -36,3 +36,45 @@ bool AccountDaemonControl::announceProfile(const QString &interface)
 {
     return configure(QStringLiteral("propertiesChanged"), interface);
 }
+
+QString AccountClientControl::serviceOf(Form form)
+{
+    return form == Form::OrvaneId ? QStringLiteral("com.orvane.orvaneid.Client")
+                                  : QStringLiteral("com.orvane.home.sync.Client");
+}
+
+QString AccountClientControl::pathOf(Form form)
+{
+    return form == Form::OrvaneId ? QStringLiteral("/com/orvane/orvaneid/Client")
+                                  : QStringLiteral("/com/orvane/home/sync/Client");
+}
+
+AccountClientControl::AccountClientControl(Form form, const QDBusConnection &bus, QObject *parent)
+    : StandinControl(serviceOf(form), bus, parent)
+{
+}
+
+QString AccountClientControl::authorized(const QString &code)
+{
+    return QStringLiteral("authorize:") + code;
+}
+
+QString AccountClientControl::authorized(const QString &code, const QString &state)
+{
+    return QStringLiteral("authorize-state:") + code + QLatin1Char(':') + state;
+}
+
+QString AccountClientControl::cancelled()
+{
+    return QStringLiteral("cancel");
+}
+
+bool AccountClientControl::setAnswer(const QString &answer)
+{
+    return configure(QStringLiteral("answer"), answer.isEmpty() ? QStringLiteral("none") : answer);
+}
+
+bool AccountClientControl::callBack(const QString &answer)
+{
+    return configure(QStringLiteral("callBack"), answer);
+}
