@@ -84,7 +84,7 @@ void TestDConfig::defaultsComeFromMetadata_data()
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("filterInstalledApps") << QStringLiteral("filterInstalledApps") << QVariant(false);
     QTest::newRow("downloadRecord") << QStringLiteral("downloadRecord") << QVariant(true);
-    QTest::newRow("updateAppsNotNotify") << QStringLiteral("updateAppsNotNotify") << QVariant(QStringList());
+    QTest::newRow("updateAppsNotNotify") << QStringLiteral("updateAppsNotNotify") << QVariant(false);
     QTest::newRow("appsIgnoreUpdates") << QStringLiteral("appsIgnoreUpdates") << QVariant(QStringList());
     QTest::newRow("disableUninstall") << QStringLiteral("disableUninstall") << QVariant(false);
 }
@@ -160,7 +160,7 @@ void TestDConfig::changeByAnotherWriterIsAnnounced()
     QTRY_COMPARE(config->value(QStringLiteral("filterInstalledApps")), QVariant(true));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().first().toString(), QStringLiteral("filterInstalledApps"));
-    QCOMPARE(config->value(QStringLiteral("updateAppsNotNotify")), QVariant(QStringList()));
+    QCOMPARE(config->value(QStringLiteral("updateAppsNotNotify")), QVariant(false));
 
     // And once more, so the watcher follows the replaced file.
     changed.clear();
