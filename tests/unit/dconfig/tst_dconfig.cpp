@@ -1,5 +1,6 @@
 #include "dconfig/dconfigwatcher.h"
 #include "messagecapture.h"
+#include "writerprocess.h"
 
 #include <rvk/core/dconfig.h>
 
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void refusedValues_data();
     void refusedValues();
     void changeByAnotherWriterIsAnnounced();
+    void writeByAnotherProcessIsAnnounced();
+    void writeAfterAnotherProcessKeepsBoth();
     void unreadableConfigurations_data();
     void unreadableConfigurations();
     void watcherKnowsOnlyRegisteredConfigurations();
@@ -169,6 +172,44 @@ void TestDConfig::changeByAnotherWriterIsAnnounced()
     QTRY_COMPARE(changed.size(), 2);
     QCOMPARE(config->value(QStringLiteral("downloadRecord")), QVariant(true));
     QCOMPARE(config->value(QStringLiteral("filterInstalledApps")), QVariant(false));
+}
+
+void TestDConfig::writeByAnotherProcessIsAnnounced()
+{
+    const auto config = clientConfig();
+    QSignalSpy changed(config.get(), &DConfig::valueChanged);
+    QCOMPARE(WriterProcess::write(m_data.path(), kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+                                  QStringLiteral("appsIgnoreUpdates"), QStringLiteral(R"(["paint:1","notes:2"])")),
+             0);
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().toString(), QStringLiteral("appsIgnoreUpdates"));
+    QCOMPARE(config->value(QStringLiteral("appsIgnoreUpdates")).toStringList(),
+             (QStringList{QStringLiteral("paint:1"), QStringLiteral("notes:2")}));
+
+    // A value the other process may not write changes nothing.
+    QCOMPARE(WriterProcess::write(m_data.path(), kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+                                  QStringLiteral("disableUninstall"), QStringLiteral("true")),
+             1);
+    QCOMPARE(config->value(QStringLiteral("disableUninstall")), QVariant(false));
+}
+
+void TestDConfig::writeAfterAnotherProcessKeepsBoth()
+{
+    const auto config = clientConfig();
+    QSignalSpy changed(config.get(), &DConfig::valueChanged);
+    // Written before this process has heard of it; the write here must not undo it.
+    QCOMPARE(WriterProcess::write(m_data.path(), kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+                                  QStringLiteral("filterInstalledApps"), QStringLiteral("true")),
+             0);
+    QVERIFY(config->setValue(QStringLiteral("downloadRecord"), false));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(0).first().toString(), QStringLiteral("filterInstalledApps"));
+    QCOMPARE(changed.at(1).first().toString(), QStringLiteral("downloadRecord"));
+
+    const auto reader = clientConfig();
+    QCOMPARE(reader->value(QStringLiteral("filterInstalledApps")), QVariant(true));
+    QCOMPARE(reader->value(QStringLiteral("downloadRecord")), QVariant(false));
 }
 
 void TestDConfig::unreadableConfigurations_data()
