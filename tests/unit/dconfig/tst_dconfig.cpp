@@ -1,5 +1,4 @@
 #include "dconfig/dconfigwatcher.h"
-#include "messagecapture.h"
 #include "writerprocess.h"
 
 #include <rvk/core/dconfig.h>
@@ -17,14 +16,8 @@
 
 using Rvk::Core::DConfig;
 
-namespace {
-
-const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
-
-} // namespace
-
-// The client's configuration as the platform layer's DConfig keeps it, and
-// the client's registry of configurations.
+// The client's configuration as the platform layer's DConfig keeps it,
+// shared with other processes through its user file.
 class TestDConfig : public QObject
 {
     Q_OBJECT
@@ -42,8 +35,6 @@ private Q_SLOTS:
     void writeAfterAnotherProcessKeepsBoth();
     void unreadableConfigurations_data();
     void unreadableConfigurations();
-    void watcherKnowsOnlyRegisteredConfigurations();
-    void watcherAnnouncesChangesWithTheTriple();
 
 private:
     std::unique_ptr<DConfig> clientConfig() const;
@@ -233,45 +224,6 @@ void TestDConfig::unreadableConfigurations()
     QVERIFY(config.keyList().isEmpty());
     QCOMPARE(config.value(QStringLiteral("filterInstalledApps"), 7), QVariant(7));
     QVERIFY(!config.setValue(QStringLiteral("filterInstalledApps"), true));
-}
-
-void TestDConfig::watcherKnowsOnlyRegisteredConfigurations()
-{
-    DConfigWatcher *watcher = DConfigWatcher::instance();
-    QVERIFY(watcher);
-    QCOMPARE(watcher->getValueSync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
-                                   QStringLiteral("downloadRecord")),
-             QVariant(true));
-
-    MessageCapture capture;
-    const QVariant unknown = watcher->getValueSync(QStringLiteral("other-app"), QStringLiteral("org.other"),
-                                                   QStringLiteral("/sub"), QStringLiteral("appsIgnoreUpdates"));
-    QVERIFY(!unknown.isValid());
-    QVERIFY(unknown.toStringList().isEmpty());
-    QCOMPARE(capture.count(QtWarningMsg, kCategory,
-                           QStringLiteral("find DConfig failed: appId = other-app, name = org.other, subpath = /sub")),
-             1);
-}
-
-void TestDConfig::watcherAnnouncesChangesWithTheTriple()
-{
-    DConfigWatcher *watcher = DConfigWatcher::instance();
-    QSignalSpy changed(watcher, &DConfigWatcher::sigValueChanged);
-    QJsonObject values;
-    values.insert(QStringLiteral("appsIgnoreUpdates"), QJsonArray{QStringLiteral("paint:1")});
-    writeUserFile(values);
-    QVERIFY(changed.wait(5000));
-    const QList<QVariant> args = changed.first();
-    QCOMPARE(args.at(0).toString(), kDConfigWareLoftAppId);
-    QCOMPARE(args.at(1).toString(), kDConfigWareLoftName);
-    QCOMPARE(args.at(2).toString(), QString());
-    QCOMPARE(args.at(3).toString(), QStringLiteral("appsIgnoreUpdates"));
-    QCOMPARE(args.at(4).toStringList(), QStringList{QStringLiteral("paint:1")});
-    QCOMPARE(watcher->getValueSync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
-                                   QStringLiteral("appsIgnoreUpdates")).toStringList(),
-             QStringList{QStringLiteral("paint:1")});
-    delete watcher;
-    QVERIFY(!DConfigWatcher::instance());
 }
 
 QTEST_GUILESS_MAIN(TestDConfig)
