@@ -73,8 +73,7 @@ int BenchCatalogueJson::readHome(const QByteArray &body, Product &product)
 
 int BenchCatalogueJson::readList(const QByteArray &body, Product &product)
 {
-    return parseAppsListCardReplyData(body, product.title, product.noResult, product.list,
-                                      kListAddress)
+    return parseAppsListCardReplyData(body, product.title, product.noResult, product.list, kListAddress)
         ? int(product.list.datas.size())
         : -1;
 }
@@ -92,7 +91,7 @@ void BenchCatalogueJson::initTestCase()
     QCOMPARE(home.json().value(QStringLiteral("has_next_page")).toInt(-1), 0);
     m_home = home.body;
 
-    // The stand-in's longest list, its applications made into 500 distinct ones.
+    // A ranking of all the stand-in's applications, made into 500 distinct ones.
     const HttpResult ranking = httpGet(network, server.url(kTab + kListAddress));
     QCOMPARE(ranking.status, 200);
     QJsonObject reply = ranking.json();
