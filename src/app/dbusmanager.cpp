@@ -2,7 +2,7 @@
 
 #include "app/pagerequests.h"
 #include "common/logging.h"
-#include "dbus/accountproxy.h"
+#include "services/account/accountproxy.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -115,9 +115,10 @@ void DBusManager::acceptFromAccountClient(const char *method, std::function<void
 void DBusManager::OnAuthorized(QString code, QString state)
 {
     acceptFromAccountClient("OnAuthorized", [this, code, state]() {
-        // The login service must exist to receive the signal.
-        AccountProxy::instance();
+        // The login service is made here when it does not exist yet.
+        AccountProxy *account = AccountProxy::instance();
         Q_EMIT requestAuthorized(code, state);
+        account->authorized(code, state);
     });
 }
 
@@ -125,6 +126,7 @@ void DBusManager::OnCancel()
 {
     acceptFromAccountClient("OnCancel", [this]() {
         Q_EMIT cancelLogin();
+        AccountProxy::instance()->loginCanceled();
         qCDebug(logMain()) << "OnCancel";
     });
 }

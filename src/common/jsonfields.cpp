@@ -3,14 +3,22 @@
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace JsonFields {
 
 qint64 toInt64(QJsonValueConstRef value)
 {
-    if (value.isString() || value.isDouble())
-        return toInt64(QJsonValue(value));
-    return 0;
+    // Whole numbers, the usual case, read in place; they convert alike.
+    constexpr qint64 notWhole = std::numeric_limits<qint64>::min();
+    if (value.isDouble()) {
+        const qint64 whole = value.toInteger(notWhole);
+        if (whole != notWhole)
+            return whole;
+    } else if (!value.isString()) {
+        return 0;
+    }
+    return toInt64(QJsonValue(value));
 }
 
 qint64 toInt64(const QJsonValue &value)

@@ -70,12 +70,13 @@ inline void read(const QJsonObject &obj, QLatin1String key, QString &field)
 // by the thousand (every application of a list). The fields are those of
 // read() above: each key only when present, converted by the field's type.
 //
-// QJsonObject keeps its keys in ascending order, so a table walked in that
-// order finds each key just behind the previous one. That place is checked
-// first, by comparing the stored key without copying it out (through the
-// object's CBOR view, which shares its storage and order), and only a miss
-// falls back to the object's own search. Another order would give the same
-// values, only slower.
+// QJsonObject keeps its keys in ascending order (its own search relies on
+// it), and the table is walked in the same order, so each key is looked for
+// just behind the last one found: the stored key there is compared without
+// copying it out, through the object's CBOR view, which shares its storage
+// and order. When it is the next field's key instead, this field's key is
+// absent; when the object has no keys left, neither are the rest. Only an
+// unknown key in the way falls back to the object's own search.
 template <typename Record>
 class FieldTable
 {
@@ -100,15 +101,24 @@ public:
     {
         const QCborMap stored = QCborMap::fromJsonObject(obj);
         const qsizetype size = obj.size();
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < m_fields.size(); ++i) {
-            QJsonObject::const_iterator it;
-            if (next < size && (stored.constBegin() + next).key() == m_keys.at(i))
-                it = obj.constBegin() + next;
-            else if ((it = obj.constFind(m_fields.at(i).key)) == obj.constEnd())
-                continue;
-            next = (it - obj.constBegin()) + 1;
-            std::visit([&record, &it](auto member) { assign(record.*member, *it); }, m_fields.at(i).member);
+        const qsizetype count = m_fields.size();
+        qsizetype next = 0; // just behind the last key found
+        for (qsizetype i = 0; i < count && next < size; ++i) {
+            const QCborValue key = (stored.constBegin() + next).key();
+            qsizetype at = next;
+            if (key != m_keys.at(i)) {
+                if (i + 1 < count && key == m_keys.at(i + 1)) {
+                    ++i; // the next field's key stands there: this one's is absent
+                } else {
+                    const auto it = obj.constFind(m_fields.at(i).key);
+                    if (it == obj.constEnd())
+                        continue;
+                    at = it - obj.constBegin();
+                }
+            }
+            next = at + 1;
+            const QJsonValueConstRef value = *(obj.constBegin() + at);
+            std::visit([&record, &value](auto member) { assign(record.*member, value); }, m_fields.at(i).member);
         }
     }
 

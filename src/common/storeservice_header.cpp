@@ -4,21 +4,36 @@
 
 namespace StoreService {
 
+namespace {
+
+QString joinUserAgent(const _User_Agent_Data &data, bool withYouth)
+{
+    QStringList parts{
+        QStringLiteral("device_id/%1").arg(data.device_id),
+        QStringLiteral("client/%1").arg(data.client),
+        QStringLiteral("client_version/%1").arg(data.client_version),
+        QStringLiteral("os/%1").arg(data.os),
+        QStringLiteral("os_version/%1").arg(data.os_version),
+        QStringLiteral("os_build/%1").arg(data.os_build),
+        QStringLiteral("channel/%1").arg(data.channel),
+    };
+    if (withYouth)
+        parts.append(QStringLiteral("youth_sys/%1").arg(data.youth_sys));
+    parts << QStringLiteral("cpuid/%1").arg(data.cpuid) << QStringLiteral("uuid/%1").arg(data.uuid)
+          << QStringLiteral("SN/%1").arg(data.SN);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 QString _User_Agent_Data::toUserAgentStr() const
 {
-    const QStringList parts{
-        QStringLiteral("device_id/%1").arg(device_id),
-        QStringLiteral("client/%1").arg(client),
-        QStringLiteral("client_version/%1").arg(client_version),
-        QStringLiteral("os/%1").arg(os),
-        QStringLiteral("os_version/%1").arg(os_version),
-        QStringLiteral("os_build/%1").arg(os_build),
-        QStringLiteral("channel/%1").arg(channel),
-        QStringLiteral("cpuid/%1").arg(cpuid),
-        QStringLiteral("uuid/%1").arg(uuid),
-        QStringLiteral("SN/%1").arg(SN),
-    };
-    return parts.join(QLatin1Char(' '));
+    return joinUserAgent(*this, false);
+}
+
+QString _User_Agent_Data::toUserAgentStrAccount() const
+{
+    return joinUserAgent(*this, true);
 }
 
 bool _User_Agent_Data::operator==(const _User_Agent_Data &other) const

@@ -25,6 +25,8 @@ struct _User_Agent_Data
     // channel/.. cpuid/.. uuid/.. SN/..", one space between parts; an empty
     // value leaves its part ending in the slash.
     QString toUserAgentStr() const;
+    // The account service's form: the same with "youth_sys/.." before cpuid.
+    QString toUserAgentStrAccount() const;
 
     bool operator==(const _User_Agent_Data &other) const;
     bool operator!=(const _User_Agent_Data &other) const { return !(*this == other); }

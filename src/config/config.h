@@ -8,7 +8,7 @@ struct LoginConfig
 {
     QString clientId;   // lowercase hexadecimal, like the built-in ids
     QStringList scopes; // split at ",", empty parts kept
-    QString thirdValue; // required for the file to count; not used
+    QString address;    // the account web service's base address
 };
 
 // Where the client finds its server and keeps its caches.

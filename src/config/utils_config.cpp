@@ -80,10 +80,10 @@ bool Utils::checkLoginConfigFile(LoginConfig &config)
         switch (counted++) {
         case 0: config.clientId = line; break;
         case 1: config.scopes = line.split(QLatin1Char(',')); break;
-        case 2: config.thirdValue = line; break;
+        case 2: config.address = line; break;
         default: break;
         }
         return true;
     });
-    return !config.clientId.isEmpty() && !config.scopes.isEmpty() && !config.thirdValue.isEmpty();
+    return !config.clientId.isEmpty() && !config.scopes.isEmpty() && !config.address.isEmpty();
 }

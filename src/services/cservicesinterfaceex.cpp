@@ -53,7 +53,6 @@ void registerCatalogueMetaTypes()
 CServicesInterfaceEx::CServicesInterfaceEx(QObject *parent)
     : WebClientBase(QStringLiteral("catalogue-client"), parent)
     , m_headers(std::make_unique<RequestHeaders>())
-    , m_runner(new WebRequestRunner(this))
     , m_serverAddress(Config::getServerAddress())
     , m_serverUrl(m_serverAddress)
     , m_language(m_headers->values().language)
@@ -65,15 +64,7 @@ CServicesInterfaceEx::CServicesInterfaceEx(QObject *parent)
 
 CServicesInterfaceEx::~CServicesInterfaceEx()
 {
-    // The runner and its replies go on the worker thread, before it ends.
-    if (workerThread()) {
-        QMetaObject::invokeMethod(
-            this, [this] { delete m_runner; }, Qt::BlockingQueuedConnection);
-    } else {
-        delete m_runner;
-    }
-    m_runner = nullptr;
-    stop();
+    shutDown();
     CSingleton<CServicesInterfaceEx>::forget(this);
 }
 
@@ -137,8 +128,8 @@ void CServicesInterfaceEx::send(const QUrl &url, const QString &refererPage, int
     initRequestHeader(request, refererPage);
     if (Utils::checkOpenUrlDebug())
         qCDebug(logMain()) << "----------" << url.toString();
-    m_runner->setTimeoutMs(timeoutMs > 0 ? timeoutMs : m_timeoutMs.load());
-    m_runner->get(request, [done = std::move(done)](const WebReply &reply) {
+    runner()->setTimeoutMs(timeoutMs > 0 ? timeoutMs : m_timeoutMs.load());
+    runner()->get(request, [done = std::move(done)](const WebReply &reply) {
         if (reply.failed()) {
             qCWarning(logMain()) << "GET network request failed:" << reply.url.toString() << reply.errorText;
             done(StoreService::ServicesNetworkError, QByteArray());

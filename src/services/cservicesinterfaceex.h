@@ -17,7 +17,6 @@
 
 class QNetworkRequest;
 class RequestHeaders;
-class WebRequestRunner;
 
 // The catalogue web client: the navigation, tab pages, lists, search
 // completion, education-cloud resources and small facts of the store server,
@@ -159,7 +158,6 @@ private:
     static bool readCopy(const QString &path, QByteArray &body);
 
     std::unique_ptr<RequestHeaders> m_headers;
-    WebRequestRunner *m_runner = nullptr; // child: moves to the worker thread with the client
     std::atomic<quint64> m_counter{0};
     std::atomic<int> m_timeoutMs{30000};
     std::atomic<int> m_deliveryTimeoutMs{5000};

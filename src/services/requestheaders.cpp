@@ -2,7 +2,6 @@
 
 #include "common/csingleton.h"
 #include "common/utils.h"
-#include "dbus/accountproxy.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/utils_daemonlink.h"
 
@@ -12,15 +11,17 @@
 
 namespace {
 
-struct Lookup
+// The lookups others install; copied out under the lock and called outside it.
+struct Lookups
 {
     QMutex mutex;
-    RequestHeaders::RefererLookup lookup;
+    RequestHeaders::RefererLookup referer;
+    RequestHeaders::TokenLookup token;
 };
 
-Lookup &refererLookup()
+Lookups &lookups()
 {
-    static Lookup stored;
+    static Lookups stored;
     return stored;
 }
 
@@ -28,11 +29,22 @@ QString currentReferer(const QString &pageAddress)
 {
     RequestHeaders::RefererLookup lookup;
     {
-        Lookup &stored = refererLookup();
+        Lookups &stored = lookups();
         const QMutexLocker locker(&stored.mutex);
-        lookup = stored.lookup;
+        lookup = stored.referer;
     }
     return lookup ? lookup(pageAddress) : QString();
+}
+
+QString currentToken()
+{
+    RequestHeaders::TokenLookup lookup;
+    {
+        Lookups &stored = lookups();
+        const QMutexLocker locker(&stored.mutex);
+        lookup = stored.token;
+    }
+    return lookup ? lookup() : QString();
 }
 
 bool isLoopback(const QString &host)
@@ -67,9 +79,16 @@ RequestHeaders::RequestHeaders(const StoreService::_Request_Pulic_Header &values
 
 void RequestHeaders::setRefererLookup(RefererLookup lookup)
 {
-    Lookup &stored = refererLookup();
+    Lookups &stored = lookups();
     const QMutexLocker locker(&stored.mutex);
-    stored.lookup = std::move(lookup);
+    stored.referer = std::move(lookup);
+}
+
+void RequestHeaders::setTokenLookup(TokenLookup lookup)
+{
+    Lookups &stored = lookups();
+    const QMutexLocker locker(&stored.mutex);
+    stored.token = std::move(lookup);
 }
 
 bool RequestHeaders::sameHost(const QUrl &url, const QUrl &storeServer)
@@ -87,7 +106,7 @@ bool RequestHeaders::tokenAllowed(const QUrl &url, const QUrl &storeServer)
 void RequestHeaders::refresh(const QString &pageAddress)
 {
     // Read outside our lock: each owner guards its own value.
-    const QString token = AccountProxy::getToken();
+    const QString token = currentToken();
     const QString referer = currentReferer(pageAddress);
     const QString templateId = Utils::templateId();
     DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::existingInstance();

@@ -41,6 +41,10 @@ public:
     // is set (and in tests without the router) the referer is empty. Any thread.
     using RefererLookup = std::function<QString(const QString &pageAddress)>;
     static void setRefererLookup(RefererLookup lookup);
+    // How the access token is found: the account facade sets it; until then
+    // (and in tests without it) the token is empty. Any thread.
+    using TokenLookup = std::function<QString()>;
+    static void setTokenLookup(TokenLookup lookup);
 
     // Whether the token may travel to `url` for a store server at `storeServer`.
     static bool tokenAllowed(const QUrl &url, const QUrl &storeServer);

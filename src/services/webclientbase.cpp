@@ -1,7 +1,9 @@
 #include "services/webclientbase.h"
 
 #include "common/logging.h"
+#include "services/webrequestrunner.h"
 
+#include <QMetaObject>
 #include <QThread>
 
 WebClientBase::WebClientBase(const QString &threadName, QObject *parent)
@@ -12,6 +14,26 @@ WebClientBase::WebClientBase(const QString &threadName, QObject *parent)
 
 WebClientBase::~WebClientBase()
 {
+    shutDown();
+}
+
+WebRequestRunner *WebClientBase::runner()
+{
+    if (!m_runner)
+        m_runner = new WebRequestRunner(this);
+    return m_runner;
+}
+
+void WebClientBase::shutDown()
+{
+    auto release = [this] {
+        delete m_runner;
+        m_runner = nullptr;
+    };
+    if (m_thread)
+        QMetaObject::invokeMethod(this, release, Qt::BlockingQueuedConnection);
+    else
+        release();
     stop();
 }
 

@@ -4,13 +4,15 @@
 #include <QString>
 
 class QThread;
+class WebRequestRunner;
 
 // What every threaded web client shares: the client object lives on a
-// worker thread of its own from start() on. Deleting a client stops that
-// thread (interruption requested, event loop quit) and waits for it without
-// a time limit; a client with members of its own calls stop() first in its
-// destructor, so that no request still runs while they go. Made and deleted
-// on the GUI thread.
+// worker thread of its own from start() on, and sends through one request
+// runner there. Deleting a client drops the runner's requests unanswered,
+// stops that thread (interruption requested, event loop quit) and waits for
+// it without a time limit; a client with members of its own calls
+// shutDown() first in its destructor, so that no request still runs while
+// they go. Made and deleted on the GUI thread.
 class WebClientBase : public QObject
 {
     Q_OBJECT
@@ -29,7 +31,15 @@ public:
 protected:
     explicit WebClientBase(const QString &threadName, QObject *parent = nullptr);
 
+    // The client's request runner, made on first use; on the worker thread
+    // once the client has started.
+    WebRequestRunner *runner();
+    // Deletes the runner (on the worker thread, its requests unanswered),
+    // then stops the thread. Repeating it does nothing.
+    void shutDown();
+
 private:
     QString m_threadName;
     QThread *m_thread = nullptr;
+    WebRequestRunner *m_runner = nullptr; // child, touched on the client's thread only
 };

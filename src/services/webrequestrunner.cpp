@@ -124,12 +124,11 @@ void WebRequestRunner::finish(QNetworkReply *reply)
     result.url = reply->request().url();
     result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.timedOut = pending.timedOut;
-    result.tooLarge = pending.tooLarge;
     result.error = reply->error();
     if (result.timedOut) {
         result.error = QNetworkReply::TimeoutError;
         result.errorText = QStringLiteral("no answer within %1 ms").arg(m_timeoutMs);
-    } else if (result.tooLarge) {
+    } else if (pending.tooLarge) {
         result.error = QNetworkReply::UnknownContentError;
         result.errorText = QStringLiteral("body larger than %1 bytes").arg(pending.maxBodyBytes);
     } else if (result.error != QNetworkReply::NoError) {

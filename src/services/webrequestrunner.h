@@ -17,12 +17,11 @@ struct WebReply
 {
     QUrl url;
     // NoError when an answer arrived; an HTTP status of 400 or more counts
-    // as an error too, as does the time limit.
+    // as an error too, as do the time limit and a body over the limit.
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorText;
     int httpStatus = 0;
     bool timedOut = false;
-    bool tooLarge = false; // the body went past the runner's limit
     QByteArray body;
 
     bool failed() const { return error != QNetworkReply::NoError; }

@@ -345,3 +345,27 @@ bool StoreServerControl::reset()
 {
     return call("POST", QStringLiteral("/_control/reset")).has_value();
 }
+
+bool StoreServerControl::setTokenReply(std::optional<qint64> expiresIn, bool withRefreshToken)
+{
+    const QJsonObject settings{{QStringLiteral("expiresIn"), expiresIn ? QJsonValue(*expiresIn) : QJsonValue()},
+                               {QStringLiteral("withRefreshToken"), withRefreshToken}};
+    return call("POST", QStringLiteral("/_control/account"), QJsonDocument(settings).toJson(QJsonDocument::Compact))
+        .has_value();
+}
+
+QStringList StoreServerControl::accessTokens()
+{
+    return handedOutTokens(QStringLiteral("accessTokens"));
+}
+
+QStringList StoreServerControl::refreshTokens()
+{
+    return handedOutTokens(QStringLiteral("refreshTokens"));
+}
+
+QStringList StoreServerControl::handedOutTokens(const QString &kind)
+{
+    const std::optional<QJsonObject> answer = call("GET", QStringLiteral("/_control/account"));
+    return answer ? answer->value(kind).toVariant().toStringList() : QStringList();
+}

@@ -108,8 +108,15 @@ public:
     // The id of the new fault, or 0 when the stand-in refused it.
     int addFault(const StoreServerFault &fault);
     bool clearFaults();
-    // Forgets requests and faults.
+    // Forgets requests and faults, and restores the services' settings.
     bool reset();
+
+    // How the token route ("accessToken") answers from now on: its "expires_in" (nullopt:
+    // left out) and whether a "RefreshToken" comes with it. reset() restores 3600 and true.
+    bool setTokenReply(std::optional<qint64> expiresIn, bool withRefreshToken = true);
+    // The access and refresh tokens the token route handed out since the last reset, oldest first.
+    QStringList accessTokens();
+    QStringList refreshTokens();
 
     // The stand-in program: $WARELOFT_STORESERVER_PROGRAM, else the one of this build.
     static QString programPath();
@@ -118,6 +125,7 @@ private:
     std::optional<QJsonObject> call(const QByteArray &verb, const QString &pathAndQuery,
                                     const QByteArray &body = QByteArray(), int timeoutMs = 5000);
     bool waitForPortLine(int timeoutMs);
+    QStringList handedOutTokens(const QString &kind);
 
     QProcess *m_process = nullptr;
     QNetworkAccessManager *m_network = nullptr;

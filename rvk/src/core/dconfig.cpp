@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QMap>
 #include <QMutex>
@@ -24,6 +25,8 @@ Q_LOGGING_CATEGORY(logDConfig, "rvk.core.dconfig")
 const QString kMetaEnv = QStringLiteral("WARELOFT_DCONFIG_META_DIR");
 const QString kDataEnv = QStringLiteral("WARELOFT_DCONFIG_DATA_DIR");
 const QString kDefaultMetaDir = QStringLiteral("/usr/share/rvk/dconfig");
+// Writers hold the lock of a user file for one read and one write.
+constexpr int kLockWaitMs = 2000;
 
 struct Roots
 {
@@ -315,19 +318,35 @@ bool DConfig::setValue(const QString &key, const QVariant &value)
         qCWarning(logDConfig) << "Cannot set" << key << "of" << d->name << "to" << value << ": not a" << found->type;
         return false;
     }
-    const QJsonValue before = d->effective(key);
-    const QJsonObject previous = d->user;
-    if (*json == found->defaultValue)
-        d->user.remove(key);
-    else
-        d->user.insert(key, *json);
-    if (!writeUserFile()) {
-        d->user = previous;
-        return false;
+
+    // Another process may have written since the watcher last told us: read
+    // its values back first, under the lock every writer of the file takes,
+    // so that neither write is lost.
+    QStringList changed;
+    bool written = false;
+    {
+        QLockFile lock(d->userFile + QStringLiteral(".lock"));
+        if (!QDir().mkpath(QFileInfo(d->userFile).path()) || !lock.tryLock(kLockWaitMs)) {
+            qCWarning(logDConfig) << "Cannot lock" << d->userFile << "for writing";
+            return false;
+        }
+        changed = takeStored();
+        const QJsonValue before = d->effective(key);
+        const QJsonObject previous = d->user;
+        if (*json == found->defaultValue)
+            d->user.remove(key);
+        else
+            d->user.insert(key, *json);
+        written = writeUserFile();
+        if (!written)
+            d->user = previous;
+        else if (d->effective(key) != before)
+            changed.append(key);
     }
-    if (d->effective(key) != before)
-        Q_EMIT valueChanged(key);
-    return true;
+    watchUserFile();
+    for (const QString &changedKey : std::as_const(changed))
+        Q_EMIT valueChanged(changedKey);
+    return written;
 }
 
 void DConfig::reset(const QString &key)
@@ -354,7 +373,6 @@ bool DConfig::writeUserFile()
         qCWarning(logDConfig) << "Cannot write" << d->userFile << file.errorString();
         return false;
     }
-    watchUserFile();
     return true;
 }
 
@@ -371,9 +389,16 @@ void DConfig::watchUserFile()
 void DConfig::reload()
 {
     watchUserFile();
+    const QStringList changed = takeStored();
+    for (const QString &key : changed)
+        Q_EMIT valueChanged(key);
+}
+
+QStringList DConfig::takeStored()
+{
     const std::optional<QJsonObject> stored = d->readUser();
     if (!stored)
-        return; // half written; the writer's next change brings it
+        return {}; // half written; the writer's next change brings it
     const QJsonObject previous = d->user;
     d->user = *stored;
     QStringList changed;
@@ -382,8 +407,7 @@ void DConfig::reload()
         if (before != d->effective(it.key()))
             changed.append(it.key());
     }
-    for (const QString &key : changed)
-        Q_EMIT valueChanged(key);
+    return changed;
 }
 
 QString DConfig::metaDirectory()

@@ -255,11 +255,9 @@ bool parseNavInfoTabPageReplyData(const QByteArray &body, _Business_Page &page)
         return true;
     const QJsonArray cards = datas.toArray();
     page.datas.reserve(page.datas.size() + cards.size());
-    for (const QJsonValue &element : cards) {
-        _CardDetailInfo info;
-        parseCardDetailInfoByJsonObj(element.toObject(), info);
-        page.datas.append(std::move(info));
-    }
+    // Each card is filled where it stays: the record is large.
+    for (const QJsonValueConstRef element : cards)
+        parseCardDetailInfoByJsonObj(element.toObject(), page.datas.emplaceBack());
     return true;
 }
 

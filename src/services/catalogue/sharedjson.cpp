@@ -89,10 +89,11 @@ void appendApps(const QJsonValue &array, QList<StoreService::_AppBriefInfo> &app
 {
     const QJsonArray elements = array.toArray();
     apps.reserve(apps.size() + elements.size());
-    for (const QJsonValue &element : elements) {
+    // Each element read in place and each record made in the list.
+    for (const QJsonValueConstRef element : elements) {
         if (nonObject == NonObject::Skip && !element.isObject())
             continue;
-        apps.append(StoreService::_AppBriefInfo(element.toObject()));
+        apps.emplaceBack(element.toObject());
     }
 }
 

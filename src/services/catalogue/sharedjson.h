@@ -62,7 +62,7 @@ template <typename ReadElement>
 void forEachObject(const QJsonObject &obj, QLatin1String key, ReadElement readElement)
 {
     const QJsonArray elements = obj.value(key).toArray();
-    for (const QJsonValue &element : elements)
+    for (const QJsonValueConstRef element : elements)
         readElement(element.toObject());
 }
 

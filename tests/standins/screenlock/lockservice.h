@@ -1,5 +1,7 @@
 #pragma once
 
+#include "standinform.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -14,12 +16,7 @@ class LockService : public QObject, protected QDBusContext
     Q_OBJECT
 
 public:
-    struct Form
-    {
-        QString service;
-        QString path;
-        QString interface;
-    };
+    using Form = StandinForm;
     static Form currentForm();
     static Form legacyForm();
 

@@ -5,7 +5,6 @@
 
 #include "common/csingleton.h"
 #include "dbus/daemonidentity.h"
-#include "dbus/accountproxy.h"
 #include "dbus/dbussignalsender.h"
 #include "services/catalogue/agreementversions.h"
 #include "services/requestheaders.h"
@@ -88,7 +87,7 @@ void TestCatalogueClient::initTestCase()
 void TestCatalogueClient::init()
 {
     QVERIFY(m_fixture.server().reset());
-    AccountProxy::setToken(QString());
+    RequestHeaders::setTokenLookup({});
 }
 
 void TestCatalogueClient::idsCountFromOneAcrossKinds()
@@ -359,7 +358,7 @@ void TestCatalogueClient::tokenAllowed()
 
 void TestCatalogueClient::tokenAndIdentifiersOnlyToTheStoreHost()
 {
-    AccountProxy::setToken(QStringLiteral("s3cret"));
+    RequestHeaders::setTokenLookup([] { return QStringLiteral("s3cret"); });
     CServicesInterfaceEx *client = m_fixture.makeClient();
     // The same stand-in under another host name plays the agreement service.
     client->setAgreementServiceAddress(QStringLiteral("http://localhost:%1").arg(m_fixture.server().port()));

@@ -1,10 +1,13 @@
-#include "replies.h"
+#include "httpfetch.h"
 #include "services/catalogue/cardjson.h"
 #include "services/catalogue/listjson.h"
+#include "storeservercontrol.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QtTest>
 
 #include <algorithm>
@@ -12,9 +15,16 @@
 using namespace CatalogueJson;
 using namespace StoreService;
 
-// Reading the home page and a 500-application list from bytes to records,
-// beside a bare QJsonDocument::fromJson of the same bytes. Prints the
-// figures; sets no limit.
+namespace {
+
+const QString kTab = QStringLiteral("/store-dist-operaton/getTabDetail/");
+const QString kListAddress = QStringLiteral("rankApps/downloads?req_page_num=1&max_results=500");
+
+} // namespace
+
+// Reading the store-server stand-in's home page and a 500-application list
+// from bytes to records, beside a bare QJsonDocument::fromJson of the same
+// bytes. Prints the figures; sets no limit.
 class BenchCatalogueJson : public QObject
 {
     Q_OBJECT
@@ -63,26 +73,36 @@ int BenchCatalogueJson::readHome(const QByteArray &body, Product &product)
 
 int BenchCatalogueJson::readList(const QByteArray &body, Product &product)
 {
-    return parseAppsListCardReplyData(body, product.title, product.noResult, product.list,
-                                      QStringLiteral("tagApps/17?package_mode=0,1,2"))
+    return parseAppsListCardReplyData(body, product.title, product.noResult, product.list, kListAddress)
         ? int(product.list.datas.size())
         : -1;
 }
 
 void BenchCatalogueJson::initTestCase()
 {
-    // As the server sends them: compact.
-    const QJsonDocument home = QJsonDocument::fromJson(Replies::fixture(QStringLiteral("home.json")));
-    QVERIFY(home.isObject());
-    m_home = home.toJson(QJsonDocument::Compact);
+    StoreServerControl server;
+    QVERIFY2(server.start(), qPrintable(server.lastError()));
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
 
-    // The home page's applications, made into 500 distinct ones.
-    QJsonArray known;
-    for (const QJsonValue &card : home.object().value(QStringLiteral("datas")).toArray()) {
-        if (card.toObject().value(QStringLiteral("card_def")).toObject().value(QStringLiteral("card_type")).toInt() == 6)
-            known = card.toObject().value(QStringLiteral("datas")).toArray();
-    }
-    QVERIFY(!known.isEmpty());
+    // The home page as the stand-in sends it, every card on one page.
+    const HttpResult home = httpGet(network, server.url(kTab + QStringLiteral("tab/home?req_page_num=1&max_results=100")));
+    QCOMPARE(home.status, 200);
+    QCOMPARE(home.json().value(QStringLiteral("has_next_page")).toInt(-1), 0);
+    m_home = home.body;
+
+    // A ranking of all the stand-in's applications, made into 500 distinct ones.
+    const HttpResult ranking = httpGet(network, server.url(kTab + kListAddress));
+    QCOMPARE(ranking.status, 200);
+    QJsonObject reply = ranking.json();
+    QJsonArray cards = reply.value(QStringLiteral("datas")).toArray();
+    qsizetype at = 0;
+    while (at < cards.size() && cards.at(at)[QStringLiteral("card_def")][QStringLiteral("card_type")].toInt() != 11)
+        ++at;
+    QVERIFY(at < cards.size());
+    QJsonObject list = cards.at(at).toObject();
+    const QJsonArray known = list.value(QStringLiteral("datas")).toArray();
+    QVERIFY(known.size() > 10);
     QJsonArray apps;
     for (int i = 0; i < 500; ++i) {
         QJsonObject app = known.at(i % known.size()).toObject();
@@ -90,24 +110,15 @@ void BenchCatalogueJson::initTestCase()
         app.insert(QStringLiteral("appid"), appid);
         app.insert(QStringLiteral("id"), QString::number(appid));
         app.insert(QStringLiteral("number"), i + 1);
-        app.insert(QStringLiteral("uri"), QStringLiteral("app_detail_info/%1").arg(appid));
+        app.insert(QStringLiteral("uri"), QStringLiteral("app/%1").arg(appid));
         app.insert(QStringLiteral("name"), app.value(QStringLiteral("name")).toString() + QStringLiteral(" %1").arg(i));
         app.insert(QStringLiteral("package_name"), app.value(QStringLiteral("package_name")).toString() + QString::number(i));
         apps.append(app);
     }
-    const QJsonObject title{{QStringLiteral("card_def"), QJsonObject{{QStringLiteral("card_type"), 15},
-                                                                      {QStringLiteral("uri"), QStringLiteral("tagApps/17")}}},
-                            {QStringLiteral("datas"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Tools")}}}};
-    const QJsonObject list{{QStringLiteral("card_def"), QJsonObject{{QStringLiteral("card_type"), 11},
-                                                                     {QStringLiteral("uri"), QStringLiteral("tagApps/17")},
-                                                                     {QStringLiteral("page_results"), 500}}},
-                           {QStringLiteral("current_page"), 1},
-                           {QStringLiteral("has_next_page"), 1},
-                           {QStringLiteral("datas"), apps}};
-    const QJsonObject reply{{QStringLiteral("status"), 200},
-                            {QStringLiteral("desc"), QStringLiteral("success")},
-                            {QStringLiteral("datas"), QJsonArray{title, list}}};
-    m_list = QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    list.insert(QStringLiteral("datas"), apps);
+    cards.replace(at, list);
+    reply.insert(QStringLiteral("datas"), cards);
+    m_list = QJsonDocument(reply).toJson(QJsonDocument::Compact); // as the server sends it
 
     Product product;
     QVERIFY(readHome(m_home, product) > 20);

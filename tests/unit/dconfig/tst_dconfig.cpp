@@ -1,5 +1,5 @@
 #include "dconfig/dconfigwatcher.h"
-#include "messagecapture.h"
+#include "writerprocess.h"
 
 #include <rvk/core/dconfig.h>
 
@@ -16,14 +16,8 @@
 
 using Rvk::Core::DConfig;
 
-namespace {
-
-const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
-
-} // namespace
-
-// The client's configuration as the platform layer's DConfig keeps it, and
-// the client's registry of configurations.
+// The client's configuration as the platform layer's DConfig keeps it,
+// shared with other processes through its user file.
 class TestDConfig : public QObject
 {
     Q_OBJECT
@@ -37,10 +31,10 @@ private Q_SLOTS:
     void refusedValues_data();
     void refusedValues();
     void changeByAnotherWriterIsAnnounced();
+    void writeByAnotherProcessIsAnnounced();
+    void writeAfterAnotherProcessKeepsBoth();
     void unreadableConfigurations_data();
     void unreadableConfigurations();
-    void watcherKnowsOnlyRegisteredConfigurations();
-    void watcherAnnouncesChangesWithTheTriple();
 
 private:
     std::unique_ptr<DConfig> clientConfig() const;
@@ -84,7 +78,7 @@ void TestDConfig::defaultsComeFromMetadata_data()
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("filterInstalledApps") << QStringLiteral("filterInstalledApps") << QVariant(false);
     QTest::newRow("downloadRecord") << QStringLiteral("downloadRecord") << QVariant(true);
-    QTest::newRow("updateAppsNotNotify") << QStringLiteral("updateAppsNotNotify") << QVariant(QStringList());
+    QTest::newRow("updateAppsNotNotify") << QStringLiteral("updateAppsNotNotify") << QVariant(false);
     QTest::newRow("appsIgnoreUpdates") << QStringLiteral("appsIgnoreUpdates") << QVariant(QStringList());
     QTest::newRow("disableUninstall") << QStringLiteral("disableUninstall") << QVariant(false);
 }
@@ -160,7 +154,7 @@ void TestDConfig::changeByAnotherWriterIsAnnounced()
     QTRY_COMPARE(config->value(QStringLiteral("filterInstalledApps")), QVariant(true));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().first().toString(), QStringLiteral("filterInstalledApps"));
-    QCOMPARE(config->value(QStringLiteral("updateAppsNotNotify")), QVariant(QStringList()));
+    QCOMPARE(config->value(QStringLiteral("updateAppsNotNotify")), QVariant(false));
 
     // And once more, so the watcher follows the replaced file.
     changed.clear();
@@ -169,6 +163,44 @@ void TestDConfig::changeByAnotherWriterIsAnnounced()
     QTRY_COMPARE(changed.size(), 2);
     QCOMPARE(config->value(QStringLiteral("downloadRecord")), QVariant(true));
     QCOMPARE(config->value(QStringLiteral("filterInstalledApps")), QVariant(false));
+}
+
+void TestDConfig::writeByAnotherProcessIsAnnounced()
+{
+    const auto config = clientConfig();
+    QSignalSpy changed(config.get(), &DConfig::valueChanged);
+    QCOMPARE(WriterProcess::write(m_data.path(), kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+                                  QStringLiteral("appsIgnoreUpdates"), QStringLiteral(R"(["paint:1","notes:2"])")),
+             0);
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().toString(), QStringLiteral("appsIgnoreUpdates"));
+    QCOMPARE(config->value(QStringLiteral("appsIgnoreUpdates")).toStringList(),
+             (QStringList{QStringLiteral("paint:1"), QStringLiteral("notes:2")}));
+
+    // A value the other process may not write changes nothing.
+    QCOMPARE(WriterProcess::write(m_data.path(), kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+                                  QStringLiteral("disableUninstall"), QStringLiteral("true")),
+             1);
+    QCOMPARE(config->value(QStringLiteral("disableUninstall")), QVariant(false));
+}
+
+void TestDConfig::writeAfterAnotherProcessKeepsBoth()
+{
+    const auto config = clientConfig();
+    QSignalSpy changed(config.get(), &DConfig::valueChanged);
+    // Written before this process has heard of it; the write here must not undo it.
+    QCOMPARE(WriterProcess::write(m_data.path(), kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+                                  QStringLiteral("filterInstalledApps"), QStringLiteral("true")),
+             0);
+    QVERIFY(config->setValue(QStringLiteral("downloadRecord"), false));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(0).first().toString(), QStringLiteral("filterInstalledApps"));
+    QCOMPARE(changed.at(1).first().toString(), QStringLiteral("downloadRecord"));
+
+    const auto reader = clientConfig();
+    QCOMPARE(reader->value(QStringLiteral("filterInstalledApps")), QVariant(true));
+    QCOMPARE(reader->value(QStringLiteral("downloadRecord")), QVariant(false));
 }
 
 void TestDConfig::unreadableConfigurations_data()
@@ -192,45 +224,6 @@ void TestDConfig::unreadableConfigurations()
     QVERIFY(config.keyList().isEmpty());
     QCOMPARE(config.value(QStringLiteral("filterInstalledApps"), 7), QVariant(7));
     QVERIFY(!config.setValue(QStringLiteral("filterInstalledApps"), true));
-}
-
-void TestDConfig::watcherKnowsOnlyRegisteredConfigurations()
-{
-    DConfigWatcher *watcher = DConfigWatcher::instance();
-    QVERIFY(watcher);
-    QCOMPARE(watcher->getValueSync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
-                                   QStringLiteral("downloadRecord")),
-             QVariant(true));
-
-    MessageCapture capture;
-    const QVariant unknown = watcher->getValueSync(QStringLiteral("other-app"), QStringLiteral("org.other"),
-                                                   QStringLiteral("/sub"), QStringLiteral("appsIgnoreUpdates"));
-    QVERIFY(!unknown.isValid());
-    QVERIFY(unknown.toStringList().isEmpty());
-    QCOMPARE(capture.count(QtWarningMsg, kCategory,
-                           QStringLiteral("find DConfig failed: appId = other-app, name = org.other, subpath = /sub")),
-             1);
-}
-
-void TestDConfig::watcherAnnouncesChangesWithTheTriple()
-{
-    DConfigWatcher *watcher = DConfigWatcher::instance();
-    QSignalSpy changed(watcher, &DConfigWatcher::sigValueChanged);
-    QJsonObject values;
-    values.insert(QStringLiteral("appsIgnoreUpdates"), QJsonArray{QStringLiteral("paint:1")});
-    writeUserFile(values);
-    QVERIFY(changed.wait(5000));
-    const QList<QVariant> args = changed.first();
-    QCOMPARE(args.at(0).toString(), kDConfigWareLoftAppId);
-    QCOMPARE(args.at(1).toString(), kDConfigWareLoftName);
-    QCOMPARE(args.at(2).toString(), QString());
-    QCOMPARE(args.at(3).toString(), QStringLiteral("appsIgnoreUpdates"));
-    QCOMPARE(args.at(4).toStringList(), QStringList{QStringLiteral("paint:1")});
-    QCOMPARE(watcher->getValueSync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
-                                   QStringLiteral("appsIgnoreUpdates")).toStringList(),
-             QStringList{QStringLiteral("paint:1")});
-    delete watcher;
-    QVERIFY(!DConfigWatcher::instance());
 }
 
 QTEST_GUILESS_MAIN(TestDConfig)

@@ -67,6 +67,10 @@ void TestJsonFields::fieldTable_data()
         << QStringLiteral("1 2 n z 3");
     QTest::newRow("absent keys keep the fields") << QByteArray(R"({"mid":3,"zeta":"z"})")
                                                  << QStringLiteral("-1 -1 initial z 3");
+    QTest::newRow("object ending before the table") << QByteArray(R"({"alpha":1,"mid":3})")
+                                                    << QStringLiteral("1 -1 initial initial 3");
+    QTest::newRow("unknown key past the table's last") << QByteArray(R"({"mid":3,"zz":0})")
+                                                        << QStringLiteral("-1 -1 initial initial 3");
     QTest::newRow("empty object") << QByteArray("{}") << QStringLiteral("-1 -1 initial initial -1");
     QTest::newRow("values of the wrong type")
         << QByteArray(R"({"alpha":"1","size":true,"name":5,"zeta":null,"mid":2.5})") << QStringLiteral("0 0   0");

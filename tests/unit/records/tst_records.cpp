@@ -248,6 +248,11 @@ void TestRecords::mistypedValuesTakeFallbacks_data()
     QTest::newRow("file_size boolean") << QByteArray(R"({"file_size":true})") << "file_size" << QVariant(qint64(0));
     QTest::newRow("file_size null") << QByteArray(R"({"file_size":null})") << "file_size" << QVariant(qint64(0));
     QTest::newRow("file_size huge number") << QByteArray(R"({"file_size":1e300})") << "file_size" << QVariant(qint64(0));
+    QTest::newRow("file_size beyond a double's whole numbers") << QByteArray(R"({"file_size":9007199254740993})")
+                                                               << "file_size" << QVariant(qint64(9007199254740993LL));
+    QTest::newRow("file_size in exponent form") << QByteArray(R"({"file_size":3e9})") << "file_size" << QVariant(qint64(3000000000LL));
+    QTest::newRow("file_size fraction") << QByteArray(R"({"file_size":2.5})") << "file_size" << QVariant(qint64(3));
+    QTest::newRow("downCount negative fraction") << QByteArray(R"({"downCount":-2.5})") << "downCount" << QVariant(qint64(-3));
     QTest::newRow("downCount array") << QByteArray(R"({"downCount":[1]})") << "downCount" << QVariant(qint64(0));
     QTest::newRow("score number") << QByteArray(R"({"score":4.5})") << "score" << QVariant(QString());
     QTest::newRow("name number") << QByteArray(R"({"name":42})") << "name" << QVariant(QString());

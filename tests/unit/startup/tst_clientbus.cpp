@@ -1,6 +1,6 @@
 #include "app/clienthandoff.h"
 #include "app/dbusmanager.h"
-#include "dbus/accountproxy.h"
+#include "services/account/accountproxy.h"
 #include "messagecapture.h"
 #include "routing/urlmanager.h"
 

@@ -22,8 +22,11 @@ namespace Core {
 // The metadata is looked up in <meta>/<appId>/<subpath>/<name>.json, then
 // <meta>/<appId>/<name>.json, then <meta>/<name>.json. The user's values live
 // in <data>/<appId>/<subpath>/<name>.json, a flat JSON object of the keys that
-// differ from their defaults; a change of that file by another process is
-// read back and announced. Meant for the GUI thread.
+// differ from their defaults. Other processes share that file: a change they
+// make is seen by watching the file and its folder, read back and announced;
+// a write first reads their values back, under a lock file beside it
+// ("<name>.json.lock") that every writer takes, so no write is lost. Meant
+// for the GUI thread.
 class DConfig : public QObject
 {
     Q_OBJECT
@@ -46,8 +49,9 @@ public:
     QStringList keyList() const;
     // The user's value, else the default; `fallback` for a key the metadata lacks.
     QVariant value(const QString &key, const QVariant &fallback = QVariant()) const;
-    // Stores a value of the key's type and announces the change. False for an
-    // unknown or read-only key, a value of another type, or a failed write.
+    // Stores a value of the key's type and announces the change, after the
+    // changes other processes made meanwhile. False for an unknown or
+    // read-only key, a value of another type, or a failed lock or write.
     bool setValue(const QString &key, const QVariant &value);
     // Back to the default.
     void reset(const QString &key);
@@ -78,6 +82,8 @@ private:
     void init(const QString &appId, const QString &name, const QString &subpath, bool generic);
 
     void reload();
+    // Reads the user file into the values; the keys whose value changed.
+    QStringList takeStored();
     void watchUserFile();
     bool writeUserFile();
 

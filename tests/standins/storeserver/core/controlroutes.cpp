@@ -111,6 +111,7 @@ void ControlRoutes::install(RouteTable &routes, StoreServer &server)
     routes.add(QStringLiteral("control.reset"), "POST", QStringLiteral("/_control/reset"), [s](const ServerRequest &) {
         s->faults().clear();
         s->requestLog().clear();
+        ServiceDirectory::resetAll();
         return ServerReply::json({{QStringLiteral("reset"), true}});
     });
     routes.add(QStringLiteral("control.routes"), "GET", QStringLiteral("/_control/routes"),

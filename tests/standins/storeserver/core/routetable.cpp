@@ -61,3 +61,17 @@ const QList<Route> &RouteTable::routes() const
 {
     return m_routes;
 }
+
+RouteTable RouteTable::takeUnder(const QString &prefix)
+{
+    RouteTable taken;
+    for (auto it = m_routes.begin(); it != m_routes.end();) {
+        if (it->path.startsWith(prefix)) {
+            taken.addRoute(std::move(*it));
+            it = m_routes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}

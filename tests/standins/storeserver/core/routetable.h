@@ -37,6 +37,8 @@ public:
     // `pathKnown` tells whether a route of another method serves the path.
     const Route *find(const QByteArray &method, const QString &path, QString *rest, bool *pathKnown) const;
     const QList<Route> &routes() const;
+    // Removes the routes whose path lies under `prefix` and returns them as a table of their own.
+    RouteTable takeUnder(const QString &prefix);
 
 private:
     void addRoute(Route route);

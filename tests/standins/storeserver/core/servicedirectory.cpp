@@ -1,5 +1,6 @@
 #include "servicedirectory.h"
 
+#include <QList>
 #include <QMap>
 #include <QStringList>
 
@@ -10,6 +11,12 @@ QMap<QString, ServiceInstaller> &registry()
 {
     static QMap<QString, ServiceInstaller> services;
     return services;
+}
+
+QList<std::function<void()>> &resetHandlers()
+{
+    static QList<std::function<void()>> handlers;
+    return handlers;
 }
 
 } // namespace
@@ -28,4 +35,15 @@ void ServiceDirectory::installAll(RouteTable &routes, const ServiceContext &cont
 QStringList ServiceDirectory::names()
 {
     return registry().keys();
+}
+
+void ServiceDirectory::addResetHandler(std::function<void()> handler)
+{
+    resetHandlers().append(std::move(handler));
+}
+
+void ServiceDirectory::resetAll()
+{
+    for (const std::function<void()> &handler : qAsConst(resetHandlers()))
+        handler();
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Catalogue;
 
 // What the services of the server share.
@@ -32,5 +34,10 @@ namespace ServiceDirectory {
 // Installs every registered service, in the order of their names.
 void installAll(RouteTable &routes, const ServiceContext &context);
 QStringList names();
+
+// A service whose answers depend on settings or on what it handed out registers how to
+// forget them; "POST /_control/reset" runs every such handler.
+void addResetHandler(std::function<void()> handler);
+void resetAll();
 
 } // namespace ServiceDirectory

@@ -56,6 +56,7 @@ ServerReply notFound(const QString &path)
 StoreServer::StoreServer(RouteTable routes, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_routes(std::move(routes))
+    , m_controlRoutes(m_routes.takeUnder(kControlPrefix)) // a service's own settings
 {
     m_clock.start();
     ControlRoutes::install(m_controlRoutes, *this);
