@@ -30,10 +30,7 @@ HttpDownload::HttpDownload(QString saveDir, QObject *parent)
 
 HttpDownload::~HttpDownload()
 {
-    // The runner and its reply go on the worker's thread, before it ends.
-    if (workerThread())
-        QMetaObject::invokeMethod(this, &HttpDownload::stopDownload, Qt::BlockingQueuedConnection);
-    stop();
+    shutDown();
 }
 
 bool HttpDownload::claim()
@@ -69,14 +66,6 @@ void HttpDownload::startDownload(QString url, const QSize &size, QString fileNam
         this, [this, job] { OnHttpDownload(job); }, Qt::QueuedConnection);
 }
 
-void HttpDownload::stopDownload()
-{
-    // Deleting the runner aborts its request without an answer.
-    delete m_runner;
-    m_runner = nullptr;
-    m_running = false;
-}
-
 void HttpDownload::OnHttpDownload(const Job &job)
 {
     const QUrl url(job.url, QUrl::TolerantMode);
@@ -93,11 +82,10 @@ void HttpDownload::OnHttpDownload(const Job &job)
         Utils::setSslConfig(request);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    if (!m_runner)
-        m_runner = new WebRequestRunner(this);
-    m_runner->setTimeoutMs(job.timeoutMs);
-    m_runner->setMaxBodyBytes(job.maxBodyBytes);
-    m_runner->get(request, [this, job](const WebReply &reply) { OnReply(job, reply); });
+    WebRequestRunner *requests = runner();
+    requests->setTimeoutMs(job.timeoutMs);
+    requests->setMaxBodyBytes(job.maxBodyBytes);
+    requests->get(request, [this, job](const WebReply &reply) { OnReply(job, reply); });
 }
 
 void HttpDownload::OnReply(const Job &job, const WebReply &reply)

@@ -7,12 +7,11 @@
 
 #include <atomic>
 
-class WebRequestRunner;
 struct WebReply;
 
 // One worker of the picture download pool, on a thread of its own from its
 // construction on: it fetches one address at a time with a plain GET through
-// its own request runner (asynchronous, a hard time limit, a cap on the
+// its frame's request runner (asynchronous, a hard time limit, a cap on the
 // body), stores the picture with PictureStore and reports the outcome once.
 // Only http and https addresses are fetched; redirects are followed up to
 // five times, never from https to http.
@@ -34,8 +33,6 @@ public:
     // follows from the worker's thread. An empty `saveDir` (after trimming)
     // means the default folder.
     void startDownload(QString url, const QSize &size, QString fileName, QString saveDir);
-    // Drops the running download, if any, without a report.
-    Q_INVOKABLE void stopDownload();
     bool isRunning() const;
 
     // Limits of the downloads started from now on; any thread.
@@ -61,7 +58,6 @@ private:
     void OnReply(const Job &job, const WebReply &reply);
     void report(const Job &job, bool success, const QString &info);
 
-    WebRequestRunner *m_runner = nullptr; // made and deleted on the worker's thread
     const QString m_defaultSaveDir;
     std::atomic<bool> m_running{false};
     std::atomic<int> m_timeoutMs{30000};
