@@ -26,8 +26,10 @@ ChildrenGuardConfigManager::ChildrenGuardConfigManager(QObject *parent)
 {
     checkIsAppInstallGuardEnable();
     checkIsAppUseGuardEnable();
+    // Any sender: naming the service would make the bus connection look up
+    // its owner while we wait. A notice only makes us ask the service itself.
     QDBusConnection bus = m_interface.bus();
-    if (!bus.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kService),
+    if (!bus.connect(QString(), QString::fromLatin1(kPath), QString::fromLatin1(kService),
                      QStringLiteral("valueChanged"), this, SLOT(onConfigChanged(QString))))
         qCWarning(logMain()) << "Failed to follow valueChanged of" << kService;
 }

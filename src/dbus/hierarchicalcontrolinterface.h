@@ -67,10 +67,6 @@ public:
     // Asks "GetMode" and waits for it; logs what could not be read.
     Mode getMode();
 
-    // The answer to a reply of "GetMode", with its warnings.
-    static Mode readMode(const QDBusMessage &reply);
-    static bool allowedBy(const Mode &mode);
-
     // The limit of each call; an asynchronous question uses the limit in
     // force when it was asked.
     void setCallTimeoutMs(int ms);
@@ -78,6 +74,10 @@ public:
 private:
     friend class CSingleton<HierarchicalControlInterface>;
     explicit HierarchicalControlInterface(QObject *parent = nullptr);
+
+    // What a reply of "GetMode" says, with its warnings.
+    static Mode readMode(const QDBusMessage &reply);
+    static bool allowedBy(const Mode &mode);
 
     DBusEndpoint m_control;
 };

@@ -2,8 +2,11 @@
 #include "common/utils.h"
 #include "dbus/childrenguardconfigmanager.h"
 #include "dbus/childrenguarddbusinterface.h"
+#include "dbus/utils_daemonlink.h"
 #include "messagecapture.h"
 #include "standincontrol.h"
+
+#include <rvk/core/dsysinfo.h>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -11,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -70,11 +74,14 @@ private Q_SLOTS:
     void applyInstallApp();
     void packageInfoOfTwoRecords();
     void accountTypeAskedOnceAcrossThreads();
+    void platformAsksOnlyOnHome_data();
+    void platformAsksOnlyOnHome();
 
     void noAgent_data();
     void noAgent();
 
 private:
+    QTemporaryDir m_dir;
     bool m_noAgent = false;
     QString m_login;
     std::unique_ptr<StandinControl> m_account;
@@ -293,6 +300,38 @@ void TestParental::accountTypeAskedOnceAcrossThreads()
     }
     QCOMPARE(children.load(), 4);
     QCOMPARE(m_account->calls(QStringLiteral("GetAccountType")).size(), 1);
+}
+
+void TestParental::platformAsksOnlyOnHome_data()
+{
+    QTest::addColumn<QByteArray>("edition");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("asked");
+    // The client's own account object keeps its first answer for the run: the
+    // rows that do not ask come first.
+    QTest::newRow("professional") << QByteArray("Professional") << QStringLiteral("Professional") << 0;
+    QTest::newRow("community") << QByteArray("Community") << QStringLiteral("Community") << 0;
+    QTest::newRow("home child") << QByteArray("Home") << QStringLiteral("youngster") << 1;
+}
+
+void TestParental::platformAsksOnlyOnHome()
+{
+    QFETCH(QByteArray, edition);
+    QFETCH(QString, platform);
+    QFETCH(int, asked);
+    QVERIFY(m_dir.isValid());
+    const QString osVersion = m_dir.filePath(QStringLiteral("os-version"));
+    QFile file(osVersion);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Version]\nSystemName=Orvane\nProductType=Desktop\nEditionName=" + edition
+               + "\nMajorVersion=25\nMinorVersion=1050\n");
+    file.close();
+    Rvk::Core::DSysInfo::setOsVersionFile(osVersion);
+    QVERIFY(m_account->configure(QStringLiteral("accountType"), ChildrenGuardDbusInterface::kChildAccount));
+
+    QCOMPARE(Utils::systemPlatform(), platform);
+    QCOMPARE(Utils::systemPlatform(), platform);
+    QCOMPARE(m_account->calls(QStringLiteral("GetAccountType")).size(), asked);
 }
 
 void TestParental::noAgent_data()
