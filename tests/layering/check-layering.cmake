@@ -11,12 +11,13 @@ set(layers
     "dconfig:common config"
     "dbus:common config dconfig"
     "services:common config cache dconfig dbus"
-    "process:common config cache dconfig dbus services"
-    "controls:common config cache dconfig dbus services process"
-    "routing:common config cache dconfig dbus services process controls"
-    "page:common config cache dconfig dbus services process controls routing"
-    "mainwindow:common config cache dconfig dbus services process controls routing page"
-    "app:common config cache dconfig dbus services process controls routing page mainwindow")
+    "settings:common config cache dconfig dbus services"
+    "process:common config cache dconfig dbus services settings"
+    "controls:common config cache dconfig dbus services settings process"
+    "routing:common config cache dconfig dbus services settings process controls"
+    "page:common config cache dconfig dbus services settings process controls routing"
+    "mainwindow:common config cache dconfig dbus services settings process controls routing page"
+    "app:common config cache dconfig dbus services settings process controls routing page mainwindow")
 
 set(known "")
 foreach(entry ${layers})
