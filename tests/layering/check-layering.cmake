@@ -9,14 +9,15 @@ set(layers
     "config:common"
     "cache:common config"
     "dconfig:common config"
-    "dbus:common config dconfig"
-    "services:common config cache dconfig dbus"
-    "process:common config cache dconfig dbus services"
-    "controls:common config cache dconfig dbus services process"
-    "routing:common config cache dconfig dbus services process controls"
-    "page:common config cache dconfig dbus services process controls routing"
-    "mainwindow:common config cache dconfig dbus services process controls routing page"
-    "app:common config cache dconfig dbus services process controls routing page mainwindow")
+    "database:common config"
+    "dbus:common config dconfig database"
+    "services:common config cache dconfig database dbus"
+    "process:common config cache dconfig database dbus services"
+    "controls:common config cache dconfig database dbus services process"
+    "routing:common config cache dconfig database dbus services process controls"
+    "page:common config cache dconfig database dbus services process controls routing"
+    "mainwindow:common config cache dconfig database dbus services process controls routing page"
+    "app:common config cache dconfig database dbus services process controls routing page mainwindow")
 
 set(known "")
 foreach(entry ${layers})
