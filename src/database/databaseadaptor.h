@@ -26,7 +26,8 @@ public:
 
     // Runs the statement and hands the query to `handler` before the commit.
     // True when it ran and was committed; otherwise `handler` may have run,
-    // but what it read is void.
+    // but what it read is void. `handler` runs inside the transaction and
+    // must not run statements of its own on this thread.
     static bool executeSql(const QString &sql, const QVariantMap &params, const QueryHandler &handler);
 
     // The last inserted row id; -1 on failure.

@@ -5,13 +5,15 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSemaphore>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -114,28 +116,37 @@ void TestDatabase::connectionIsReusedOnItsThread()
 
 void TestDatabase::connectionPerThread()
 {
-    QSemaphore opened;
-    QSemaphore proceed;
+    // Both threads hold their connection until the checks are done.
+    std::atomic<int> opened{0};
+    std::promise<void> checked;
+    const std::shared_future<void> proceed = checked.get_future().share();
     WorkThread threads[2];
+    // Also when a check fails: no thread may outlive its object.
+    auto finish = qScopeGuard([&]() {
+        checked.set_value();
+        for (WorkThread &thread : threads)
+            thread.wait();
+    });
     QString names[2];
     bool written[2] = {false, false};
     for (int i = 0; i < 2; ++i) {
         threads[i].work = [&, i]() {
             names[i] = DatabaseConnection::openConnection().connectionName();
-            opened.release();
-            proceed.acquire();
+            ++opened;
+            proceed.wait();
             written[i] = DatabaseAdaptor::update(QStringLiteral("INSERT INTO apps (name) VALUES (:name)"),
                                                  {{QStringLiteral("name"), QStringLiteral("thread %1").arg(i)}});
         };
         threads[i].start();
     }
-    QVERIFY(opened.tryAcquire(2, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(opened.load(), 2, 10000);
     const QString mine = DatabaseConnection::openConnection().connectionName();
     QVERIFY(!names[0].isEmpty());
     QVERIFY(names[0] != names[1]);
     QVERIFY(names[0] != mine && names[1] != mine);
     QVERIFY(QSqlDatabase::contains(names[0]) && QSqlDatabase::contains(names[1]));
-    proceed.release(2);
+    finish.dismiss();
+    checked.set_value();
     for (WorkThread &thread : threads)
         QVERIFY(thread.wait(10000));
     QVERIFY(written[0] && written[1]);
