@@ -4,6 +4,7 @@
 #include "messagecapture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void dataOutliveTheConnection();
     void noDatabaseFile_data();
     void noDatabaseFile();
+    void fileThatCannotBeOpened();
     void valuesAreBoundNeverSpliced();
     void parameterNamesAreChecked_data();
     void parameterNamesAreChecked();
@@ -305,6 +307,24 @@ void TestDatabase::noDatabaseFile()
     QVERIFY(!opened);
 
     DatabaseConnection::setDatabasePath(file);
+    QCOMPARE(DatabaseAdaptor::insert(kInsert, {{QStringLiteral("name"), QStringLiteral("found")}}), 1);
+}
+
+void TestDatabase::fileThatCannotBeOpened()
+{
+    // Its folder would have to be made inside a plain file.
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString good = m_path;
+    DatabaseConnection::setDatabasePath(blocker + QStringLiteral("/store.db"));
+    MessageCapture capture;
+    QCOMPARE(DatabaseAdaptor::insert(kInsert, {{QStringLiteral("name"), QStringLiteral("lost")}}), -1);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("Create connection error:")), 1);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("Execute sql error: no open database")), 1);
+
+    DatabaseConnection::setDatabasePath(good);
     QCOMPARE(DatabaseAdaptor::insert(kInsert, {{QStringLiteral("name"), QStringLiteral("found")}}), 1);
 }
 
