@@ -9,15 +9,16 @@ set(layers
     "config:common"
     "cache:common config"
     "dconfig:common config"
-    "dbus:common config dconfig"
-    "services:common config cache dconfig dbus"
-    "settings:common config cache dconfig dbus services"
-    "process:common config cache dconfig dbus services settings"
-    "controls:common config cache dconfig dbus services settings process"
-    "routing:common config cache dconfig dbus services settings process controls"
-    "page:common config cache dconfig dbus services settings process controls routing"
-    "mainwindow:common config cache dconfig dbus services settings process controls routing page"
-    "app:common config cache dconfig dbus services settings process controls routing page mainwindow")
+    "database:common config"
+    "dbus:common config dconfig database"
+    "services:common config cache dconfig database dbus"
+    "settings:common config cache dconfig database dbus services"
+    "process:common config cache dconfig database dbus services settings"
+    "controls:common config cache dconfig database dbus services settings process"
+    "routing:common config cache dconfig database dbus services settings process controls"
+    "page:common config cache dconfig database dbus services settings process controls routing"
+    "mainwindow:common config cache dconfig database dbus services settings process controls routing page"
+    "app:common config cache dconfig database dbus services settings process controls routing page mainwindow")
 
 set(known "")
 foreach(entry ${layers})
