@@ -319,7 +319,8 @@ void TestSettingsModel::daemonWriteCountsOnceReported()
     QVERIFY(m_daemon->waitForCall(kSetNode));
     QCOMPARE(m_daemon->calls(kSetNode).first().args, (QVariantList{QStringLiteral("keepArchives"), QStringLiteral("2")}));
     // The stand-in stores the node and reports it; the cache follows.
-    QVERIFY(m_changes->wait());
+    // The report may come while the call above is awaited.
+    QTRY_COMPARE(m_changes->count(), 1);
     QCOMPARE(m_changes->first(), (QVariantList{kKeepArchives, true}));
     QCOMPARE(dSettings()->value(kKeepArchives), QVariant(true));
     QCOMPARE(m_daemon->calls(kSetNode).size(), 1);
