@@ -19,6 +19,7 @@ struct ToolSeams
     QString dpkg;
     QString xdgMime;
     QString qnCli;
+    QString xdgOpen;
     std::atomic<int> timeoutMs{kDefaultToolTimeoutMs};
 
     QString &slot(Utils::ExternalTool tool)
@@ -26,6 +27,7 @@ struct ToolSeams
         switch (tool) {
         case Utils::ExternalTool::Dpkg: return dpkg;
         case Utils::ExternalTool::XdgMime: return xdgMime;
+        case Utils::ExternalTool::XdgOpen: return xdgOpen;
         case Utils::ExternalTool::QnCli: break;
         }
         return qnCli;
@@ -67,6 +69,7 @@ QString defaultProgram(Utils::ExternalTool tool)
     switch (tool) {
     case Utils::ExternalTool::Dpkg: return QStringLiteral("dpkg");
     case Utils::ExternalTool::XdgMime: return QStringLiteral("xdg-mime");
+    case Utils::ExternalTool::XdgOpen: return QStringLiteral("xdg-open");
     case Utils::ExternalTool::QnCli: break;
     }
     return QStringLiteral("qn-cli");
@@ -109,13 +112,18 @@ Result run(const Command &command)
     return result;
 }
 
+Command command(Utils::ExternalTool tool, const QStringList &arguments)
+{
+    Command result;
+    result.program = programOf(tool);
+    result.arguments = arguments;
+    result.timeoutMs = seams().timeoutMs;
+    return result;
+}
+
 Result run(Utils::ExternalTool tool, const QStringList &arguments)
 {
-    Command command;
-    command.program = programOf(tool);
-    command.arguments = arguments;
-    command.timeoutMs = seams().timeoutMs;
-    return run(command);
+    return run(command(tool, arguments));
 }
 
 } // namespace ToolRunner

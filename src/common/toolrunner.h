@@ -44,6 +44,9 @@ Result run(const Command &command);
 
 // The tool's plain name as the system knows it.
 QString defaultProgram(Utils::ExternalTool tool);
+// The configured program of `tool` with `arguments` and the configured time
+// limit, for a caller that runs it elsewhere (a worker thread).
+Command command(Utils::ExternalTool tool, const QStringList &arguments);
 // Runs the configured program of `tool` with `arguments` and the configured
 // time limit.
 Result run(Utils::ExternalTool tool, const QStringList &arguments);

@@ -151,7 +151,7 @@ QString templateId();
 void setTemplateId(const QString &id);
 
 // Where these functions reach out; tests point them at fixtures.
-enum class ExternalTool { Dpkg, XdgMime, QnCli };
+enum class ExternalTool { Dpkg, XdgMime, QnCli, XdgOpen };
 // The program started for `tool` (its plain name, looked up on PATH, by default).
 void setExternalToolProgram(ExternalTool tool, const QString &program);
 // How long each of those programs may run (5000 ms by default).

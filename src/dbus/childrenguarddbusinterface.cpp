@@ -7,7 +7,6 @@
 #include "dbus/daemonidentity.h"
 #include "dbus/dbussignalreceiversig.h"
 
-#include <QDBusPendingCallWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,24 +63,92 @@ void ChildrenGuardDbusInterface::setAgentCallTimeoutMs(int ms)
     m_agentInterface.setTimeoutMs(ms);
 }
 
+DBusEndpoint ChildrenGuardDbusInterface::accountEndpoint()
+{
+    const QMutexLocker locker(&m_accountMutex);
+    return m_accountInterface;
+}
+
+int ChildrenGuardDbusInterface::readAccountType(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCWarning(logMain()) << "GetAccountType interface error:" << reply.errorMessage();
+        return -1;
+    }
+    if (reply.arguments().isEmpty())
+        return -1;
+    qCDebug(logMain()) << "GetAccountType:" << reply.arguments().first();
+    bool ok = false;
+    const int type = reply.arguments().first().toInt(&ok);
+    return ok ? type : -1;
+}
+
+void ChildrenGuardDbusInterface::keepAccountType(int accountType)
+{
+    const QMutexLocker locker(&m_accountMutex);
+    if (accountType >= 0 && m_accountType < 0)
+        m_accountType = accountType;
+}
+
 int ChildrenGuardDbusInterface::getAccountType()
 {
-    // Request headers are built on several threads; one of them asks.
-    const QMutexLocker locker(&m_accountMutex);
+    // Request headers are built on several threads: one asks, the others wait
+    // for its answer, and nobody holds the lock while the bus answers.
+    QMutexLocker locker(&m_accountMutex);
+    while (m_accountAsking)
+        m_accountAnswered.wait(&m_accountMutex);
     if (m_accountType >= 0)
         return m_accountType;
-    if (m_logname.isEmpty())
-        Utils::getLogname(m_logname);
-    const QDBusMessage reply = m_accountInterface.call(QStringLiteral("GetAccountType"), {m_logname});
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-        if (!reply.arguments().isEmpty()) {
-            qCDebug(logMain()) << "GetAccountType:" << reply.arguments().first();
-            m_accountType = reply.arguments().first().toInt();
-        }
-    } else {
-        qCWarning(logMain()) << "GetAccountType interface error:" << reply.errorMessage();
-    }
+    m_accountAsking = true;
+    QString logname = m_logname;
+    const DBusEndpoint account = m_accountInterface;
+    locker.unlock();
+
+    if (logname.isEmpty())
+        Utils::getLogname(logname);
+    const int type = readAccountType(account.call(QStringLiteral("GetAccountType"), {logname}));
+
+    locker.relock();
+    m_logname = logname;
+    if (type >= 0)
+        m_accountType = type;
+    m_accountAsking = false;
+    m_accountAnswered.wakeAll();
     return m_accountType;
+}
+
+void ChildrenGuardDbusInterface::getAccountType(QObject *context, AccountTypeHandler done)
+{
+    QString logname;
+    int known = -1;
+    {
+        const QMutexLocker locker(&m_accountMutex);
+        known = m_accountType;
+        logname = m_logname;
+    }
+    if (known >= 0) {
+        QMetaObject::invokeMethod(context, [known, done]() { done(known, true); }, Qt::QueuedConnection);
+        return;
+    }
+    if (logname.isEmpty())
+        Utils::getLogname(logname);
+    const DBusEndpoint account = accountEndpoint();
+    const QPointer<QObject> guard(context);
+    const QPointer<ChildrenGuardDbusInterface> self(this);
+    account.checkValid(context, [account, logname, guard, self, done](bool deployed) {
+        if (!deployed) {
+            done(-1, false);
+            return;
+        }
+        if (!guard)
+            return;
+        account.asyncCall(QStringLiteral("GetAccountType"), {logname}, guard, [self, done](const QDBusMessage &reply) {
+            const int type = readAccountType(reply);
+            if (self)
+                self->keepAccountType(type);
+            done(type, true);
+        });
+    });
 }
 
 QString ChildrenGuardDbusInterface::getChildrenGuardInfoJsonString(const QList<StoreService::_AppBriefInfo> &apps)
@@ -112,27 +179,58 @@ void ChildrenGuardDbusInterface::markWaiting(const QList<StoreService::_AppBrief
 
 bool ChildrenGuardDbusInterface::readAnswer(const AgentTexts &texts, const QDBusMessage &reply)
 {
-    bool answer = false;
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-        if (!reply.arguments().isEmpty()) {
-            answer = reply.arguments().first().toBool();
-            qCDebug(logMain()) << texts.answer << (answer ? "true" : "false");
-        }
-    } else {
+    if (reply.type() != QDBusMessage::ReplyMessage) {
         qCWarning(logMain()) << texts.error << reply.errorMessage();
+        return false;
     }
-    return answer;
+    if (reply.arguments().isEmpty())
+        return false;
+    const QVariant answer = reply.arguments().first();
+    if (answer.metaType() != QMetaType::fromType<bool>()) {
+        qCWarning(logMain()) << texts.method << "refused: reply signature" << reply.signature() << "is not b";
+        return false;
+    }
+    qCDebug(logMain()) << texts.answer << (answer.toBool() ? "true" : "false");
+    return answer.toBool();
+}
+
+bool ChildrenGuardDbusInterface::answerWithoutAgent(const AgentTexts &texts, int accountType, bool accountDeployed)
+{
+    const QString service = QString::fromLatin1(kAgentService);
+    if (accountType == kChildAccount) {
+        qCWarning(logMain()).noquote()
+            << QStringLiteral("D-Bus interface %1 is NOT valid, %2 refused for a child account").arg(service, QLatin1String(texts.method));
+        return false;
+    }
+    if (accountType < 0 && accountDeployed) {
+        qCWarning(logMain()).noquote()
+            << QStringLiteral("D-Bus interface %1 is NOT valid, %2 refused: the account type is unknown").arg(service, QLatin1String(texts.method));
+        return false;
+    }
+    qCWarning(logMain()).noquote() << QString::fromLatin1(texts.assumed).arg(service);
+    return true;
+}
+
+bool ChildrenGuardDbusInterface::answerWithoutAgent(const AgentTexts &texts)
+{
+    const int accountType = getAccountType();
+    return answerWithoutAgent(texts, accountType, accountType >= 0 || accountEndpoint().isValid());
 }
 
 bool ChildrenGuardDbusInterface::askAgent(const AgentTexts &texts, const QVariantList &args)
 {
-    bool answer = true;
-    if (!m_agentInterface.isValid())
-        qCWarning(logMain()).noquote() << QString::fromLatin1(texts.assumed).arg(m_agentInterface.service());
-    else
-        answer = readAnswer(texts, m_agentInterface.call(QString::fromLatin1(texts.method), args));
+    const bool answer = m_agentInterface.isValid()
+        ? readAnswer(texts, m_agentInterface.call(QString::fromLatin1(texts.method), args))
+        : answerWithoutAgent(texts);
     emitWidgetEnable();
     return answer;
+}
+
+bool ChildrenGuardDbusInterface::requestChildrenGuardIsChildrenGuardSupported()
+{
+    static constexpr AgentTexts texts{"IsChildrenGuardSupported", "", "IsChildrenGuardSupported:",
+                                      "IsChildrenGuardSupported interface error:"};
+    return readAnswer(texts, m_agentInterface.call(QString::fromLatin1(texts.method)));
 }
 
 bool ChildrenGuardDbusInterface::requestChildrenGuardSetAppUsetime(const QString &packageInfo)
@@ -187,11 +285,19 @@ bool ChildrenGuardDbusInterface::requestChildrenGuardAuthenticateParent(const QL
     return requestChildrenGuardAuthenticateParent();
 }
 
+const ChildrenGuardDbusInterface::AgentTexts ChildrenGuardDbusInterface::kApplyTexts{
+    "ApplyForInstallingApp", "D-Bus interface %1 is NOT valid, assuming allow install app", "ApplyForInstallingApp:",
+    "ApplyForInstallingApp interface error:"};
+
+bool ChildrenGuardDbusInterface::requestChildrenGuardApplyInstallApp(const QList<StoreService::_AppBriefInfo> &apps)
+{
+    emitWidgetDisable();
+    return askAgent(kApplyTexts, {getChildrenGuardInfoJsonString(apps)});
+}
+
 void ChildrenGuardDbusInterface::requestInstallApproval(const QList<StoreService::_AppBriefInfo> &apps,
                                                         QObject *context, ApprovalCallback done)
 {
-    static constexpr AgentTexts texts{"ApplyForInstallingApp", "D-Bus interface %1 is NOT valid, assuming allow install app",
-                                      "ApplyForInstallingApp:", "ApplyForInstallingApp interface error:"};
     emitWidgetDisable();
     markWaiting(apps);
     QStringList keys;
@@ -205,17 +311,16 @@ void ChildrenGuardDbusInterface::requestInstallApproval(const QList<StoreService
         if (done && (!hasContext || guard))
             done(approved);
     };
-    if (!m_agentInterface.isValid()) {
-        qCWarning(logMain()).noquote() << QString::fromLatin1(texts.assumed).arg(m_agentInterface.service());
-        QMetaObject::invokeMethod(this, [finish]() { finish(true); }, Qt::QueuedConnection);
-        return;
-    }
-    const QDBusPendingCall pending = m_agentInterface.bus().asyncCall(
-        m_agentInterface.message(QString::fromLatin1(texts.method), {getChildrenGuardInfoJsonString(apps)}),
-        m_agentInterface.timeoutMs());
-    auto *watcher = new QDBusPendingCallWatcher(pending, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, finish](QDBusPendingCallWatcher *call) {
-        call->deleteLater();
-        finish(readAnswer(texts, call->reply()));
+    const DBusEndpoint agent = m_agentInterface;
+    const QString packageInfo = getChildrenGuardInfoJsonString(apps);
+    agent.checkValid(this, [this, agent, packageInfo, finish](bool valid) {
+        if (valid) {
+            agent.asyncCall(QString::fromLatin1(kApplyTexts.method), {packageInfo}, this,
+                            [finish](const QDBusMessage &reply) { finish(readAnswer(kApplyTexts, reply)); });
+            return;
+        }
+        getAccountType(this, [finish](int accountType, bool accountDeployed) {
+            finish(answerWithoutAgent(kApplyTexts, accountType, accountDeployed));
+        });
     });
 }

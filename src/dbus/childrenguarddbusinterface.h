@@ -7,12 +7,19 @@
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <functional>
 
 // The parental-control service: its account object on the system bus (is
 // this user a child account?) and its agent on the session bus, which asks
 // a parent. Reached through CSingleton<ChildrenGuardDbusInterface>.
+//
+// Without an agent (none owns the name and the bus cannot start one) a
+// request counts as granted, unless the user is a child account or the
+// account object is there but cannot tell: then it is refused. An agent
+// that fails, does not answer in time or answers with anything but a
+// boolean refuses.
 class ChildrenGuardDbusInterface : public QObject
 {
     Q_OBJECT
@@ -31,15 +38,24 @@ public:
 
     // The current user's account type (2: a child account), asked once and
     // kept for the run; -1 while the account object has not answered (the
-    // next call asks again). Any thread; it blocks the caller.
+    // next call asks again). Any thread; it blocks the caller, also while
+    // another thread's first question is on its way.
     int getAccountType();
+    // The same without waiting: `done` gets the type (-1 as above) and
+    // whether the account object is deployed, once, from the event loop of
+    // `context`'s thread and not at all once `context` is gone.
+    using AccountTypeHandler = std::function<void(int accountType, bool accountDeployed)>;
+    void getAccountType(QObject *context, AccountTypeHandler done);
 
     // The agent's package-info text: a compact JSON array, one object per record.
     static QString getChildrenGuardInfoJsonString(const QList<StoreService::_AppBriefInfo> &apps);
 
-    // Blocking agent requests; without an agent they count as granted.
-    // The record forms show the packages as waiting meanwhile; a package
-    // that is already installing is left out (and, alone, counts as granted).
+    // Blocking agent requests, for threads that may wait up to the agent's
+    // limit. The record forms show the packages as waiting meanwhile; a
+    // package that is already installing gets no use-time request (and,
+    // alone, counts as granted).
+    bool requestChildrenGuardIsChildrenGuardSupported();
+    bool requestChildrenGuardApplyInstallApp(const QList<StoreService::_AppBriefInfo> &apps);
     bool requestChildrenGuardSetAppUsetime(const QString &packageInfo);
     bool requestChildrenGuardSetAppUsetime(const StoreService::_AppBriefInfo &app);
     bool requestChildrenGuardSetAppUsetime(const QList<StoreService::_AppBriefInfo> &apps);
@@ -50,8 +66,7 @@ public:
     // Asks the agent ("ApplyForInstallingApp") without blocking; the
     // packages show as waiting until the answer. The answer comes as
     // sigInstallApproval and, while `context` lives (or without one), to
-    // `done`, always from the event loop. No agent: approved. An error, a
-    // time-out or a reply without a value: refused.
+    // `done`, always from the event loop of this object's thread.
     using ApprovalCallback = std::function<void(bool approved)>;
     void requestInstallApproval(const QList<StoreService::_AppBriefInfo> &apps, QObject *context = nullptr,
                                 ApprovalCallback done = {});
@@ -70,14 +85,22 @@ private:
         const char *answer;  // debug line with the answer
         const char *error;   // warning with the error text
     };
+    static const AgentTexts kApplyTexts;
 
     bool askAgent(const AgentTexts &texts, const QVariantList &args);
-    bool readAnswer(const AgentTexts &texts, const QDBusMessage &reply);
+    bool answerWithoutAgent(const AgentTexts &texts);
+    static bool answerWithoutAgent(const AgentTexts &texts, int accountType, bool accountDeployed);
+    static bool readAnswer(const AgentTexts &texts, const QDBusMessage &reply);
+    static int readAccountType(const QDBusMessage &reply);
+    DBusEndpoint accountEndpoint();
+    void keepAccountType(int accountType);
     static void markWaiting(const QList<StoreService::_AppBriefInfo> &apps);
 
     DBusEndpoint m_agentInterface;
-    DBusEndpoint m_accountInterface;
     QMutex m_accountMutex;
-    QString m_logname;
-    int m_accountType = -1;
+    QWaitCondition m_accountAnswered;
+    DBusEndpoint m_accountInterface; // guarded by m_accountMutex
+    QString m_logname;               // guarded by m_accountMutex
+    int m_accountType = -1;          // guarded by m_accountMutex
+    bool m_accountAsking = false;    // guarded by m_accountMutex
 };

@@ -2,62 +2,45 @@
 
 #include "common/logging.h"
 
-#include <QDBusArgument>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 
 namespace {
 
 constexpr int kDefaultTimeoutMs = 5000;
+const QString kAppTypeListSignature = QStringLiteral("a(ib)");
 
-// a(ib): application type and whether it may be installed.
-QMap<int, bool> readAllowFlags(const QVariant &value)
+bool isInt(const QVariant &value)
 {
-    QMap<int, bool> flags;
+    return value.metaType() == QMetaType::fromType<int>();
+}
+
+// The list when `value` is an a(ib); false for anything else.
+bool readAppTypes(const QVariant &value, QList<HierarchicalControlInterface::AppType> &entries)
+{
     if (value.metaType() != QMetaType::fromType<QDBusArgument>())
-        return flags;
+        return false;
     const QDBusArgument argument = value.value<QDBusArgument>();
-    if (argument.currentType() != QDBusArgument::ArrayType)
-        return flags;
+    if (argument.currentSignature() != kAppTypeListSignature)
+        return false;
     argument.beginArray();
     while (!argument.atEnd()) {
-        int type = 0;
-        bool allow = true;
-        argument.beginStructure();
-        argument >> type >> allow;
-        argument.endStructure();
-        flags.insert(type, allow);
+        HierarchicalControlInterface::AppType entry;
+        argument >> entry;
+        entries.append(entry);
     }
     argument.endArray();
-    return flags;
+    return true;
 }
 
 } // namespace
 
-// The last mode and allow flags read; kept when a reply cannot be read.
-struct HierarchicalControlInterface::Policy
+const QDBusArgument &operator>>(const QDBusArgument &argument, HierarchicalControlInterface::AppType &entry)
 {
-    QMutex mutex;
-    int mode = 0;                // guarded by mutex
-    QMap<int, bool> allowByType; // guarded by mutex
-
-    // Takes the reply of "GetMode" and answers whether installing is allowed.
-    bool answer(const QDBusMessage &reply)
-    {
-        const QVariantList args = reply.arguments();
-        const bool readable = reply.type() == QDBusMessage::ReplyMessage && args.size() == 2;
-        if (!readable)
-            qCWarning(logMain()) << "GetMode failed: arguments().size() =" << args.size() << reply.errorMessage();
-        const QMap<int, bool> flags = readable ? readAllowFlags(args.at(1)) : QMap<int, bool>();
-        const QMutexLocker locker(&mutex);
-        if (readable) {
-            mode = args.at(0).toInt();
-            allowByType = flags;
-        }
-        return mode != kModeControlled || allowByType.value(kAppTypeStore, true);
-    }
-};
+    argument.beginStructure();
+    argument >> entry.type >> entry.allowed;
+    argument.endStructure();
+    return argument;
+}
 
 HierarchicalControlInterface *HierarchicalControlInterface::instance()
 {
@@ -68,8 +51,8 @@ HierarchicalControlInterface::HierarchicalControlInterface(QObject *parent)
     : QObject(parent)
     , m_control(QDBusConnection::systemBus(), QString::fromLatin1(kService), QString::fromLatin1(kPath),
                 QString::fromLatin1(kInterface), kDefaultTimeoutMs)
-    , m_policy(std::make_shared<Policy>())
 {
+    qRegisterMetaType<AppType>("AppType");
 }
 
 HierarchicalControlInterface::~HierarchicalControlInterface()
@@ -82,19 +65,61 @@ void HierarchicalControlInterface::setCallTimeoutMs(int ms)
     m_control.setTimeoutMs(ms);
 }
 
+HierarchicalControlInterface::Mode HierarchicalControlInterface::readMode(const QDBusMessage &reply)
+{
+    Mode result;
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCWarning(logMain()) << "GetMode interface error:" << reply.errorMessage();
+        return result;
+    }
+    const QVariantList args = reply.arguments();
+    if (args.size() != 2) {
+        qCWarning(logMain()) << "GetMode failed: arguments().size() =" << args.size();
+        return result;
+    }
+    if (!isInt(args.at(0)) || !readAppTypes(args.at(1), result.appTypes)) {
+        qCWarning(logMain()) << "GetMode failed: reply signature" << reply.signature() << "is not (ia(ib))";
+        result.appTypes.clear();
+        return result;
+    }
+    result.read = true;
+    result.mode = args.at(0).toInt();
+    for (const AppType &entry : std::as_const(result.appTypes)) {
+        if (entry.type == kAppTypeStore) {
+            result.allowed = entry.allowed;
+            break;
+        }
+    }
+    qCDebug(logMain()) << "GetMode:" << result.mode << "allowed:" << result.allowed;
+    return result;
+}
+
+bool HierarchicalControlInterface::allowedBy(const Mode &mode)
+{
+    if (!mode.read) {
+        qCWarning(logMain()) << "Installing refused: the install policy could not be read";
+        return false;
+    }
+    return mode.mode != kModeControlled || mode.allowed;
+}
+
+HierarchicalControlInterface::Mode HierarchicalControlInterface::getMode()
+{
+    return readMode(m_control.call(QStringLiteral("GetMode")));
+}
+
 bool HierarchicalControlInterface::allowInstall()
 {
     if (!m_control.isValid())
         return true;
-    return m_policy->answer(m_control.call(QStringLiteral("GetMode")));
+    return allowedBy(getMode());
 }
 
 void HierarchicalControlInterface::allowInstall(QObject *context, AllowHandler done)
 {
     const DBusEndpoint control = m_control;
-    const std::shared_ptr<Policy> policy = m_policy;
     const QPointer<QObject> guard(context);
-    control.checkValid(context, [control, policy, guard, done = std::move(done)](bool valid) {
+    control.checkValid(context, [control, guard, done = std::move(done)](bool valid) {
         if (!valid) {
             done(true);
             return;
@@ -102,6 +127,6 @@ void HierarchicalControlInterface::allowInstall(QObject *context, AllowHandler d
         if (!guard)
             return;
         control.asyncCall(QStringLiteral("GetMode"), {}, guard,
-                          [policy, done](const QDBusMessage &reply) { done(policy->answer(reply)); });
+                          [done](const QDBusMessage &reply) { done(allowedBy(readMode(reply))); });
     });
 }

@@ -1,7 +1,6 @@
 #include "process/mainprocess.h"
 
 #include "cache/imagemanager.h"
-#include "common/daemonsetting.h"
 #include "common/logging.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
@@ -9,6 +8,7 @@
 #include "dconfig/systemproxymonitor.h"
 #include "process/reportrouting.h"
 #include "services/uploadlogservicemanager.h"
+#include "settings/daemonsetting.h"
 
 MainProcess::MainProcess(QObject *parent)
     : QObject(parent)

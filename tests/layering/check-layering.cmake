@@ -8,15 +8,17 @@ set(layers
     "common:"
     "config:common"
     "dconfig:common config"
-    "dbus:common config dconfig"
-    "services:common config dconfig dbus"
-    "cache:common config dconfig dbus services"
-    "process:common config cache dconfig dbus services"
-    "controls:common config cache dconfig dbus services process"
-    "routing:common config cache dconfig dbus services process controls"
-    "page:common config cache dconfig dbus services process controls routing"
-    "mainwindow:common config cache dconfig dbus services process controls routing page"
-    "app:common config cache dconfig dbus services process controls routing page mainwindow")
+    "database:common config"
+    "dbus:common config dconfig database"
+    "services:common config dconfig database dbus"
+    "cache:common config dconfig database dbus services"
+    "settings:common config cache dconfig database dbus services"
+    "process:common config cache dconfig database dbus services settings"
+    "controls:common config cache dconfig database dbus services settings process"
+    "routing:common config cache dconfig database dbus services settings process controls"
+    "page:common config cache dconfig database dbus services settings process controls routing"
+    "mainwindow:common config cache dconfig database dbus services settings process controls routing page"
+    "app:common config cache dconfig database dbus services settings process controls routing page mainwindow")
 
 set(known "")
 foreach(entry ${layers})

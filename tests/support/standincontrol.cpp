@@ -197,6 +197,13 @@ bool StandinControl::loadPackages(const QString &fixtureJson)
     return configure(QStringLiteral("packages"), fixtureJson);
 }
 
+bool StandinControl::emitConfigNodeStatus(const QString &nodeName, const QString &status)
+{
+    const QJsonObject report{{QStringLiteral("node"), nodeName}, {QStringLiteral("status"), status}};
+    return configure(QStringLiteral("configNodeStatus"),
+                     QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)));
+}
+
 void StandinControl::onCallReceived(const QString &method, const QString &argsJson)
 {
     Q_EMIT callReceived(method, decodeArgs(argsJson));

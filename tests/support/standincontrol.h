@@ -67,6 +67,9 @@ public:
     bool setStepInterval(int ms);
     // Replaces the package database with a fixture (the stand-in's README gives its form).
     bool loadPackages(const QString &fixtureJson);
+    // "sigConfigNodeStatusChanged" with this node and status, sent before the call returns;
+    // the node's stored value stays as it is.
+    bool emitConfigNodeStatus(const QString &nodeName, const QString &status);
 
     // A D-Bus argument list decoded from the stand-in's typed JSON ([{"type","value"}, ...]).
     static QVariantList decodeArgs(const QString &argsJson);

@@ -183,7 +183,8 @@ void AccountManager::OnAuthorized(const QString &code, const QString &state)
 
 void AccountManager::finishLogin(bool tokenOk)
 {
-    const bool signedIn = tokenOk && m_account->userInfo().value(u"IsLoggedIn"_s).toBool();
+    // The fresh profile joins the token, so the user id is known at once.
+    const bool signedIn = tokenOk && mergeProfile(m_account->userInfo()).value(u"IsLoggedIn"_s).toBool();
     if (!signedIn) {
         enterState(StoreService::LoginFailed);
         Q_EMIT sig_stateChanged(StoreService::LoginFailed);

@@ -4,6 +4,8 @@
 #include "common/utils.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
@@ -27,8 +29,10 @@ OrvaneIDInterface::OrvaneIDInterface(const QDBusConnection &bus, QObject *parent
     : QDBusAbstractInterface(kService, kPath, kInterface.toLatin1().constData(), bus, parent)
 {
     setTimeout(Utils::dbusCallTimeoutMs());
-    // Profile changes come as property changes of the daemon's object.
-    QDBusConnection(bus).connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+    // Profile changes come as property changes of the daemon's object. Hooked
+    // by path alone, since a hook by name misses what comes before Qt has
+    // learnt the name's owner; the sender is checked on arrival instead.
+    QDBusConnection(bus).connect(QString(), kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                                  SLOT(slotPropertiesChanged(QString, QVariantMap, QStringList)));
 }
 
@@ -36,7 +40,7 @@ QVariantMap OrvaneIDInterface::userInfo() const
 {
     QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("Get"));
     get << kInterface << QStringLiteral("UserInfo");
-    const QDBusMessage reply = connection().call(get, QDBus::Block, timeout());
+    const QDBusMessage reply = QDBusAbstractInterface::connection().call(get, QDBus::Block, timeout());
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         qCWarning(logMain()) << "UserInfo interface error:" << reply.errorMessage();
         return {};
@@ -54,6 +58,12 @@ void OrvaneIDInterface::slotPropertiesChanged(const QString &interface, const QV
 {
     if (interface != kInterface)
         return;
+    const QString sender = message().service();
+    const QDBusReply<QString> owner = QDBusAbstractInterface::connection().interface()->serviceOwner(kService);
+    if (!owner.isValid() || owner.value() != sender) {
+        qCWarning(logMain()) << "Profile change refused: the sender" << sender << "does not own" << kService;
+        return;
+    }
     const auto it = properties.constFind(QStringLiteral("UserInfo"));
     if (it != properties.constEnd())
         Q_EMIT UserInfoChanged(toMap(*it));

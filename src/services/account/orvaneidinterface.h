@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDBusAbstractInterface>
+#include <QDBusContext>
 #include <QStringList>
 #include <QVariantMap>
 
 // The system account daemon on the session bus ("com.orvane.orvaneid" at
-// "/com/orvane/orvaneid"): the desktop user's profile and its changes.
-class OrvaneIDInterface : public QDBusAbstractInterface
+// "/com/orvane/orvaneid"): the desktop user's profile and its changes. A
+// change is taken only from the current owner of the daemon's name.
+class OrvaneIDInterface : public QDBusAbstractInterface, protected QDBusContext
 {
     Q_OBJECT
 public:

@@ -2,7 +2,10 @@
 
 #include "testcontrol.h"
 
+#include "standincall.h"
+
 #include <QDBusMetaType>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -85,5 +88,49 @@ QString HierarchicalControl::configure(const QString &key, const QVariant &value
         }
         return {};
     }
+    if (key == QLatin1String("appTypes")) {
+        const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
+        const QString usage = QStringLiteral("appTypes needs [[<type>, bool], ...]");
+        if (!document.isArray())
+            return usage;
+        QList<AllowFlag> flags;
+        for (const QJsonValue &entry : document.array()) {
+            const QJsonArray pair = entry.toArray();
+            if (pair.size() != 2 || !pair.at(0).isDouble() || !pair.at(1).isBool())
+                return usage;
+            flags.append({pair.at(0).toInt(), pair.at(1).toBool()});
+        }
+        m_flags = flags;
+        return {};
+    }
     return QStringLiteral("Unknown setting %1").arg(key);
+}
+
+SyncHelper::SyncHelper(const QDBusConnection &bus, QObject *parent)
+    : QObject(parent)
+    , m_bus(bus)
+    , m_control(new TestControl(bus, QString::fromLatin1(kPath), QString::fromLatin1(kService), this))
+{
+    m_control->setConfigureHandler([this](const QString &key, const QVariant &value) -> QString {
+        if (key != QLatin1String("developerMode"))
+            return QStringLiteral("Unknown setting %1").arg(key);
+        m_developerMode = value.toBool();
+        return {};
+    });
+    m_control->setResetHandler([this]() { m_developerMode = false; });
+}
+
+bool SyncHelper::registerOnBus()
+{
+    if (!m_bus.registerObject(QString::fromLatin1(kPath), QString::fromLatin1(kService), this,
+                              QDBusConnection::ExportAllSlots)) {
+        qCWarning(logStandin()) << "Register sync helper object failed:" << m_bus.lastError().message();
+        return false;
+    }
+    return m_control->registerOnBus();
+}
+
+bool SyncHelper::IsDeveloperMode()
+{
+    return answerCall(*m_control, *this, [this]() { return m_developerMode; });
 }

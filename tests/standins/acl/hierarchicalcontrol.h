@@ -43,3 +43,25 @@ private:
     int m_mode = 0;
     QList<AllowFlag> m_flags;
 };
+
+// The stand-in sync helper ("com.orvane.sync.Helper"), which knows whether
+// developer mode is on.
+class SyncHelper : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kService = "com.orvane.sync.Helper";
+    static constexpr const char *kPath = "/com/orvane/sync/Helper";
+
+    explicit SyncHelper(const QDBusConnection &bus, QObject *parent = nullptr);
+    bool registerOnBus();
+
+public Q_SLOTS:
+    bool IsDeveloperMode();
+
+private:
+    QDBusConnection m_bus;
+    TestControl *m_control;
+    bool m_developerMode = false;
+};

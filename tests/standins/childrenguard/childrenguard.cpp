@@ -6,36 +6,37 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-bool registerService(QDBusConnection &bus, const char *path, const char *interface, QObject *object,
-                     TestControl *control)
-{
-    if (!bus.registerObject(QString::fromLatin1(path), QString::fromLatin1(interface), object,
-                            QDBusConnection::ExportAllSlots)) {
-        qCWarning(logStandin()) << "Register" << path << "failed:" << bus.lastError().message();
-        return false;
-    }
-    return control->registerOnBus();
-}
-
-} // namespace
-
-ChildrenGuardAccount::ChildrenGuardAccount(const QDBusConnection &bus, QObject *parent)
+ChildrenGuardObject::ChildrenGuardObject(const QDBusConnection &bus, const char *service, const char *path,
+                                         QObject *parent)
     : QObject(parent)
     , m_bus(bus)
-    , m_control(new TestControl(bus, QString::fromLatin1(kPath), QString::fromLatin1(kService), this))
+    , m_service(QString::fromLatin1(service))
+    , m_path(QString::fromLatin1(path))
+    , m_control(new TestControl(bus, m_path, m_service, this))
 {
+    // Virtual calls wait until a call comes, when the subclass is complete.
     m_control->setConfigureHandler([this](const QString &key, const QVariant &value) { return configure(key, value); });
-    m_control->setResetHandler([this]() {
-        m_defaultType = 1;
-        m_types.clear();
-    });
+    m_control->setResetHandler([this]() { reset(); });
 }
 
-bool ChildrenGuardAccount::registerOnBus()
+bool ChildrenGuardObject::registerOnBus()
 {
-    return registerService(m_bus, kPath, kService, this, m_control);
+    if (!m_bus.registerObject(m_path, m_service, this, QDBusConnection::ExportAllSlots)) {
+        qCWarning(logStandin()) << "Register" << m_path << "failed:" << m_bus.lastError().message();
+        return false;
+    }
+    return m_control->registerOnBus();
+}
+
+ChildrenGuardAccount::ChildrenGuardAccount(const QDBusConnection &bus, QObject *parent)
+    : ChildrenGuardObject(bus, kService, kPath, parent)
+{
+}
+
+void ChildrenGuardAccount::reset()
+{
+    m_defaultType = 1;
+    m_types.clear();
 }
 
 int ChildrenGuardAccount::GetAccountType(const QString &loginName)
@@ -64,20 +65,14 @@ QString ChildrenGuardAccount::configure(const QString &key, const QVariant &valu
 }
 
 ChildrenGuardAgent::ChildrenGuardAgent(const QDBusConnection &bus, QObject *parent)
-    : QObject(parent)
-    , m_bus(bus)
-    , m_control(new TestControl(bus, QString::fromLatin1(kPath), QString::fromLatin1(kService), this))
+    : ChildrenGuardObject(bus, kService, kPath, parent)
 {
-    m_control->setConfigureHandler([this](const QString &key, const QVariant &value) { return configure(key, value); });
-    m_control->setResetHandler([this]() {
-        m_supported = true;
-        m_approve = true;
-    });
 }
 
-bool ChildrenGuardAgent::registerOnBus()
+void ChildrenGuardAgent::reset()
 {
-    return registerService(m_bus, kPath, kService, this, m_control);
+    m_supported = true;
+    m_approve = true;
 }
 
 bool ChildrenGuardAgent::IsChildrenGuardSupported()
@@ -111,4 +106,27 @@ QString ChildrenGuardAgent::configure(const QString &key, const QVariant &value)
         return {};
     }
     return QStringLiteral("Unknown setting %1").arg(key);
+}
+
+ChildrenGuardConfig::ChildrenGuardConfig(const QDBusConnection &bus, QObject *parent)
+    : ChildrenGuardObject(bus, kService, kPath, parent)
+{
+}
+
+void ChildrenGuardConfig::reset()
+{
+    m_switches.clear();
+}
+
+bool ChildrenGuardConfig::value(const QString &key)
+{
+    return answerCall(*m_control, *this, [&]() { return m_switches.value(key, false); });
+}
+
+QString ChildrenGuardConfig::configure(const QString &key, const QVariant &value)
+{
+    if (key != QLatin1String("AppInstallGuardEnable") && key != QLatin1String("AppUseGuardEnable"))
+        return QStringLiteral("Unknown setting %1").arg(key);
+    m_switches.insert(key, value.toBool());
+    return {};
 }

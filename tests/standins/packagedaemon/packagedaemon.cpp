@@ -74,6 +74,14 @@ QString PackageDaemon::configure(const QString &key, const QVariant &value)
             return QStringLiteral("failOperation needs {\"package\", \"phase\": download|install|remove}");
         return {};
     }
+    if (key == QLatin1String("configNodeStatus")) {
+        const QJsonObject report = QJsonDocument::fromJson(value.toString().toUtf8()).object();
+        const QString node = report.value(QStringLiteral("node")).toString();
+        if (node.isEmpty() || !report.value(QStringLiteral("status")).isString())
+            return QStringLiteral("configNodeStatus needs {\"node\", \"status\"} texts");
+        Q_EMIT sigConfigNodeStatusChanged(node, report.value(QStringLiteral("status")).toString());
+        return {};
+    }
     if (key == QLatin1String("quillonSupported")) {
         m_database.quillonSupported = value.toBool();
         return {};

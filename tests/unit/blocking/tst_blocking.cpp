@@ -79,6 +79,8 @@ private:
     std::unique_ptr<StandinControl> m_agent; // when the session bus has one
     // Set by the registration whose session bus has no parental-control agent.
     const bool m_withoutAgent = qEnvironmentVariableIsSet("WARELOFT_WITHOUT_AGENT");
+    // Set where the account object, asked once for the run, answers a child account.
+    const bool m_childAccount = qEnvironmentVariableIsSet("WARELOFT_CHILD_ACCOUNT");
     DbusMessageManager::ApprovalDone m_pendingApproval;
     int m_approvalAsks = 0;
 
@@ -97,6 +99,11 @@ private Q_SLOTS:
         StoreService::registerMetaTypes();
         m_daemon = std::make_unique<StandinControl>(kWareloftDaemonServiceName);
         QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
+        if (m_childAccount) {
+            StandinControl account(QString::fromLatin1(ChildrenGuardDbusInterface::kAccountService));
+            QVERIFY2(account.configure(QStringLiteral("accountType"), ChildrenGuardDbusInterface::kChildAccount),
+                     qPrintable(account.lastError()));
+        }
         if (m_withoutAgent) {
             QVERIFY2(!agentActivatable(), "this set-up has no parental-control agent, yet one is on the session bus");
         } else {
@@ -411,7 +418,7 @@ private Q_SLOTS:
         QTest::newRow("refused") << true << Approval::Refuse << false;
         QTest::newRow("parent approves") << true << Approval::AgentApproves << true;
         QTest::newRow("parent refuses") << true << Approval::AgentRefuses << false;
-        QTest::newRow("no agent approves") << true << Approval::NoAgent << true;
+        QTest::newRow("no agent approves unless a child account") << true << Approval::NoAgent << true;
     }
 
     void installApp()
@@ -419,6 +426,9 @@ private Q_SLOTS:
         QFETCH(bool, checkChildrenGuard);
         QFETCH(Approval, approval);
         QFETCH(bool, sent);
+        // Without an agent to ask, a child account gets no install.
+        if (approval == Approval::NoAgent && m_childAccount)
+            sent = false;
         const bool agentRow = approval == Approval::AgentApproves || approval == Approval::AgentRefuses;
         if (agentRow && m_withoutAgent)
             QSKIP("for the set-up with the parental-control agent (tst_blocking)");

@@ -1,6 +1,6 @@
 #include "cache/imagemanager.h"
 #include "common/csingleton.h"
-#include "common/daemonsetting.h"
+#include "settings/daemonsetting.h"
 #include "common/systempaths.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagestorer.h"

@@ -5,6 +5,7 @@
 #include "dbus/childrenguarddbusinterface.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/hierarchicalcontrolinterface.h"
+#include "dbus/systemdevelopmodestate.h"
 #include "messagecapture.h"
 #include "recordingcontrol.h"
 #include "standincontrol.h"
@@ -25,6 +26,7 @@ const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
 const QString kAcl = QStringLiteral("com.orvane.daemon.ACL");
 const QString kAccount = QStringLiteral("com.orvane.daemon.ChildrenGuard.Account");
 const QString kAgent = QStringLiteral("com.orvane.daemon.ChildrenGuard.Agent");
+const QString kSyncHelper = QStringLiteral("com.orvane.sync.Helper");
 
 StoreService::_AppBriefInfo app(const QString &name)
 {
@@ -48,13 +50,15 @@ private Q_SLOTS:
 
     void allowInstall_data();
     void allowInstall();
-    void unusableReplyKeepsPreviousMode_data();
-    void unusableReplyKeepsPreviousMode();
+    void unreadablePolicyRefuses_data();
+    void unreadablePolicyRefuses();
     void refusalIsAnnouncedOnlyWhenAsked_data();
     void refusalIsAnnouncedOnlyWhenAsked();
     void askedWithoutWaiting_data();
     void askedWithoutWaiting();
     void noAnswerOnceTheContextIsGone();
+    void developerMode_data();
+    void developerMode();
     void accountTypeIsAskedOnce();
     void accountTypeErrorAsksAgain();
     void agentRequestsShowWaiting_data();
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<StandinControl> m_acl;
     std::unique_ptr<StandinControl> m_account;
     std::unique_ptr<StandinControl> m_agent;
+    std::unique_ptr<StandinControl> m_syncHelper;
 };
 
 void TestPolicy::initTestCase()
@@ -86,6 +91,7 @@ void TestPolicy::initTestCase()
     m_acl = std::make_unique<StandinControl>(kAcl);
     m_account = std::make_unique<StandinControl>(kAccount);
     m_agent = std::make_unique<StandinControl>(kAgent, QDBusConnection::sessionBus());
+    m_syncHelper = std::make_unique<StandinControl>(kSyncHelper);
 }
 
 void TestPolicy::init()
@@ -95,84 +101,102 @@ void TestPolicy::init()
         QSKIP("for the other bus set-up");
     if (m_noServices)
         return;
-    for (StandinControl *standin : {m_acl.get(), m_account.get(), m_agent.get()})
+    for (StandinControl *standin : {m_acl.get(), m_account.get(), m_agent.get(), m_syncHelper.get()})
         QVERIFY2(standin->reset(), qPrintable(standin->lastError()));
 }
 
 void TestPolicy::allowInstall_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QString>("appTypes"); // [[type, allowed], ...] in the reply's order
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("mode 0 ignores the flags") << 0 << QStringLiteral("{\"0\": false}") << true;
-    QTest::newRow("controlled, store apps allowed") << 1 << QStringLiteral("{\"0\": true, \"1\": false}") << true;
-    QTest::newRow("controlled, store apps refused") << 1 << QStringLiteral("{\"0\": false, \"1\": true}") << false;
-    QTest::newRow("controlled, store apps not listed") << 1 << QStringLiteral("{\"1\": false}") << true;
-    QTest::newRow("another mode") << 2 << QStringLiteral("{\"0\": false}") << true;
+    QTest::newRow("mode 0 ignores the list") << 0 << QStringLiteral("[[0, false]]") << true;
+    QTest::newRow("mode 2 ignores the list") << 2 << QStringLiteral("[[0, false]]") << true;
+    QTest::newRow("controlled, store apps allowed") << 1 << QStringLiteral("[[0, true], [1, false]]") << true;
+    QTest::newRow("controlled, store apps refused") << 1 << QStringLiteral("[[0, false], [1, true]]") << false;
+    QTest::newRow("controlled, the first store entry decides")
+        << 1 << QStringLiteral("[[1, true], [0, false], [0, true]]") << false;
+    QTest::newRow("controlled, an empty list") << 1 << QStringLiteral("[]") << false;
+    QTest::newRow("controlled, store apps not listed") << 1 << QStringLiteral("[[1, true]]") << false;
 }
 
 void TestPolicy::allowInstall()
 {
     QFETCH(int, mode);
-    QFETCH(QString, flags);
+    QFETCH(QString, appTypes);
     QFETCH(bool, allowed);
     QVERIFY(m_acl->configure(QStringLiteral("mode"), mode));
-    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), flags));
+    QVERIFY(m_acl->configure(QStringLiteral("appTypes"), appTypes));
     QCOMPARE(HierarchicalControlInterface::instance()->allowInstall(), allowed);
     QCOMPARE(Utils::checkHierarchicalControlAllowInstall(false), allowed);
+    const HierarchicalControlInterface::Mode read = HierarchicalControlInterface::instance()->getMode();
+    QVERIFY(read.read);
+    QCOMPARE(read.mode, mode);
+    QCOMPARE(read.appTypes.size(), int(QJsonDocument::fromJson(appTypes.toUtf8()).array().size()));
 }
 
-void TestPolicy::unusableReplyKeepsPreviousMode_data()
+void TestPolicy::unreadablePolicyRefuses_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("logged");
     QTest::addColumn<bool>("waiting"); // the blocking form, else the asynchronous one
+    const QString unreadable = QStringLiteral("GetMode failed: reply signature");
     for (const bool waiting : {true, false}) {
         const char *form = waiting ? "blocking" : "without waiting";
         QTest::addRow("one argument, %s", form) << QStringLiteral("one")
                                                  << QStringLiteral("GetMode failed: arguments().size() = 1") << waiting;
         QTest::addRow("three arguments, %s", form) << QStringLiteral("three")
                                                     << QStringLiteral("GetMode failed: arguments().size() = 3") << waiting;
-        QTest::addRow("error, %s", form) << QStringLiteral("error")
-                                          << QStringLiteral("GetMode failed: arguments().size() =") << waiting;
-        QTest::addRow("time-out, %s", form) << QStringLiteral("delay")
-                                             << QStringLiteral("GetMode failed: arguments().size() =") << waiting;
+        QTest::addRow("mode is a text, %s", form) << QStringLiteral("text mode") << unreadable << waiting;
+        QTest::addRow("list is a number, %s", form) << QStringLiteral("number list") << unreadable << waiting;
+        QTest::addRow("list of texts, %s", form) << QStringLiteral("text list") << unreadable << waiting;
+        QTest::addRow("error, %s", form) << QStringLiteral("error") << QStringLiteral("GetMode interface error: \"busy\"")
+                                          << waiting;
+        QTest::addRow("time-out, %s", form) << QStringLiteral("delay") << QStringLiteral("GetMode interface error:")
+                                             << waiting;
     }
 }
 
-void TestPolicy::unusableReplyKeepsPreviousMode()
+// A policy service that is there but cannot be read refuses, and the user is told.
+void TestPolicy::unreadablePolicyRefuses()
 {
     QFETCH(QString, reply);
     QFETCH(QString, logged);
     QFETCH(bool, waiting);
     HierarchicalControlInterface *policy = HierarchicalControlInterface::instance();
-    QVERIFY(m_acl->configure(QStringLiteral("mode"), 1));
-    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), QStringLiteral("{\"0\": false}")));
-    QVERIFY(!policy->allowInstall());
-
-    // The service now says "allowed", but in a form that cannot be read.
+    // The service would allow, but says so in a form that cannot be read.
     QVERIFY(m_acl->configure(QStringLiteral("mode"), 0));
     const QString method = QStringLiteral("GetMode");
     if (reply == QLatin1String("one"))
         QVERIFY(m_acl->scriptReply(method, {0}));
     else if (reply == QLatin1String("three"))
         QVERIFY(m_acl->scriptReply(method, {0, 1, 2}));
+    else if (reply == QLatin1String("text mode"))
+        QVERIFY(m_acl->scriptReply(method, {QStringLiteral("0"), QStringList()}));
+    else if (reply == QLatin1String("number list"))
+        QVERIFY(m_acl->scriptReply(method, {0, 7}));
+    else if (reply == QLatin1String("text list"))
+        QVERIFY(m_acl->scriptReply(method, {0, QStringList{QStringLiteral("0")}}));
     else if (reply == QLatin1String("error"))
         QVERIFY(m_acl->scriptError(method, QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("busy")));
     else
         QVERIFY(m_acl->scriptDelay(method, 3000));
     policy->setCallTimeoutMs(300);
+    QSignalSpy disallowed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
     MessageCapture capture;
     QList<bool> answers;
     if (waiting)
-        answers.append(policy->allowInstall());
+        answers.append(Utils::checkHierarchicalControlAllowInstall(true));
     else
-        policy->allowInstall(this, [&answers](bool allowed) { answers.append(allowed); });
+        Utils::checkHierarchicalControlAllowInstall(this, true, [&answers](bool allowed) { answers.append(allowed); });
     policy->setCallTimeoutMs(2000); // a question keeps the limit it was asked with
     QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
     QCOMPARE(answers.first(), false);
+    QCOMPARE(disallowed.size(), 1);
     QCOMPARE(capture.count(QtWarningMsg, kCategory, logged), 1);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("Installing refused: the install policy could not be read")), 1);
 
+    // Nothing is kept from one question to the next.
     QVERIFY(m_acl->clearScript(method));
     QCOMPARE(waiting ? QList<bool>{policy->allowInstall()} : askWithoutWaiting(false).mid(1), QList<bool>{true});
 }
@@ -193,7 +217,7 @@ void TestPolicy::refusalIsAnnouncedOnlyWhenAsked()
     QFETCH(bool, notify);
     QFETCH(int, announced);
     QVERIFY(m_acl->configure(QStringLiteral("mode"), 1));
-    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), refused ? QStringLiteral("{\"0\": false}") : QStringLiteral("{}")));
+    QVERIFY(m_acl->configure(QStringLiteral("appTypes"), refused ? QStringLiteral("[[0, false]]") : QStringLiteral("[[0, true]]")));
     QSignalSpy disallowed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
     QCOMPARE(Utils::checkHierarchicalControlAllowInstall(notify), !refused);
     QCOMPARE(disallowed.size(), announced);
@@ -219,10 +243,10 @@ void TestPolicy::askedWithoutWaiting_data()
 void TestPolicy::askedWithoutWaiting()
 {
     QFETCH(int, mode);
-    QFETCH(QString, flags);
+    QFETCH(QString, appTypes);
     QFETCH(bool, allowed);
     QVERIFY(m_acl->configure(QStringLiteral("mode"), mode));
-    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), flags));
+    QVERIFY(m_acl->configure(QStringLiteral("appTypes"), appTypes));
     QSignalSpy disallowed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
     QCOMPARE(askWithoutWaiting(true), QList<bool>({allowed, allowed}));
     QCOMPARE(disallowed.size(), allowed ? 0 : 1);
@@ -243,10 +267,43 @@ void TestPolicy::noAnswerOnceTheContextIsGone()
     // Asked later, answered later: by then the first answers have arrived.
     QSignalSpy disallowed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
     QVERIFY(m_acl->configure(QStringLiteral("mode"), 1));
-    QVERIFY(m_acl->configure(QStringLiteral("allowFlags"), QStringLiteral("{\"0\": false}")));
+    QVERIFY(m_acl->configure(QStringLiteral("appTypes"), QStringLiteral("[[0, false]]")));
     QCOMPARE(askWithoutWaiting(true), QList<bool>({false, false}));
     QVERIFY(goneAnswers.isEmpty());
     QCOMPARE(disallowed.size(), 1);
+}
+
+void TestPolicy::developerMode_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("logged"); // a warning, or empty
+    QTest::newRow("on") << QStringLiteral("on") << true << QString();
+    QTest::newRow("off") << QStringLiteral("off") << false << QString();
+    QTest::newRow("error") << QStringLiteral("error") << false << QStringLiteral("IsDeveloperMode interface error: \"busy\"");
+    QTest::newRow("no arguments") << QStringLiteral("empty") << false << QString();
+    QTest::newRow("a text") << QStringLiteral("text") << false
+                            << QStringLiteral("IsDeveloperMode failed: reply signature \"s\" is not b");
+}
+
+void TestPolicy::developerMode()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, on);
+    QFETCH(QString, logged);
+    const QString method = QStringLiteral("IsDeveloperMode");
+    QVERIFY(m_syncHelper->configure(QStringLiteral("developerMode"), answer != QLatin1String("off")));
+    if (answer == QLatin1String("error"))
+        QVERIFY(m_syncHelper->scriptError(method, QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("busy")));
+    else if (answer == QLatin1String("empty"))
+        QVERIFY(m_syncHelper->scriptReply(method, {}));
+    else if (answer == QLatin1String("text"))
+        QVERIFY(m_syncHelper->scriptReply(method, {QStringLiteral("true")}));
+    MessageCapture capture;
+    QCOMPARE(SystemDevelopModeState::instance()->getIsDeveloperMode(), on);
+    if (!logged.isEmpty())
+        QCOMPARE(capture.count(QtWarningMsg, kCategory, logged), 1);
+    QCOMPARE(m_syncHelper->calls(method).size(), 1);
 }
 
 void TestPolicy::accountTypeIsAskedOnce()
@@ -380,6 +437,10 @@ void TestPolicy::noServices()
     QVERIFY(HierarchicalControlInterface::instance()->allowInstall());
     QVERIFY(Utils::checkHierarchicalControlAllowInstall(true));
     QCOMPARE(askWithoutWaiting(true), QList<bool>({true, true}));
+    QVERIFY(SystemDevelopModeState::instance()->getIsDeveloperMode());
+    QCOMPARE(capture.count(QtWarningMsg, kCategory,
+                           QStringLiteral("D-Bus interface com.orvane.sync.Helper is NOT valid, assuming developer mode is turned on")),
+             1);
 
     ChildrenGuardDbusInterface guard;
     QCOMPARE(guard.getAccountType(), -1);

@@ -113,6 +113,9 @@ private Q_SLOTS:
     void scriptedRepliesErrorsAndDelays();
     void recordedCallsKeepTypesAndOrder();
     void emittedSignalsKeepTheirTypes();
+    void configurationNodesAnswerWithTheirStatus();
+    void configNodeStatusHookEmitsAnyStatus_data();
+    void configNodeStatusHookEmitsAnyStatus();
 
 private:
     StandinControl *m_control = nullptr;
@@ -442,6 +445,55 @@ void TestPackageDaemonStandin::emittedSignalsKeepTheirTypes()
     QCOMPARE(m_signals->named(QStringLiteral("sigLocalAppsUpgradeNotify")).first().signature(), QStringLiteral("as"));
     // Signals a test emits are not calls.
     QVERIFY(m_control->calls().isEmpty());
+}
+
+void TestPackageDaemonStandin::configurationNodesAnswerWithTheirStatus()
+{
+    QCOMPARE(firstOf(daemonCall(QStringLiteral("GetConfigByNodeName"), {QStringLiteral("keepArchives")})).toString(),
+             QStringLiteral("0"));
+    QVERIFY(m_signals->waitFor(QStringLiteral("sigConfigNodeStatusChanged")));
+    QCOMPARE(m_signals->named(QStringLiteral("sigConfigNodeStatusChanged")).first().arguments(),
+             (QVariantList{QStringLiteral("keepArchives"), QStringLiteral("0")}));
+
+    m_signals->clear();
+    QCOMPARE(daemonCall(QStringLiteral("SetConfigByNodeName"), {QStringLiteral("keepArchives"), QStringLiteral("2")}).type(),
+             QDBusMessage::ReplyMessage);
+    QVERIFY(m_signals->waitFor(QStringLiteral("sigConfigNodeStatusChanged")));
+    QCOMPARE(m_signals->named(QStringLiteral("sigConfigNodeStatusChanged")).first().arguments(),
+             (QVariantList{QStringLiteral("keepArchives"), QStringLiteral("2")}));
+    QCOMPARE(firstOf(daemonCall(QStringLiteral("GetConfigByNodeName"), {QStringLiteral("keepArchives")})).toString(),
+             QStringLiteral("2"));
+    QTRY_COMPARE(m_signals->named(QStringLiteral("sigConfigNodeStatusChanged")).size(), 2);
+
+    // A node nobody set reads as empty, and says so.
+    m_signals->clear();
+    QCOMPARE(firstOf(daemonCall(QStringLiteral("GetConfigByNodeName"), {QStringLiteral("noSuchNode")})).toString(),
+             QString());
+    QVERIFY(m_signals->waitFor(QStringLiteral("sigConfigNodeStatusChanged")));
+    QCOMPARE(m_signals->named(QStringLiteral("sigConfigNodeStatusChanged")).first().arguments(),
+             (QVariantList{QStringLiteral("noSuchNode"), QString()}));
+}
+
+void TestPackageDaemonStandin::configNodeStatusHookEmitsAnyStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("on") << QStringLiteral("2");
+    QTest::newRow("neither on nor off") << QStringLiteral("1");
+}
+
+void TestPackageDaemonStandin::configNodeStatusHookEmitsAnyStatus()
+{
+    QFETCH(QString, status);
+    QVERIFY2(m_control->emitConfigNodeStatus(QStringLiteral("createDesktop"), status), qPrintable(m_control->lastError()));
+    QVERIFY(m_signals->waitFor(QStringLiteral("sigConfigNodeStatusChanged")));
+    QCOMPARE(m_signals->named(QStringLiteral("sigConfigNodeStatusChanged")).first().arguments(),
+             (QVariantList{QStringLiteral("createDesktop"), status}));
+    // Only the signal: the stored node keeps its value.
+    QCOMPARE(firstOf(daemonCall(QStringLiteral("GetConfigByNodeName"), {QStringLiteral("createDesktop")})).toString(),
+             QStringLiteral("2"));
+    QTRY_COMPARE(m_signals->named(QStringLiteral("sigConfigNodeStatusChanged")).size(), 2);
+    QVERIFY(!m_control->configure(QStringLiteral("configNodeStatus"), QStringLiteral("{\"status\": \"2\"}")));
 }
 
 QTEST_GUILESS_MAIN(TestPackageDaemonStandin)

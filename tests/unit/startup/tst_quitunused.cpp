@@ -1,7 +1,6 @@
 #include "app/wareloftappliction.h"
 #include "cache/imagemanager.h"
 #include "common/csingleton.h"
-#include "common/daemonsetting.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dconfig/dconfigwatcher.h"
@@ -12,6 +11,7 @@
 #include "services/cservicesinterfaceex.h"
 #include "services/cwareloftuploadfilesmanager.h"
 #include "services/uploadlogservicemanager.h"
+#include "settings/daemonsetting.h"
 
 #include <QStandardPaths>
 #include <QtTest>

@@ -1,0 +1,301 @@
+// The login end to end on a private session bus: the account daemon and the
+// account client stand-ins, the client's own bus service that receives the
+// callbacks, and the store-server stand-in's token route.
+#include "accountstandincontrol.h"
+#include "storeservercontrol.h"
+
+#include "app/dbusmanager.h"
+#include "common/systempaths.h"
+#include "services/account/accountmanager.h"
+#include "services/account/accountproxy.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using StoreService::LoginState;
+
+namespace {
+
+const QString kClientId = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+QList<int> states(const QSignalSpy &spy)
+{
+    QList<int> seen;
+    for (const QList<QVariant> &arguments : spy)
+        seen.append(arguments.constFirst().value<LoginState>());
+    return seen;
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void fullLoginReachesLoggedIn();
+    void refreshFollowsTheLifetime();
+    void failedRefreshKeepsTheTokenUntilItExpires();
+    void otherStateTokenFailsWithoutARequest();
+    void cancelEmitsOnlyTheCancel();
+    void zeroLifetimeFailsTheLogin();
+    void logoutEndsOnceTheDaemonSignsOut();
+    void callbackFromAnotherPeerIsIgnored();
+    void profileChangeKeepsTheToken();
+    void startUpLogsInASignedInUser();
+
+private:
+    // Runs `work` on the login service's thread and waits for it.
+    template <typename Work>
+    void onService(Work work)
+    {
+        QMetaObject::invokeMethod(m_account->manager(), work, Qt::BlockingQueuedConnection);
+    }
+    bool loginTo(LoginState state);
+
+    QTemporaryDir m_home;
+    StoreServerControl m_server;
+    AccountProxy *m_account = nullptr;
+    AccountDaemonControl m_daemon;
+    AccountClientControl m_client;
+};
+
+void TestLogin::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    SystemPaths::setStagedRoot(m_home.filePath(QStringLiteral("root")));
+    QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
+
+    // The account web service is the stand-in, named by the login configuration.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QVERIFY(QDir().mkpath(dir));
+    QFile config(dir + QStringLiteral("/wareloft-login-0618.conf"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write((kClientId + QStringLiteral("\nbase,user:read\n") + m_server.baseAddress() + QLatin1Char('\n')).toUtf8());
+    config.close();
+
+    QCOMPARE(DBusManager::instance()->registerDBus(), DBusManager::Registration::Registered);
+    m_account = AccountProxy::instance();
+    onService([manager = m_account->manager()] {
+        manager->init();
+        manager->setTokenTimeoutMs(2000);
+        manager->setSecondLengthMs(100);
+    });
+    QSignalSpy profile(m_account, &AccountProxy::sig_UserInfo);
+    onService([manager = m_account->manager()] { manager->getUserInfo(); });
+    QTRY_COMPARE(profile.size(), 1);
+    QCOMPARE(m_account->manager()->clientId(), kClientId);
+}
+
+void TestLogin::init()
+{
+    QVERIFY2(m_client.reset(), qPrintable(m_client.lastError()));
+    QVERIFY(m_server.reset());
+    // Each case begins signed out, with nothing of the last one's login kept.
+    QSignalSpy signedOut(m_account, &AccountProxy::sig_stateChanged);
+    m_account->logout();
+    QVERIFY(signedOut.wait(5000)); // the sign-out's state, announced after the profile
+    QVERIFY2(m_daemon.reset(), qPrintable(m_daemon.lastError()));
+    onService([manager = m_account->manager()] { manager->setLoginState(StoreService::LoggedOut); });
+    QVERIFY(m_account->getUserInfoCache().isEmpty());
+}
+
+bool TestLogin::loginTo(LoginState state)
+{
+    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
+    m_account->login();
+    return QTest::qWaitFor([&] { return states(changes).contains(state); }, 10000);
+}
+
+void TestLogin::fullLoginReachesLoggedIn()
+{
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-1"))));
+    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
+    QSignalSpy authorised(m_account, &AccountProxy::sig_authorizeComplete);
+    m_account->login();
+    QTRY_VERIFY_WITH_TIMEOUT(states(changes).contains(3), 10000);
+    QCOMPARE(states(changes), (QList<int>{4, 5, 3}));
+    QCOMPARE(authorised.size(), 1);
+    QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
+
+    const QStringList handedOut = m_server.accessTokens();
+    QCOMPARE(handedOut.size(), 1);
+    QCOMPARE(m_account->getToken(), handedOut.constFirst());
+    const QVariantMap info = m_account->getUserInfoCache();
+    QCOMPARE(info.value(QStringLiteral("UserID")).toString(), QStringLiteral("1001"));
+    QCOMPARE(info.value(QStringLiteral("Nickname")).toString(), QStringLiteral("Tester"));
+    QCOMPARE(info.value(QStringLiteral("userName")).toString(), QStringLiteral("tester"));
+
+    // What the account client was asked.
+    const QList<StandinCall> registered = m_client.calls(QStringLiteral("Register"));
+    QCOMPARE(registered.size(), 1);
+    QCOMPARE(registered.constFirst().args.value(0).toString(), kClientId);
+    QCOMPARE(registered.constFirst().args.value(1).toString(), QStringLiteral("com.home.wareloft.client"));
+    const QList<StandinCall> authorize = m_client.calls(QStringLiteral("Authorize"));
+    QCOMPARE(authorize.size(), 1);
+    QCOMPARE(authorize.constFirst().args.value(1).toStringList(),
+             (QStringList{QStringLiteral("base"), QStringLiteral("user:read")}));
+    QCOMPARE(authorize.constFirst().args.value(2).toString(),
+             m_server.baseAddress() + QStringLiteral("/account/kestrid/callback/ware-loft"));
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
+                .match(authorize.constFirst().args.value(3).toString())
+                .hasMatch());
+
+    // The token request: its values encoded, only the two headers of the account form.
+    const QList<StoreServerRequest> token = m_server.requests(QStringLiteral("accessToken"));
+    QCOMPARE(token.size(), 1);
+    QCOMPARE(token.constFirst().queryItems().queryItemValue(QStringLiteral("code")), QStringLiteral("code-1"));
+    QCOMPARE(token.constFirst().queryItems().queryItemValue(QStringLiteral("clientId")), kClientId);
+    QVERIFY(!token.constFirst().queryItems().hasQueryItem(QStringLiteral("refreshToken")));
+    QVERIFY(token.constFirst().hasHeader("versionType"));
+    QVERIFY(token.constFirst().header("user-agent").contains(" youth_sys/"));
+    QVERIFY(!token.constFirst().hasHeader("token"));
+}
+
+void TestLogin::refreshFollowsTheLifetime()
+{
+    // 20 "seconds" of 100 ms: refreshed every 1600 ms.
+    QVERIFY(m_server.setTokenReply(20));
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-2"))));
+    QVERIFY(loginTo(StoreService::LoggedIn));
+    QElapsedTimer since;
+    since.start();
+    const auto requests = m_server.waitForRequests(2, QStringLiteral("accessToken"), 10000);
+    QVERIFY(requests);
+    QVERIFY2(since.elapsed() >= 1400, qPrintable(QString::number(since.elapsed())));
+    QCOMPARE(requests->at(1).queryItems().queryItemValue(QStringLiteral("refreshToken")),
+             m_server.refreshTokens().constFirst());
+    QTRY_COMPARE_WITH_TIMEOUT(m_account->getToken(), m_server.accessTokens().value(1), 5000);
+    QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
+}
+
+void TestLogin::failedRefreshKeepsTheTokenUntilItExpires()
+{
+    // 50 "seconds" of 100 ms: refreshed after 4 s, expired after 5 s.
+    QVERIFY(m_server.setTokenReply(50));
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-3"))));
+    QVERIFY(loginTo(StoreService::LoggedIn));
+    const QString token = m_account->getToken();
+    QVERIFY(!token.isEmpty());
+    QVERIFY(m_server.addFault(StoreServerFault::httpStatus(QStringLiteral("accessToken"), 500)
+                                  .matching(QStringLiteral("refreshToken="))));
+
+    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
+    QVERIFY(m_server.waitForRequests(3, QStringLiteral("accessToken"), 10000)); // a refresh and a retry
+    QCOMPARE(m_account->getToken(), token);
+    QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
+
+    QTRY_VERIFY_WITH_TIMEOUT(states(changes).contains(1), 10000);
+    QCOMPARE(m_account->getToken(), QString());
+    QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoginFailed);
+}
+
+void TestLogin::otherStateTokenFailsWithoutARequest()
+{
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-4"), QStringLiteral("forged"))));
+    QVERIFY(loginTo(StoreService::LoginFailed));
+    QVERIFY(m_server.requests(QStringLiteral("accessToken")).isEmpty());
+    QCOMPARE(m_account->getToken(), QString());
+}
+
+void TestLogin::cancelEmitsOnlyTheCancel()
+{
+    QVERIFY(m_client.setAnswer(AccountClientControl::cancelled()));
+    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
+    QSignalSpy cancelled(m_account, &AccountProxy::sig_loginCancled);
+    m_account->login();
+    QVERIFY(cancelled.wait(10000));
+    QCOMPARE(states(changes), QList<int>{4});
+    QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoginFailed);
+}
+
+void TestLogin::zeroLifetimeFailsTheLogin()
+{
+    QVERIFY(m_server.setTokenReply(0));
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-5"))));
+    QVERIFY(loginTo(StoreService::LoginFailed));
+    QCOMPARE(m_server.requests(QStringLiteral("accessToken")).size(), 1);
+    QCOMPARE(m_account->getToken(), QString());
+}
+
+void TestLogin::logoutEndsOnceTheDaemonSignsOut()
+{
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-6"))));
+    QVERIFY(loginTo(StoreService::LoggedIn));
+    // The daemon signs out a little later, as a real one may.
+    QVERIFY(m_daemon.scriptDelay(QStringLiteral("Logout"), 300));
+    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
+    QSignalSpy loggedOut(m_account, &AccountProxy::sig_logoutComplete);
+    m_account->logout();
+    QVERIFY(loggedOut.wait(5000));
+    QVERIFY(changes.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(states(changes), QList<int>{1}, 5000);
+    QCOMPARE(m_account->getToken(), QString());
+    QVERIFY(m_account->getUserInfoCache().isEmpty());
+}
+
+void TestLogin::callbackFromAnotherPeerIsIgnored()
+{
+    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
+    m_account->login();
+    QVERIFY(m_client.waitForCall(QStringLiteral("Authorize")));
+    const QString state = m_client.calls(QStringLiteral("Authorize")).constFirst().args.value(3).toString();
+
+    // The right state token, but from a peer that does not own the account client's name.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+    QDBusMessage callback = QDBusMessage::createMethodCall(QStringLiteral("com.home.wareloft.client"),
+                                                           QStringLiteral("/com/home/wareloft/client"),
+                                                           QStringLiteral("com.home.wareloft.client"),
+                                                           QStringLiteral("OnAuthorized"));
+    callback << QStringLiteral("code-7") << state;
+    const QDBusMessage reply = other.call(callback, QDBus::BlockWithGui, 5000);
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+
+    // The owner's own callback still goes through afterwards.
+    QVERIFY(m_client.callBack(AccountClientControl::authorized(QStringLiteral("code-8"))));
+    QTRY_VERIFY_WITH_TIMEOUT(states(changes).contains(3), 10000);
+    const QList<StoreServerRequest> token = m_server.requests(QStringLiteral("accessToken"));
+    QCOMPARE(token.size(), 1);
+    QCOMPARE(token.constFirst().queryItems().queryItemValue(QStringLiteral("code")), QStringLiteral("code-8"));
+}
+
+void TestLogin::profileChangeKeepsTheToken()
+{
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-9"))));
+    QVERIFY(loginTo(StoreService::LoggedIn));
+    const QString token = m_account->getToken();
+
+    QSignalSpy changed(m_account, &AccountProxy::userInfoChanged);
+    QVariantMap profile = AccountDaemonControl::startProfile();
+    profile.insert(QStringLiteral("UserID"), QStringLiteral("2002"));
+    QVERIFY(m_daemon.setProfile(profile));
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(m_account->getToken(), token);
+    const QVariantMap info = m_account->getUserInfoCache();
+    QCOMPARE(info.value(QStringLiteral("UserID")).toString(), QStringLiteral("2002"));
+    QCOMPARE(info.value(QStringLiteral("AccessToken")).toString(), token);
+    QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
+}
+
+void TestLogin::startUpLogsInASignedInUser()
+{
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-10"))));
+    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
+    m_account->initLoginState(true);
+    QTRY_VERIFY_WITH_TIMEOUT(states(changes).contains(3), 10000);
+    QCOMPARE(states(changes), (QList<int>{2, 4, 5, 3}));
+}
+
+QTEST_GUILESS_MAIN(TestLogin)
+#include "tst_login.moc"
