@@ -2,12 +2,16 @@
 
 #include "common/utils.h"
 
+#include <rvk/widget/dlabel.h>
+#include <rvk/widget/dpalettehelper.h>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 
 namespace {
 
@@ -17,18 +21,20 @@ constexpr int kWideHost = 1872;
 
 void makeCaptionWhite(QLabel *label)
 {
-    QPalette palette = label->palette();
+    Rvk::Widget::DPaletteHelper *helper = Rvk::Widget::DPaletteHelper::instance();
+    QPalette palette = helper->palette(label);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    helper->setPalette(label, palette);
 }
 
 } // namespace
 
-FloatingPageButton::FloatingPageButton(QWidget *parent)
+FloatingPageButton::FloatingPageButton(QLabel *caption, QWidget *parent)
     : QWidget(parent)
-    , m_textLabel(new QLabel(this))
+    , m_textLabel(caption)
 {
+    m_textLabel->setParent(this);
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_textLabel->setAlignment(Qt::AlignCenter);
@@ -94,15 +100,54 @@ void FloatingPageButton::paintEvent(QPaintEvent *event)
 }
 
 HoverNaviWidget::HoverNaviWidget(QWidget *parent)
-    : FloatingPageButton(parent)
+    : FloatingPageButton(new QLabel, parent)
+    , m_animation(new QPropertyAnimation(this, "geometry", this))
 {
     setAccessibleName(QStringLiteral("HoverNaviWidget"));
-    resize(kTile, kTile);
-    m_textLabel->setFixedHeight(24);
-    m_textLabel->move(8, 5);
     m_textWidth = 56;
     m_openWidth = m_textWidth + kCaptionRoom;
+    resize(kTile, kTile);
+    m_textLabel->resize(0, 24);
+    m_textLabel->setFixedHeight(24);
+    m_textLabel->move(8, 5);
     m_textLabel->hide();
+}
+
+void HoverNaviWidget::setArgs(int x, int y, const QRect &stackGeometry, const QSize &stackSize)
+{
+    FloatingPageButton::setArgs(x, y, stackGeometry, stackSize);
+    initAnimation(x, y);
+}
+
+void HoverNaviWidget::initAnimation(int x, int y)
+{
+    m_animation->setStartValue(QRect(x, y, kTile, kTile));
+    m_animation->setEndValue(QRect(x - m_openWidth + kTile, y, m_openWidth, kTile));
+}
+
+QPropertyAnimation *HoverNaviWidget::animation() const
+{
+    return m_animation;
+}
+
+void HoverNaviWidget::enterEvent(QEnterEvent *event)
+{
+    runAnimation(true);
+    QWidget::enterEvent(event);
+}
+
+void HoverNaviWidget::leaveEvent(QEvent *event)
+{
+    runAnimation(false);
+    QWidget::leaveEvent(event);
+}
+
+void HoverNaviWidget::runAnimation(bool opening)
+{
+    // A running animation turns round where it is.
+    m_animation->setDirection(opening ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    m_animation->start();
+    update();
 }
 
 void HoverNaviWidget::mouseMoveEvent(QMouseEvent *event)
@@ -124,7 +169,7 @@ void HoverNaviWidget::resizeEvent(QResizeEvent *event)
 }
 
 FeedBackWidget::FeedBackWidget(QWidget *parent)
-    : FloatingPageButton(parent)
+    : FloatingPageButton(new Rvk::Widget::DLabel, parent)
 {
     setAccessibleName(QStringLiteral("FeedBackWidget"));
     m_textLabel->setContentsMargins(0, 0, 0, 0);

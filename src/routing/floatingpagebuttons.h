@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPropertyAnimation;
 
 // The dark, translucent tiles that float over the pages at the page host's
 // right edge. Each places itself from the y and the page-stack geometry the
@@ -16,20 +17,21 @@ class FloatingPageButton : public QWidget
     Q_OBJECT
 
 public:
-    explicit FloatingPageButton(QWidget *parent = nullptr);
-
     void setPixmap(const QPixmap &pixmap);
     // The caption, shown as plain text.
     virtual void setText(const QString &text);
     QString text() const;
     // Stores the values and moves the tile (updatePosition()).
-    void setArgs(int x, int y, const QRect &stackGeometry, const QSize &stackSize);
+    virtual void setArgs(int x, int y, const QRect &stackGeometry, const QSize &stackSize);
     void updatePosition();
 
 Q_SIGNALS:
     void clicked();
 
 protected:
+    // Takes the caption label, made without a parent.
+    FloatingPageButton(QLabel *caption, QWidget *parent);
+
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -46,8 +48,9 @@ private:
 };
 
 // The hover "Top" button of the normal layout: takes the current page back
-// to its top. A 36-pixel square; its caption shows once it is wider than 52
-// pixels.
+// to its top. A 36-pixel square that widens to the left while the pointer is
+// over it (the animation's default 250 ms, linear) and narrows again when it
+// leaves; its caption shows once it is wider than 52 pixels.
 class HoverNaviWidget : public FloatingPageButton
 {
     Q_OBJECT
@@ -55,9 +58,23 @@ class HoverNaviWidget : public FloatingPageButton
 public:
     explicit HoverNaviWidget(QWidget *parent = nullptr);
 
+    // Also prepares the widening from (x, y).
+    void setArgs(int x, int y, const QRect &stackGeometry, const QSize &stackSize) override;
+    // The tile widens from the 36-pixel square at (x, y) to the open width,
+    // keeping its right edge.
+    void initAnimation(int x, int y);
+    QPropertyAnimation *animation() const;
+
 protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void runAnimation(bool opening);
+
+    QPropertyAnimation *m_animation = nullptr;
 };
 
 // The feedback button: opens the current page's feedback dialog. Upright

@@ -1,5 +1,6 @@
 #include "routing/pageitemfactory.h"
 
+#include "routing/pageiteminterface.h"
 #include "routing/urlmanager.h"
 
 #include <QMap>
@@ -37,8 +38,17 @@ void PageItemFactory::registerPage(const QString &key, Creator creator)
 
 QSharedPointer<PageItem> PageItemFactory::create(QString iType, QWidget *iParent)
 {
-    const Creator creator = creators().value(iType, nullptr);
-    PageItem *page = creator ? creator(iParent) : nullptr;
+    UrlManager *router = UrlManager::instance();
+    return create(iType, iParent, router ? router->getPluginMap() : PluginMap());
+}
+
+QSharedPointer<PageItem> PageItemFactory::create(const QString &key, QWidget *parent, const PluginMap &plugins)
+{
+    PageItem *page = nullptr;
+    if (const Creator creator = creators().value(key, nullptr))
+        page = creator(parent);
+    else if (PageItemInterface *plugin = plugins.value(key, nullptr))
+        page = plugin->createPageItem();
     if (!page)
         return {};
     QSharedPointer<PageItem> owned(page, &QObject::deleteLater);

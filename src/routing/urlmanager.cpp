@@ -55,6 +55,7 @@ UrlManager::~UrlManager()
         disconnect(page.data(), nullptr, this, nullptr);
     m_pages.clear();
     m_keptPages.clear();
+    unloadPlugins();
     CSingleton<UrlManager>::forget(this);
 }
 
@@ -270,7 +271,7 @@ UrlManager::Page UrlManager::createPageObj(const QString &address, const QString
     if (m_host)
         m_host->showLoadingPage();
     PageItemFactory *factory = PageItemFactory::instance();
-    const Page page = factory ? factory->create(pageKey, parent) : Page();
+    const Page page = factory ? factory->create(pageKey, parent, m_plugins) : Page();
     if (!page) {
         qCWarning(logMain) << "No page serves" << pageKey << "for" << address;
         if (m_host)

@@ -17,6 +17,7 @@
 #include <functional>
 
 class PageControlWidget;
+class PageItemInterface;
 
 // The page router. Every in-app navigation goes through createPage(): the
 // address is checked (PageAddress::isSafe), application addresses are
@@ -115,12 +116,30 @@ public:
     // a test sets another.
     void setClock(Clock clock);
 
+    // Page plug-ins by name().
+    using PluginMap = QMap<QString, PageItemInterface *>;
+
+    // Loads and initialises the plug-ins of the plug-in folder, once per
+    // run: later calls keep the plug-ins loaded, so that the pages they made
+    // stay served by live plug-ins; the caller only rebuilds its tabs from
+    // getPluginMap(). A plug-in whose name is taken already is skipped,
+    // uninitialised, with a warning.
+    void loadPlugins();
+    // Quits and deletes every loaded plug-in, in name order, and empties the
+    // map; the libraries stay loaded.
+    void unloadPlugins();
+    PluginMap getPluginMap() const;
+    // Reads plug-ins from another folder, whose files must be owned by
+    // `owner`; the system folder's must be owned by root.
+    void setPluginFolder(const QString &folder, uint owner);
+
     // The second part of "tab/update", "tab/manager" and "plugin/<name>",
     // the first part of every other address (query text belongs to its part).
     static QString routingKey(const QString &address);
     // The page key for a routing key: the page of that name for "manager",
     // "update", "app", "WebGamePage", "comment", "feedback", "record" and
-    // "wishlist", "app" for "app_detail_info", "tab" for everything else.
+    // "wishlist", the key itself for a loaded plug-in's name, "app" for
+    // "app_detail_info", "tab" for everything else.
     QString getClassName(const QString &key) const;
     // Application addresses ("app/...", "app_detail_info/...",
     // "tab/defaultAppDetail/...") moved under the navigation's detail
@@ -198,4 +217,8 @@ private:
     bool m_scrollToMyComment = false;
     bool m_manualUpgradeCheckPending = true;
     Clock m_clock;
+    PluginMap m_plugins;
+    bool m_pluginsLoaded = false;
+    QString m_pluginFolder;               // the system folder when empty
+    uint m_pluginOwner = 0;
 };

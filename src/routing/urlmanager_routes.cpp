@@ -34,7 +34,7 @@ QString UrlManager::routingKey(const QString &address)
 
 QString UrlManager::getClassName(const QString &key) const
 {
-    if (isFixedPageKey(key))
+    if (isFixedPageKey(key) || m_plugins.contains(key))
         return key;
     if (key == QLatin1String("app_detail_info"))
         return QStringLiteral("app");
