@@ -124,6 +124,10 @@ QString getInstallDate(const QString &filePath, const QString &execText);
 QString parseDBusObjectPathFromDesktopFilePath(const QString &desktopFilePath);
 // The default browser's desktop file ("xdg-mime"), or empty.
 QString getHtmlDesktop();
+// The program the entry's Exec starts, as an absolute path: a bare name is
+// looked for in the system's program folders, then on PATH. Empty when the
+// entry names none that can be run.
+QString getDesktopProgramPath(const QString &desktopFilePath);
 // The installed package that owns the file ("dpkg -S"), or empty.
 QString getPackageByFileName(const QString &filePath);
 

@@ -272,6 +272,19 @@ QString Utils::parseDBusObjectPathFromDesktopFilePath(const QString &desktopFile
     return QLatin1String(kApplicationManagerPath) + escapeObjectPathElement(name);
 }
 
+QString Utils::getDesktopProgramPath(const QString &desktopFilePath)
+{
+    const QString program = splitExec(getDesktopExecInfo(desktopFilePath)).program;
+    if (program.isEmpty())
+        return {};
+    if (program.contains(QLatin1Char('/')))
+        return QDir::isAbsolutePath(program) && isRunnableFile(program) ? QDir::cleanPath(program) : QString();
+    QString found = QStandardPaths::findExecutable(program, programDirs());
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(program);
+    return found;
+}
+
 QString Utils::getHtmlDesktop()
 {
     const ToolRunner::Result result = ToolRunner::run(

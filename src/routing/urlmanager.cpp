@@ -5,13 +5,18 @@
 #include "common/pageaddress.h"
 #include "common/performancelogmanager.h"
 #include "common/utils.h"
+#include "dbus/dbusmessagestorer.h"
+#include "routing/externallinks.h"
 #include "routing/pagecontrolwidget.h"
 #include "routing/pageitemfactory.h"
 #include "services/requestheaders.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFutureWatcher>
 #include <QMutexLocker>
 #include <QThread>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -33,6 +38,7 @@ UrlManager::UrlManager(QObject *parent)
 {
     qRegisterMetaType<PageBufferType>("PageBufferType");
     StoreService::registerPageMetaTypes();
+    qRegisterMetaType<QList<StoreService::AppBriefInfo>>("QList<StoreService::_AppBriefInfo>");
     m_leftTabData.appDetailDef.tabName = QStringLiteral("DefaultAppDetail");
     m_leftTabData.appDetailDef.type = 5;
     m_leftTabData.appDetailDef.uri = QStringLiteral("tab/defaultAppDetail");
@@ -143,7 +149,9 @@ bool UrlManager::createPage(const QString &uri, PageBufferType isAlwaysOn, QWidg
     if (address.isEmpty())
         return false;
     QString why;
-    if (!PageAddress::isSafe(address, &why)) {
+    // An external link's address is not opened as a page; its link is checked
+    // on its own.
+    if (info.isEmpty() && !PageAddress::isSafe(address, &why)) {
         qCWarning(logMain) << "Refused page address:" << why << address;
         return false;
     }
@@ -162,8 +170,12 @@ bool UrlManager::createPage(const QString &uri, PageBufferType isAlwaysOn, QWidg
     if (!m_host)
         return false;
     m_host->disconnectHoverNaviWidgetsSignals();
-    if (!info.isEmpty())
-        return openExternalLink(info);
+    if (!info.isEmpty()) {
+        if (!createWebPagePrivate(info))
+            return false;
+        m_host->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
 
     const Page page = createPagePrivate(target, isAlwaysOn, iParent, isRepeat);
     if (!page)
@@ -174,10 +186,53 @@ bool UrlManager::createPage(const QString &uri, PageBufferType isAlwaysOn, QWidg
     return true;
 }
 
-bool UrlManager::openExternalLink(const StoreService::WebGameInfo &info)
+bool UrlManager::createWebPagePrivate(const StoreService::WebGameInfo &info)
 {
-    qCWarning(logMain) << "External links are not opened by this client yet:" << info.uri;
-    return false;
+    const QUrl url(info.uri.trimmed(), QUrl::TolerantMode);
+    if (!ExternalLinks::isAcceptable(url)) {
+        qCWarning(logMain) << "Refused external link:" << info.uri;
+        return false;
+    }
+    if (!QDesktopServices::openUrl(url))
+        qCWarning(logMain) << "QDesktopServices::openUrl failed:" << info.uri;
+    return true;
+}
+
+void UrlManager::slog_openBrowserUrl(QUrl url, QList<StoreService::_AppBriefInfo> reliantAppVec, bool isFullScrrenn)
+{
+    if (!ExternalLinks::isAcceptable(url)) {
+        qCWarning(logMain) << "Refused external link:" << url.toString();
+        return;
+    }
+    if (reliantAppVec.isEmpty()) {
+        if (!QDesktopServices::openUrl(url))
+            qCWarning(logMain) << "QDesktopServices::openUrl failed:" << url.toString();
+        return;
+    }
+    DBussMessageStorer *store = CSingleton<DBussMessageStorer>::getInstace();
+    const QMap<QString, QString> versions = store->getLocalPackageVersionMap();
+    QStringList installed;
+    for (const StoreService::AppBriefInfo &app : std::as_const(reliantAppVec)) {
+        if (versions.contains(app.package_name))
+            installed.append(app.package_name);
+    }
+    const QStringList parameters = ExternalLinks::launchParameters(url, isFullScrrenn);
+    if (installed.isEmpty()) {
+        Q_EMIT sig_openUrlFeaturedApplicationWidget(reliantAppVec, parameters);
+        return;
+    }
+    const QStringList firstEntries = store->getLocalPackageDesktopMapValue(installed.first());
+    // "xdg-mime" and "dpkg" are waited for on the pool; the launch itself
+    // does not wait and is sent from here.
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [watcher, parameters]() {
+        const QString entry = watcher->result();
+        watcher->deleteLater();
+        if (!entry.isEmpty())
+            Utils::openApplicationWithPara(entry, parameters);
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &ExternalLinks::chooseEntry, installed,
+                                         firstEntries));
 }
 
 UrlManager::Page UrlManager::createPagePrivate(const QString &address, PageBufferType type, QWidget *parent,

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -66,7 +68,9 @@ public:
     // the request was held back, the address is blank or refused, there is
     // no host or no page could be made (the host then shows its error view).
     // Non-ASCII text is kept as it is. An external link (non-empty info) is
-    // not opened yet and answers false.
+    // handed to the desktop and makes no history entry; it answers true
+    // whether or not the desktop opens it, false when it is refused
+    // (ExternalLinks::isAcceptable).
     Q_INVOKABLE bool createPage(const QString &uri, PageBufferType isAlwaysOn = PageNotKept, QWidget *iParent = nullptr,
                                 bool isRepeat = false,
                                 const StoreService::WebGameInfo &info = StoreService::WebGameInfo());
@@ -152,12 +156,23 @@ public Q_SLOTS:
     void slotLoadComplete(StoreService::LoadingState state, QString iUrl, QString iError);
     // The host's "Refresh" button: loads the current page again.
     void slot_refeshPage();
+    // Opens a link in a browser it relies on: the desktop's opener when it
+    // relies on none; sig_openUrlFeaturedApplicationWidget when none of them
+    // is installed; otherwise the default browser when one of them owns it,
+    // else the first entry of the first installed one. Returns at once: the
+    // browser is looked for on the global thread pool and launched from here.
+    // Refused links open nothing.
+    void slog_openBrowserUrl(QUrl url, QList<StoreService::_AppBriefInfo> reliantAppVec, bool isFullScrrenn = false);
 
 Q_SIGNALS:
     void sig_canBack(bool iCanBack);
     void sig_pageChanged(QString iUrls);
     void sig_firstLoadComplete(bool isComplete);
     void sig_pageLoadSuccess();
+    // None of a link's reliant applications is installed: offer them, each
+    // to be opened with `openParameterist` once installed.
+    void sig_openUrlFeaturedApplicationWidget(QList<StoreService::AppBriefInfo> reliantAppVec,
+                                              QStringList openParameterist);
 
 private:
     using Page = QSharedPointer<PageItem>;
@@ -185,7 +200,8 @@ private:
     // address, otherwise after loading it (again).
     void refreshErrorPage(const Page &page, const QString &address);
     void loadAllLeftPage();
-    bool openExternalLink(const StoreService::WebGameInfo &info);
+    // False when the link is refused.
+    bool createWebPagePrivate(const StoreService::WebGameInfo &info);
 
     // Changes of what other threads read, each under the lock.
     void appendHistory(const LeftCreateTask &entry);
