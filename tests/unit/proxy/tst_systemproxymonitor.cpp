@@ -1,3 +1,4 @@
+#include "common/toolrunner.h"
 #include "dconfig/gsettingsobject.h"
 #include "dconfig/systemproxymonitor.h"
 
@@ -146,6 +147,10 @@ private Q_SLOTS:
     void ignoreHostsFollowInManualModeOnly();
     void kindChangeOutsideManualModeIsSilent();
     void networkRequestsFollowTheSystem();
+
+    void childEnvironmentHasNoCredentials_data();
+    void childEnvironmentHasNoCredentials();
+    void childProgramsDoNotSeeMirroredCredentials();
 
 private:
     QTemporaryDir m_schemaDir;
@@ -337,6 +342,56 @@ void TestSystemProxyMonitor::networkRequestsFollowTheSystem()
     monitor.resetApplicationManualProxy();
     QCOMPARE(QNetworkProxy::applicationProxy().hostName(), QStringLiteral("secure.lan"));
     QNetworkProxy::setApplicationProxy(QNetworkProxy());
+}
+
+void TestSystemProxyMonitor::childEnvironmentHasNoCredentials_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("childValue");
+
+    QTest::newRow("encoded_credentials") << "http_proxy" << "http://ann%40corp:p%3Aw@proxy.lan:3128"
+                                         << "http://proxy.lan:3128";
+    QTest::newRow("raw_at_signs") << "https_proxy" << "http://ann@corp:p@ss@proxy.lan:3129"
+                                  << "http://proxy.lan:3129";
+    QTest::newRow("upper_case_name") << "ALL_PROXY" << "socks5://bob:x@socks.lan:1080" << "socks5://socks.lan:1080";
+    QTest::newRow("without_scheme") << "SOCKS_SERVER" << "bob:x@socks.lan:1080" << "socks.lan:1080";
+    QTest::newRow("without_credentials") << "ftp_proxy" << "http://ftp.lan:2121" << "http://ftp.lan:2121";
+    QTest::newRow("other_variable_kept") << "EMAIL" << "ann@corp.lan" << "ann@corp.lan";
+}
+
+void TestSystemProxyMonitor::childEnvironmentHasNoCredentials()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, childValue);
+
+    QProcessEnvironment environment;
+    environment.insert(name, value);
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+    const QProcessEnvironment child = ToolRunner::withoutProxyCredentials(environment);
+    QCOMPARE(child.value(name), childValue);
+    QCOMPARE(child.value(QStringLiteral("PATH")), QStringLiteral("/usr/bin"));
+}
+
+void TestSystemProxyMonitor::childProgramsDoNotSeeMirroredCredentials()
+{
+    m_desktop->setAllKinds();
+    m_desktop->setKind(QStringLiteral("http"), "use-authentication", true);
+    m_desktop->setKind(QStringLiteral("http"), "authentication-user", QStringLiteral("ann"));
+    m_desktop->setKind(QStringLiteral("http"), "authentication-password", QStringLiteral("hunter2"));
+    m_desktop->setMode("manual");
+    SystemProxyMonitor monitor;
+    QCOMPARE(qEnvironmentVariable("http_proxy"), QStringLiteral("http://ann:hunter2@proxy.lan:3128"));
+
+    ToolRunner::Command command;
+    command.program = QStringLiteral("env");
+    const ToolRunner::Result result = ToolRunner::run(command);
+    QVERIFY(result.succeeded());
+    const QList<QByteArray> lines = result.standardOutput.split('\n');
+    QVERIFY(lines.contains("http_proxy=http://proxy.lan:3128"));
+    QVERIFY(lines.contains("https_proxy=http://secure.lan:3129"));
+    QVERIFY(!result.standardOutput.contains("hunter2"));
 }
 
 QTEST_GUILESS_MAIN(TestSystemProxyMonitor)
