@@ -1,5 +1,7 @@
 #include "common/toolrunner.h"
 
+#include "common/processenvironment.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -103,7 +105,7 @@ Result run(const Command &command)
     process.setArguments(command.arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessEnvironment(withoutProxyCredentials(
-        command.environment.isEmpty() ? QProcessEnvironment::systemEnvironment() : command.environment));
+        command.environment.isEmpty() ? ProcessEnvironment::snapshot() : command.environment));
     if (command.forwardOutput)
         process.setProcessChannelMode(QProcess::ForwardedChannels);
     if (command.ownProcessGroup)

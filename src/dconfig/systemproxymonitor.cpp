@@ -1,5 +1,6 @@
 #include "dconfig/systemproxymonitor.h"
 
+#include "common/processenvironment.h"
 #include "dconfig/gsettingsobject.h"
 
 #include <QNetworkProxyFactory>
@@ -11,12 +12,11 @@ const char *const kManualVariables[] = {"SOCKS_SERVER", "all_proxy", "ftp_proxy"
                                         "no_proxy"};
 const char kAutoVariable[] = "auto_proxy";
 
-void setVariable(const char *name, const QString &value)
+using ProcessEnvironment::setVariable;
+
+void unsetVariable(const char *name)
 {
-    if (value.isEmpty())
-        qunsetenv(name);
-    else
-        qputenv(name, value.toUtf8());
+    ProcessEnvironment::setVariable(name, QString());
 }
 
 } // namespace
@@ -57,8 +57,8 @@ QVariantMap SystemProxyMonitor::getEnvironment()
 {
     QVariantMap environment;
     for (const char *name : kManualVariables)
-        environment.insert(QString::fromLatin1(name), QString::fromUtf8(qgetenv(name)));
-    environment.insert(QString::fromLatin1(kAutoVariable), QString::fromUtf8(qgetenv(kAutoVariable)));
+        environment.insert(QString::fromLatin1(name), ProcessEnvironment::variable(name));
+    environment.insert(QString::fromLatin1(kAutoVariable), ProcessEnvironment::variable(kAutoVariable));
     return environment;
 }
 
@@ -100,12 +100,12 @@ void SystemProxyMonitor::applyMode()
 {
     if (m_mode == QLatin1String("none") || m_mode == QLatin1String("auto")) {
         for (const char *name : kManualVariables)
-            qunsetenv(name);
+            unsetVariable(name);
         setVariable(kAutoVariable, m_mode == QLatin1String("auto")
                                        ? m_settings->value(QStringLiteral("autoconfigUrl")).toString()
                                        : QString());
     } else if (m_mode == QLatin1String("manual")) {
-        qunsetenv(kAutoVariable);
+        unsetVariable(kAutoVariable);
         for (ManualProxyType proxyType : {http, https, ftp, socks})
             slotManualProxyConfigChanged(proxyType);
         // Excluded hosts hold from the switch on, not from their next change.
