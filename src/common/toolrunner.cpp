@@ -1,5 +1,7 @@
 #include "common/toolrunner.h"
 
+#include "common/processenvironment.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -75,6 +77,26 @@ QString defaultProgram(Utils::ExternalTool tool)
     return QStringLiteral("qn-cli");
 }
 
+QProcessEnvironment withoutProxyCredentials(const QProcessEnvironment &environment)
+{
+    QProcessEnvironment result = environment;
+    for (const QString &name : environment.keys()) {
+        const QString lower = name.toLower();
+        if (!lower.endsWith(QLatin1String("_proxy")) && lower != QLatin1String("socks_server"))
+            continue;
+        QString value = environment.value(name);
+        const int schemeEnd = value.indexOf(QLatin1String("://"));
+        const int hostStart = schemeEnd < 0 ? 0 : schemeEnd + 3;
+        // The last "@": a credential written without encoding may hold more.
+        const int at = value.lastIndexOf(QLatin1Char('@'));
+        if (at < hostStart)
+            continue;
+        value.remove(hostStart, at - hostStart + 1);
+        result.insert(name, value);
+    }
+    return result;
+}
+
 Result run(const Command &command)
 {
     Result result;
@@ -82,8 +104,8 @@ Result run(const Command &command)
     process.setProgram(command.program);
     process.setArguments(command.arguments);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (!command.environment.isEmpty())
-        process.setProcessEnvironment(command.environment);
+    process.setProcessEnvironment(withoutProxyCredentials(
+        command.environment.isEmpty() ? ProcessEnvironment::snapshot() : command.environment));
     if (command.forwardOutput)
         process.setProcessChannelMode(QProcess::ForwardedChannels);
     if (command.ownProcessGroup)

@@ -16,7 +16,8 @@ struct Command
     QString program; // a full path, or a plain name looked up on PATH
     QStringList arguments;
     int timeoutMs = 5000;
-    // Empty: the client's own environment.
+    // Empty: the client's own environment. Proxy credentials are left out
+    // either way.
     QProcessEnvironment environment;
     // Passes the program's output on to the client's instead of keeping it.
     bool forwardOutput = false;
@@ -37,6 +38,12 @@ struct Result
 
     bool succeeded() const { return started && !timedOut && normalExit && exitCode == 0; }
 };
+
+// `environment` without the user name and password of its proxy variables
+// ("http_proxy", "ALL_PROXY", "SOCKS_SERVER" and the like): the proxy stays,
+// the credentials stay with the client. Every program gets its environment
+// through this.
+QProcessEnvironment withoutProxyCredentials(const QProcessEnvironment &environment);
 
 // Runs `command` and waits, at most its time limit; a program still running
 // then is killed (with its group, when it has one of its own).
