@@ -1,4 +1,5 @@
 #include "routing/floatingpagebuttons.h"
+#include "common/utils.h"
 #include "widgetpictures.h"
 
 #include <QFontMetrics>
@@ -52,6 +53,8 @@ void TestFloatingPageButtons::init()
     m_host = std::make_unique<QWidget>();
     m_host->resize(1000, 900);
     m_hover = new HoverNaviWidget(m_host.get());
+    // Dressed as the page host dresses it.
+    m_hover->setPixmap(Utils::renderSVG(QStringLiteral(":/images/top.svg"), QSize()));
     m_hover->setText(QStringLiteral("Top"));
     m_feedBack = new FeedBackWidget(m_host.get());
     m_hoverClicks = std::make_unique<QSignalSpy>(m_hover, &HoverNaviWidget::clicked);
