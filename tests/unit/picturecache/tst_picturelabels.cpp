@@ -111,7 +111,7 @@ void TestPictureLabels::twoLabelsOfOnePictureMakeOneRequest()
     layout->addWidget(first);
     layout->addWidget(second);
     row.show();
-    WidgetPictures::save(&row, QStringLiteral("labels-waiting"));
+    WidgetPictures::saveInBothPalettes(&row, QStringLiteral("labels-waiting"));
 
     const QString url = m_fixture.address(benchPath(10));
     first->setImage(url, kSide);
