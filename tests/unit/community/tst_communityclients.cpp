@@ -85,6 +85,7 @@ private Q_SLOTS:
     void operationsHitTheirAddresses_data();
     void operationsHitTheirAddresses();
     void oneCounterForAllOperations();
+    void headerSetGoesWhole();
     void statusMapping_data();
     void statusMapping();
     void postedCommentIsReadBack();
@@ -364,6 +365,27 @@ void TestCommunityClients::oneCounterForAllOperations()
     QCOMPARE(m_log->waitFor(1).signal, QStringLiteral("page"));
     QCOMPARE(m_log->waitFor(2).signal, QStringLiteral("thumbsUp"));
     QCOMPARE(m_log->waitFor(3).signal, QStringLiteral("myScores"));
+}
+
+void TestCommunityClients::headerSetGoesWhole()
+{
+    CWareloftCommentsInterface *client = makeComments();
+    QVERIFY(m_log->waitFor(start(client, Op::DeleteComment)).ret != -9);
+    const StoreServerRequest sent = m_fixture.server().requests().first();
+    // Ours among the headers Qt adds, in the order they went out: the
+    // identity, the User-Agent, and a JSON Content-Type on a DELETE too.
+    QList<QByteArray> expected = RequestHeaders::names();
+    expected << "user-agent" << "content-type";
+    QList<QByteArray> ours;
+    for (const QByteArray &name : sent.headerNames()) {
+        const QByteArray lower = name.toLower();
+        if (lower == "user-agent" || lower == "content-type")
+            ours.append(lower);
+        else if (RequestHeaders::names().contains(name))
+            ours.append(name);
+    }
+    QCOMPARE(ours, expected);
+    QVERIFY(sent.header("user-agent").startsWith("device_id/"));
 }
 
 void TestCommunityClients::statusMapping_data()

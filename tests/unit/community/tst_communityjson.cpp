@@ -2,8 +2,10 @@
 // functions from a reply body to an outcome and records.
 #include "services/community/commentjson.h"
 #include "services/community/userlistjson.h"
+#include "services/storeaddress.h"
 
 #include <QTest>
+#include <QUrlQuery>
 
 using StoreService::ServicesInterface;
 
@@ -111,6 +113,12 @@ private Q_SLOTS:
 
     void userLists_data();
     void userLists();
+
+    void addresses_data();
+    void addresses();
+    void idForms_data();
+    void idForms();
+    void versionsArePlainTexts();
 };
 
 void TestCommunityJson::commentReaders_data()
@@ -305,6 +313,86 @@ void TestCommunityJson::userLists()
     }
     QCOMPARE(got, ret);
     QCOMPARE(gotRows, rows);
+}
+
+void TestCommunityJson::addresses_data()
+{
+    QTest::addColumn<QStringList>("segments");
+    QTest::addColumn<QString>("queryValue"); // null: no query
+    QTest::addColumn<QByteArray>("encoded");
+
+    const QByteArray base = "http://127.0.0.1:8080/store-dist-comment/comment";
+    QTest::newRow("plain id") << QStringList{QStringLiteral("c10001a1")} << QString() << base + "/c10001a1";
+    QTest::newRow("id and a fixed part") << QStringList{QStringLiteral("c1"), QStringLiteral("thumbs-up")} << QString()
+                                         << base + "/c1/thumbs-up";
+    QTest::newRow("slash stays in its segment") << QStringList{QStringLiteral("a/../b")} << QString()
+                                                << base + "/a%2F..%2Fb";
+    QTest::newRow("dots alone") << QStringList{QStringLiteral("..")} << QString() << base + "/..";
+    QTest::newRow("query and fragment marks") << QStringList{QStringLiteral("c1?x=1#y")} << QString()
+                                              << base + "/c1%3Fx%3D1%23y";
+    QTest::newRow("plus in a value") << QStringList() << QStringLiteral("3.2.1+b1") << base + "?v=3.2.1%2Bb1";
+    QTest::newRow("marks in a value") << QStringList() << QStringLiteral("1&tagId=2#x") << base + "?v=1%26tagId%3D2%23x";
+    QTest::newRow("percent in a value") << QStringList() << QStringLiteral("50%41") << base + "?v=50%2541";
+    QTest::newRow("blank in a value") << QStringList() << QStringLiteral("a b") << base + "?v=a%20b";
+}
+
+void TestCommunityJson::addresses()
+{
+    QFETCH(QStringList, segments);
+    QFETCH(QString, queryValue);
+    QFETCH(QByteArray, encoded);
+
+    StoreAddress::QueryItems query;
+    if (!queryValue.isNull())
+        query.append({QStringLiteral("v"), queryValue});
+    const QUrl url = StoreAddress::make(QStringLiteral("http://127.0.0.1:8080"),
+                                        QStringLiteral("/store-dist-comment/comment"), segments, query);
+    QVERIFY(url.isValid());
+    QCOMPARE(url.toEncoded(), encoded);
+    // The server reads back what was meant.
+    if (!queryValue.isNull())
+        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("v"), QUrl::FullyDecoded), queryValue);
+}
+
+void TestCommunityJson::idForms_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<bool>("decimal");
+
+    QTest::newRow("comment id") << QStringLiteral("c10001a1") << true << false;
+    QTest::newRow("with dash and underscore") << QStringLiteral("r-1_2") << true << false;
+    QTest::newRow("number") << QStringLiteral("10001") << true << true;
+    QTest::newRow("zero") << QStringLiteral("0") << true << false;
+    QTest::newRow("signed") << QStringLiteral("-5") << true << false;
+    QTest::newRow("eleven digits") << QStringLiteral("12345678901") << true << false;
+    QTest::newRow("blank") << QString() << false << false;
+    QTest::newRow("slash") << QStringLiteral("c1/x") << false << false;
+    QTest::newRow("dots") << QStringLiteral("..") << false << false;
+    QTest::newRow("ampersand") << QStringLiteral("1&2") << false << false;
+    QTest::newRow("space") << QStringLiteral("c 1") << false << false;
+    QTest::newRow("not latin") << QStringLiteral("评论") << false << false;
+    QTest::newRow("64 characters") << QString(64, QLatin1Char('x')) << true << false;
+    QTest::newRow("65 characters") << QString(65, QLatin1Char('x')) << false << false;
+}
+
+void TestCommunityJson::idForms()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, plain);
+    QFETCH(bool, decimal);
+
+    QCOMPARE(StoreAddress::isPlainId(id), plain);
+    QCOMPARE(StoreAddress::isDecimalId(id), decimal);
+}
+
+void TestCommunityJson::versionsArePlainTexts()
+{
+    QVERIFY(StoreAddress::isPlainText(QStringLiteral("3.2.1+b1~rc:2")));
+    QVERIFY(StoreAddress::isPlainText(QString()));
+    QVERIFY(!StoreAddress::isPlainText(QStringLiteral("3.2\n1")));
+    QVERIFY(!StoreAddress::isPlainText(QStringLiteral("3.2\t1")));
+    QVERIFY(!StoreAddress::isPlainText(QString(129, QLatin1Char('1'))));
 }
 
 QTEST_GUILESS_MAIN(TestCommunityJson)
