@@ -85,7 +85,11 @@ DownloadRecordService::Login DownloadRecordService::currentLogin() const
 {
     if (m_loginLookup)
         return m_loginLookup();
-    AccountProxy *account = AccountProxy::instance();
+    // Never made from here: without the facade (before start-up made it,
+    // after the quit deleted it) nobody is logged in.
+    AccountProxy *account = AccountProxy::existingInstance();
+    if (!account)
+        return Login{StoreService::LoggedOut, {}};
     return Login{account->getCurrentLoginState(), account->getUserInfoCache()};
 }
 

@@ -48,11 +48,11 @@ public:
     // What the gate asks of the login: the state and the user's information.
     struct Login
     {
-        StoreService::LoginState state = StoreService::LoginState(0);
+        StoreService::LoginState state = StoreService::LoggedOut;
         QVariantMap userInfo;
     };
-    // Tests stand in for the account facade here; the default asks
-    // AccountProxy::instance().
+    // Tests stand in for the account facade here; the default asks the
+    // facade when it exists (AccountProxy::existingInstance()).
     void setLoginLookup(std::function<Login()> lookup);
 
     // The body of an install record: one object per key, "time" the local time now.

@@ -4,6 +4,7 @@
 #include "communityfixture.h"
 
 #include "dconfig/dconfigwatcher.h"
+#include "services/account/accountproxy.h"
 #include "services/downloadrecordservice.h"
 #include "services/wishlistservice.h"
 
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void recordGate_data();
     void recordGate();
     void switchChangedAtRunTime();
+    void withoutTheAccountFacadeNobodyIsLoggedIn();
     void recordsAreReadBack();
     void eachPageCarriesItsOwnId();
     void deletingNothingDeletesAll();
@@ -173,6 +175,14 @@ void TestUserLists::switchChangedAtRunTime()
     QCOMPARE(id, 1ULL);
     QCOMPARE(m_log->waitFor(id).ret, 1);
     QCOMPARE(m_fixture.server().requests(QStringLiteral("submitRecord")).size(), 1);
+}
+
+void TestUserLists::withoutTheAccountFacadeNobodyIsLoggedIn()
+{
+    DownloadRecordService service;
+    QVERIFY(!AccountProxy::existingInstance());
+    QCOMPARE(service.submitMyRecord({QStringLiteral("org.quillworks.writer")}), 0ULL);
+    QVERIFY(!AccountProxy::existingInstance());
 }
 
 void TestUserLists::recordsAreReadBack()
