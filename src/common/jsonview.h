@@ -66,6 +66,7 @@ public:
 
 private:
     friend class Container<Value>;
+    friend class Document;
     friend class Member;
     Value(const Document *doc, quint32 index) : m_doc(doc), m_index(index) {}
     static quint32 following(const Document *doc, quint32 index);
@@ -79,7 +80,7 @@ private:
 class Member
 {
 public:
-    bool keyIs(QLatin1String key) const;
+    bool keyIs(QLatin1String key) const; // an ASCII key
     // The key's bytes when it holds no escape, else null.
     const char *plainKey(qsizetype &size) const;
     QString key() const;
@@ -133,7 +134,7 @@ class Object : public Container<Member>
 public:
     Object() = default;
 
-    // The last member of `key`; undefined when there is none.
+    // The last member of `key` (ASCII); undefined when there is none.
     Value value(QLatin1String key) const;
     bool contains(QLatin1String key) const { return !value(key).isUndefined(); }
 
@@ -179,6 +180,7 @@ public:
     // The top-level object; empty when the document holds an array, as QJsonDocument::object().
     Object object() const { return isObject() ? Object(this, 0) : Object(); }
     Array array() const { return isArray() ? Array(this, 0) : Array(); }
+    Value root() const { return m_nodes.empty() ? Value() : Value(this, 0); } // undefined when empty
 
     // QJsonDocument's text for what the last parse() met ("no error occurred" after a success).
     QString errorString() const;
