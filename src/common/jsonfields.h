@@ -131,7 +131,8 @@ public:
         m_keys.reserve(m_fields.size());
         for (const Field &field : std::as_const(m_fields))
             m_keys.append(QCborValue(field.key));
-        Q_ASSERT(m_fields.size() < kSlots / 2);
+        if (m_fields.size() >= kSlots / 2)
+            qFatal("FieldTable: %lld fields do not fit its key slots", qlonglong(m_fields.size()));
         m_slots.fill(-1);
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
             quint32 slot = slotOf(m_fields.at(i).key.data(), m_fields.at(i).key.size());

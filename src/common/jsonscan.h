@@ -15,6 +15,7 @@ constexpr int kMaxDepth = 1024;
 // container, a number that does not convert, nesting deeper than kMaxDepth.
 // Like it, it takes a UTF-8 byte order mark at the start, control
 // characters in strings, and any other escaped byte as that character.
+// A text of 2 GiB or more is refused (the index keeps 32-bit offsets).
 bool scan(const char *text, qsizetype size, std::vector<Node> &nodes);
 
 } // namespace JsonView

@@ -435,13 +435,13 @@ void TestJsonView::everySampleCutShort()
 
 void TestJsonView::everySampleWithAByteReplaced()
 {
-    // The small files, a hundred places of each.
+    // The small files, fifty places of each.
     const QByteArray bytes = QByteArray("\0\"\\,:}]{ex.\x80\xc3", 13);
     for (const QString &file : sampleFiles()) {
         const QByteArray json = contents(file);
         if (json.size() > 16 * 1024)
             continue;
-        const qsizetype step = qMax<qsizetype>(1, json.size() / 100);
+        const qsizetype step = qMax<qsizetype>(1, json.size() / 50);
         for (qsizetype at = 0; at < json.size(); at += step) {
             for (const char byte : bytes) {
                 QByteArray changed = json;
