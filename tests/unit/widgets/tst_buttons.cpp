@@ -457,6 +457,7 @@ void TestButtons::helpIconHover()
     QSignalSpy hovered(&help, &HelpWidget::hovered);
     const QColor text = help.palette().color(QPalette::WindowText);
     QVERIFY(holdsColour(help.grab().toImage(), text));
+    WidgetPictures::saveInBothPalettes(&help, QStringLiteral("helpicon"));
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), help.mapToGlobal(QPointF(5, 5)));
     QCoreApplication::sendEvent(&help, &enter);
     QCOMPARE(hovered.count(), 1);
