@@ -1,0 +1,139 @@
+#include <rvk/widget/ddialog.h>
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace Rvk {
+namespace Widget {
+namespace {
+
+// The title row's close button: a cross in the window text colour on a
+// round hover plate.
+class TitleCloseButton : public QAbstractButton
+{
+public:
+    explicit TitleCloseButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(DDialog::kTitleHeight, DDialog::kTitleHeight);
+        setAttribute(Qt::WA_Hover);
+        setAccessibleName(QStringLiteral("DDialogCloseButton"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF plate = QRectF(rect()).adjusted(10, 10, -10, -10);
+        QColor text = palette().color(QPalette::WindowText);
+        if (isDown() || underMouse()) {
+            QColor fill = text;
+            fill.setAlphaF(isDown() ? 0.15 : 0.08);
+            painter.setBrush(fill);
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(plate);
+        }
+        text.setAlphaF(0.7);
+        painter.setPen(QPen(text, 1.5, Qt::SolidLine, Qt::RoundCap));
+        const QRectF cross = plate.adjusted(10, 10, -10, -10);
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
+    }
+};
+
+} // namespace
+
+DDialog::DDialog(QWidget *parent)
+    : DAbstractDialog(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(10, 0, 0, 0);
+    titleRow->setSpacing(0);
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setFixedSize(kIconSize, kIconSize);
+    m_iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_closeButton = new TitleCloseButton(this);
+    connect(m_closeButton, &QAbstractButton::clicked, this, &QDialog::close);
+    titleRow->addWidget(m_iconLabel, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    titleRow->addWidget(m_titleLabel);
+    titleRow->addWidget(m_closeButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    auto *titleBar = new QWidget(this);
+    titleBar->setFixedHeight(kTitleHeight);
+    titleBar->setLayout(titleRow);
+    layout->addWidget(titleBar);
+
+    m_contentLayout = new QVBoxLayout;
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(0);
+    layout->addLayout(m_contentLayout, 1);
+}
+
+DDialog::~DDialog() = default;
+
+void DDialog::setIcon(const QIcon &icon)
+{
+    m_icon = icon;
+    m_iconLabel->setPixmap(icon.pixmap(kIconSize, kIconSize));
+}
+
+QIcon DDialog::icon() const
+{
+    return m_icon;
+}
+
+void DDialog::setTitle(const QString &title)
+{
+    m_titleLabel->setText(title);
+    setWindowTitle(title);
+}
+
+QString DDialog::title() const
+{
+    return m_titleLabel->text();
+}
+
+void DDialog::addContent(QWidget *widget, Qt::Alignment alignment)
+{
+    m_contentLayout->addWidget(widget, 0, alignment);
+}
+
+void DDialog::setSpacing(int spacing)
+{
+    m_contentLayout->setSpacing(spacing);
+}
+
+void DDialog::setContentLayoutContentsMargins(const QMargins &margins)
+{
+    m_contentLayout->setContentsMargins(margins);
+}
+
+QMargins DDialog::contentLayoutContentsMargins() const
+{
+    return m_contentLayout->contentsMargins();
+}
+
+bool DDialog::closeButtonVisible() const
+{
+    return !m_closeButton->isHidden();
+}
+
+void DDialog::showEvent(QShowEvent *event)
+{
+    m_closeButton->setVisible(windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    DAbstractDialog::showEvent(event);
+}
+
+} // namespace Widget
+} // namespace Rvk
