@@ -34,6 +34,8 @@ bool isInAppAddress(const QString &target, const QUrl &url)
         && !target.startsWith(QLatin1Char('-')) && !target.startsWith(QLatin1Char('\\'));
 }
 
+Route openLink(const Link &parsed);
+
 } // namespace
 
 Link parse(const QUrl &link)
@@ -69,7 +71,25 @@ Route route(const Link &link)
 
 Route open(const QUrl &link)
 {
+    return openLink(parse(link));
+}
+
+Route openTextLink(const QUrl &link)
+{
     const Link parsed = parse(link);
+    if (!parsed.target.trimmed().isEmpty())
+        return openLink(parsed);
+    if (isWebAddress(link))
+        return openLink({link.toString(), 1});
+    // An in-app address needs the client's scheme here.
+    qCWarning(logMain()) << "Link refused: only in-app, http and https addresses open:" << link.toString();
+    return Route::Refused;
+}
+
+namespace {
+
+Route openLink(const Link &parsed)
+{
     const Route where = route(parsed);
     const QString target = parsed.target.trimmed();
     switch (where) {
@@ -95,6 +115,8 @@ Route open(const QUrl &link)
     }
     return where;
 }
+
+} // namespace
 
 void setPageOpener(PageOpener opener)
 {

@@ -36,6 +36,9 @@ Route route(const Link &link);
 // Opens the link where route() sends it and returns that route. Page and
 // WebLink do nothing but warn while no page opener is installed.
 Route open(const QUrl &link);
+// Any link of a server text: one of the client's scheme as open() does, a
+// plain http or https address to the desktop, anything else refused.
+Route openTextLink(const QUrl &link);
 
 // How pages are opened: installed by the page router, which lies above the
 // widget kit. `webLink` asks the router to hand `address` to the desktop.

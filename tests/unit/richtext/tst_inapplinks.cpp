@@ -29,6 +29,8 @@ private Q_SLOTS:
 
     void links_data();
     void links();
+    void textLinks_data();
+    void textLinks();
     void routerOpensInAppPages();
 
 private:
@@ -130,6 +132,33 @@ void TestInAppLinks::links()
     if (!m_desktop.isEmpty())
         QCOMPARE(m_desktop.first(), QUrl(target));
     QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("com.orvane.ware-loft.client"), QStringLiteral("Link refused")), warnings);
+}
+
+// Links in a plain server text, such as a change log.
+void TestInAppLinks::textLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<Route>("route");
+
+    QTest::newRow("web address to the desktop") << "https://example.org/notes" << Route::Desktop;
+    QTest::newRow("scheme link as in rich text") << schemeLink(QStringLiteral("type=2&url=tab%2Fupdate"))
+                                                 << Route::Page;
+    QTest::newRow("bare in-app address refused") << "tab/update" << Route::Refused;
+    QTest::newRow("file refused") << "file:///etc/passwd" << Route::Refused;
+    QTest::newRow("mail refused") << "mailto:someone@example.org" << Route::Refused;
+}
+
+void TestInAppLinks::textLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(Route, route);
+
+    MessageCapture capture;
+    QCOMPARE(InAppLinks::openTextLink(QUrl(link)), route);
+    QCOMPARE(m_desktop.size(), int(route == Route::Desktop));
+    QCOMPARE(m_pages.size(), int(route == Route::Page));
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("com.orvane.ware-loft.client"), QStringLiteral("Link refused")),
+             int(route == Route::Refused));
 }
 
 // The router installs the page opener: until it may create pages, each
