@@ -1,11 +1,12 @@
 #include "controls/basedialog.h"
 
+#include <rvk/widget/dfontsizemanager.h>
+#include <rvk/widget/diconbutton.h>
 #include <rvk/widget/dlabel.h>
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -43,15 +44,10 @@ BaseDialog::BaseDialog(QWidget *parent)
     m_titleLabel = new Rvk::Widget::DLabel(m_titleBar);
     m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    QFont titleFont = m_titleLabel->font();
-    titleFont.setPixelSize(14);
-    m_titleLabel->setFont(titleFont);
+    Rvk::Widget::DFontSizeManager::instance()->bind(m_titleLabel, Rvk::Widget::DFontSizeManager::T6);
     titleLayout->addWidget(m_titleLabel);
 
-    auto *closeButton = new QPushButton(QStringLiteral("\u2715"), m_titleBar);
-    closeButton->setFlat(true);
-    closeButton->setFixedSize(kTitleBarHeight, kTitleBarHeight);
-    m_closeButton = closeButton;
+    m_closeButton = new Rvk::Widget::DWindowCloseButton(m_titleBar);
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_closeButton->setIconSize(QSize(kTitleBarHeight, kTitleBarHeight));
     titleLayout->addWidget(m_closeButton, 0, Qt::AlignRight | Qt::AlignVCenter);

@@ -7,6 +7,7 @@
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
 
+#include <rvk/widget/dcommandlinkbutton.h>
 #include <rvk/widget/dlabel.h>
 #include <rvk/widget/dlineedit.h>
 
@@ -78,9 +79,7 @@ void ConfigureInstallDialog::initUI()
 {
     m_titleLabel = new Rvk::Widget::DLabel(this);
     m_messageLabel = new Rvk::Widget::DLabel(this);
-    auto *helpLink = new QPushButton(tr("Learn more about the windows"), this);
-    helpLink->setFlat(true);
-    m_helpLink = helpLink;
+    m_helpLink = new Rvk::Widget::DCommandLinkButton(tr("Learn more about the windows"), this);
     m_output = new QTextEdit(this);
     m_input = new Rvk::Widget::DLineEdit(this);
     m_sendButton = new QPushButton(tr("Send"), this);

@@ -3,11 +3,11 @@
 #include "common/utils.h"
 #include "controls/inapplinks.h"
 
+#include <rvk/widget/diconbutton.h>
 #include <rvk/widget/dlabel.h>
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -29,9 +29,7 @@ DetailInfoDialog::DetailInfoDialog(QList<QString> lines, QWidget *parent)
     m_titleLabel->setFont(bold);
     setTitle(tr("New features"));
 
-    auto *closeButton = new QPushButton(QStringLiteral("\u2715"), this);
-    closeButton->setFlat(true);
-    m_closeButton = closeButton;
+    m_closeButton = new Rvk::Widget::DWindowCloseButton(this);
     m_closeButton->setFixedSize(kCloseSide, kCloseSide);
     m_closeButton->setIconSize(QSize(kCloseSide, kCloseSide));
     m_closeButton->setFocusPolicy(Qt::NoFocus);

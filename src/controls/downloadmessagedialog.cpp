@@ -1,5 +1,6 @@
 #include "controls/downloadmessagedialog.h"
 
+#include <rvk/widget/dfontsizemanager.h>
 #include <rvk/widget/dlabel.h>
 #include <rvk/widget/dsuggestbutton.h>
 
@@ -21,9 +22,7 @@ DownloadMessageDialog::DownloadMessageDialog(QWidget *parent)
     m_messageLabel = new Rvk::Widget::DLabel(content);
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setAlignment(Qt::AlignCenter);
-    QFont messageFont = m_messageLabel->font();
-    messageFont.setPixelSize(14);
-    m_messageLabel->setFont(messageFont);
+    Rvk::Widget::DFontSizeManager::instance()->bind(m_messageLabel, Rvk::Widget::DFontSizeManager::T6);
     layout->addWidget(m_messageLabel, 1);
     layout->addSpacing(10);
 

@@ -1,53 +1,14 @@
 #include <rvk/widget/ddialog.h>
 
+#include <rvk/widget/diconbutton.h>
+
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace Rvk {
 namespace Widget {
-namespace {
-
-// The title row's close button: a cross in the window text colour on a
-// round hover plate.
-class TitleCloseButton : public QAbstractButton
-{
-public:
-    explicit TitleCloseButton(QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        setFixedSize(DDialog::kTitleHeight, DDialog::kTitleHeight);
-        setAttribute(Qt::WA_Hover);
-        setAccessibleName(QStringLiteral("DDialogCloseButton"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF plate = QRectF(rect()).adjusted(10, 10, -10, -10);
-        QColor text = palette().color(QPalette::WindowText);
-        if (isDown() || underMouse()) {
-            QColor fill = text;
-            fill.setAlphaF(isDown() ? 0.15 : 0.08);
-            painter.setBrush(fill);
-            painter.setPen(Qt::NoPen);
-            painter.drawEllipse(plate);
-        }
-        text.setAlphaF(0.7);
-        painter.setPen(QPen(text, 1.5, Qt::SolidLine, Qt::RoundCap));
-        const QRectF cross = plate.adjusted(10, 10, -10, -10);
-        painter.drawLine(cross.topLeft(), cross.bottomRight());
-        painter.drawLine(cross.topRight(), cross.bottomLeft());
-    }
-};
-
-} // namespace
-
 DDialog::DDialog(QWidget *parent)
     : DAbstractDialog(parent)
 {
@@ -64,7 +25,10 @@ DDialog::DDialog(QWidget *parent)
     m_titleLabel = new QLabel(this);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_closeButton = new TitleCloseButton(this);
+    m_closeButton = new DDialogCloseButton(this);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setFixedSize(kTitleHeight, kTitleHeight);
+    m_closeButton->setAccessibleName(QStringLiteral("DDialogCloseButton"));
     connect(m_closeButton, &QAbstractButton::clicked, this, &QDialog::close);
     titleRow->addWidget(m_iconLabel, 0, Qt::AlignLeft | Qt::AlignVCenter);
     titleRow->addWidget(m_titleLabel);
