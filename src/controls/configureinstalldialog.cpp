@@ -7,9 +7,11 @@
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
 
+#include <rvk/gui/dguiapplicationhelper.h>
 #include <rvk/widget/dcommandlinkbutton.h>
 #include <rvk/widget/dlabel.h>
 #include <rvk/widget/dlineedit.h>
+#include <rvk/widget/dtextedit.h>
 
 #include <QCloseEvent>
 #include <QDBusServiceWatcher>
@@ -80,7 +82,7 @@ void ConfigureInstallDialog::initUI()
     m_titleLabel = new Rvk::Widget::DLabel(this);
     m_messageLabel = new Rvk::Widget::DLabel(this);
     m_helpLink = new Rvk::Widget::DCommandLinkButton(tr("Learn more about the windows"), this);
-    m_output = new QTextEdit(this);
+    m_output = new Rvk::Widget::DTextEdit(this);
     m_input = new Rvk::Widget::DLineEdit(this);
     m_sendButton = new QPushButton(tr("Send"), this);
     m_currentPackage.clear();
@@ -116,9 +118,7 @@ void ConfigureInstallDialog::initUI()
     m_output->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_output->setFocusPolicy(Qt::NoFocus);
     m_output->setFont(regularFont(12));
-    QPalette outputPalette = m_output->palette();
-    outputPalette.setBrush(QPalette::All, QPalette::Button, QColor(255, 255, 255, 178));
-    m_output->setPalette(outputPalette);
+    applyOutputColours();
     addContent(m_output);
 
     m_input->setPlaceholderText(tr("Please enter the configuration items and click \"Send\""));
@@ -141,6 +141,20 @@ void ConfigureInstallDialog::initUI()
     m_closeTimer.setInterval(kCloseDelayMs);
 }
 
+void ConfigureInstallDialog::applyOutputColours()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    // A light veil over the light window; the dark theme keeps its own
+    // panel, under which the output stays readable.
+    if (DGuiApplicationHelper::instance()->themeType() == DGuiApplicationHelper::DarkType) {
+        m_output->setPalette(QPalette());
+        return;
+    }
+    QPalette outputPalette = m_output->palette();
+    outputPalette.setBrush(QPalette::All, QPalette::Button, QColor(255, 255, 255, 178));
+    m_output->setPalette(outputPalette);
+}
+
 void ConfigureInstallDialog::initTabOrder()
 {
     setTabOrder(m_input, m_sendButton);
@@ -154,6 +168,8 @@ void ConfigureInstallDialog::initConnections()
     connect(m_helpLink, &QAbstractButton::clicked, this,
             []() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpAddress))); });
     connect(&m_closeTimer, &QTimer::timeout, this, &ConfigureInstallDialog::closeSession);
+    connect(Rvk::Gui::DGuiApplicationHelper::instance(), &Rvk::Gui::DGuiApplicationHelper::themeTypeChanged, this,
+            &ConfigureInstallDialog::applyOutputColours);
     if (DbusSignalReceiverSig *hub = existingHub())
         connect(hub, &DbusSignalReceiverSig::checkCurrentStatus, this, &ConfigureInstallDialog::closeIfFailed);
 }

@@ -71,6 +71,7 @@ private:
     void initUI();
     void initTabOrder();
     void initConnections();
+    void applyOutputColours();
 
     // The chunk rules, for the package the chunk came with.
     void handleChunk(const QString &package, const QString &chunk);

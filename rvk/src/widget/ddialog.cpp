@@ -3,6 +3,7 @@
 #include <rvk/widget/diconbutton.h>
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -95,8 +96,21 @@ bool DDialog::closeButtonVisible() const
 
 void DDialog::showEvent(QShowEvent *event)
 {
-    m_closeButton->setVisible(windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    updateCloseButton();
     DAbstractDialog::showEvent(event);
+}
+
+void DDialog::changeEvent(QEvent *event)
+{
+    // New window flags come with a parent change.
+    if (event->type() == QEvent::ParentChange)
+        updateCloseButton();
+    DAbstractDialog::changeEvent(event);
+}
+
+void DDialog::updateCloseButton()
+{
+    m_closeButton->setVisible(windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
 } // namespace Widget

@@ -3,6 +3,7 @@
 #include "controls/downloadmessagedialog.h"
 #include "widgetpictures.h"
 
+#include <rvk/widget/ddialog.h>
 #include <rvk/widget/dsuggestbutton.h>
 
 #include <QLabel>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void detailTitle();
     void detailContent_data();
     void detailContent();
+    void dialogCloseButtonFollowsTheHint();
 };
 
 void TestMessageDialogs::baseDialogSize_data()
@@ -198,6 +200,22 @@ void TestMessageDialogs::detailContent()
     WidgetPictures::saveInBothPalettes(&dialog, QStringLiteral("detailinfodialog-") + QTest::currentDataTag());
     close->click();
     QVERIFY(!dialog.isVisible());
+}
+
+// The toolkit dialog's own close button, as the configuration dialog turns
+// it off.
+void TestMessageDialogs::dialogCloseButtonFollowsTheHint()
+{
+    Rvk::Widget::DDialog dialog;
+    QVERIFY(dialog.closeButtonVisible());
+    dialog.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    QVERIFY(!dialog.closeButtonVisible());
+    dialog.show();
+    QVERIFY(!dialog.closeButtonVisible());
+    dialog.hide();
+    dialog.setWindowFlag(Qt::WindowCloseButtonHint, true);
+    dialog.show();
+    QVERIFY(dialog.closeButtonVisible());
 }
 
 QTEST_MAIN(TestMessageDialogs)

@@ -14,7 +14,7 @@ namespace Widget {
 
 // A dialog with a title row (icon, title, close button) over a column of
 // content widgets. The close button shows while the window flags keep
-// Qt::WindowCloseButtonHint (looked at each time the dialog is shown).
+// Qt::WindowCloseButtonHint.
 class DDialog : public DAbstractDialog
 {
     Q_OBJECT
@@ -42,8 +42,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void updateCloseButton();
+
     QIcon m_icon;
     QLabel *m_iconLabel = nullptr;
     QLabel *m_titleLabel = nullptr;
