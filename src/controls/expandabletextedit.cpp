@@ -79,8 +79,8 @@ bool ExpandableTextEdit::checkIsOmitted() const
 int ExpandableTextEdit::calculateHeight() const
 {
     QTextDocument *doc = document();
-    doc->setTextWidth(width());
     doc->adjustSize();
+    doc->setTextWidth(width());
     return int(doc->size().height());
 }
 

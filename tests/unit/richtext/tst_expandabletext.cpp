@@ -1,8 +1,14 @@
+#include "controls/detailinfodialog.h"
+#include "controls/expandabletextbrowser.h"
 #include "controls/expandabletextedit.h"
 #include "controls/expandabletextlabel.h"
+#include "controls/expandabletextwidget.h"
+#include "controls/inapplinks.h"
 #include "widgetpictures.h"
 
+#include <QAbstractButton>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -41,6 +47,16 @@ private Q_SLOTS:
 
     void label_data();
     void label();
+
+    void browser_data();
+    void browser();
+    void browserButtonToggles();
+    void browserExtraWidget();
+    void browserLinksOpenInApp();
+
+    void changeLog_data();
+    void changeLog();
+    void changeLogOpensDetails();
 };
 
 void TestExpandableText::editLayout_data()
@@ -159,6 +175,179 @@ void TestExpandableText::label()
     QCOMPARE(label.needShowExpandButton(), expandButton);
     QCOMPARE(label.height(), 18 * int(shown.size()));
     WidgetPictures::saveInBothPalettes(&label, QStringLiteral("expandabletextlabel-") + QTest::currentDataTag());
+}
+
+namespace {
+
+constexpr int kBrowserWidth = 400;
+
+QAbstractButton *browserButton(ExpandableTextBrowser &browser)
+{
+    return browser.findChild<QAbstractButton *>();
+}
+
+QStringList browserParagraphs(ExpandableTextBrowser &browser)
+{
+    return browser.findChild<QTextBrowser *>()->document()->toPlainText().split(QLatin1Char('\n'));
+}
+
+int lineLimit(const QWidget &widget, int lines)
+{
+    const QFontMetrics metrics(widget.font());
+    return lines * (metrics.lineSpacing() + metrics.lineWidth());
+}
+
+} // namespace
+
+void TestExpandableText::browser_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<bool>("cut"); // the button shows and the height is the limit
+
+    QStringList twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty.append(QStringLiteral("Line %1").arg(i));
+    QTest::newRow("three short lines") << "one\ntwo\nthree" << QStringList{"one", "two", "three"} << false;
+    QTest::newRow("twenty lines") << twenty.join(QLatin1Char('\n')) << twenty << true;
+    QTest::newRow("paragraphs apart by CRLF CRLF") << "first\r\n\r\nsecond" << QStringList{"first", "second"}
+                                                   << false;
+    QTest::newRow("separators and stray CR") << "a\u2028b\u2029c\rd" << QStringList{"a", "b", "cd"} << false;
+}
+
+void TestExpandableText::browser()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, paragraphs);
+    QFETCH(bool, cut);
+
+    ExpandableTextBrowser browser;
+    browser.setFixedWidth(kBrowserWidth);
+    QSignalSpy heights(&browser, &ExpandableTextBrowser::heightChanged);
+    browser.setText(text);
+    QCOMPARE(browserParagraphs(browser), paragraphs);
+    QCOMPARE(!browserButton(browser)->isHidden(), cut);
+    if (cut)
+        QCOMPARE(browser.height(), lineLimit(browser, 5) + browserButton(browser)->height());
+    else
+        QVERIFY(browser.height() < lineLimit(browser, 5));
+    QVERIFY(!heights.isEmpty());
+    QCOMPARE(heights.last().first().toInt(), browser.height());
+    WidgetPictures::saveInBothPalettes(&browser, QStringLiteral("expandabletextbrowser-") + QTest::currentDataTag());
+}
+
+void TestExpandableText::browserButtonToggles()
+{
+    QStringList twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty.append(QStringLiteral("Line %1").arg(i));
+    ExpandableTextBrowser browser;
+    browser.setFixedWidth(kBrowserWidth);
+    browser.setText(twenty.join(QLatin1Char('\n')));
+    QAbstractButton *button = browserButton(browser);
+    const int collapsed = browser.height();
+    QCOMPARE(button->text(), QStringLiteral("More"));
+
+    button->click();
+    QVERIFY(browser.isExpanded());
+    QCOMPARE(button->text(), QStringLiteral("Collapse"));
+    QVERIFY(browser.height() > collapsed + lineLimit(browser, 10));
+    QVERIFY(!button->isHidden());
+    WidgetPictures::saveInBothPalettes(&browser, QStringLiteral("expandabletextbrowser-expanded"));
+
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("More"));
+    QCOMPARE(browser.height(), collapsed);
+
+    // No limit: everything, no button.
+    browser.setDefaultLineCount(0);
+    browser.setText(browser.text());
+    QVERIFY(button->isHidden());
+    QVERIFY(browser.height() > collapsed + lineLimit(browser, 10));
+}
+
+void TestExpandableText::browserExtraWidget()
+{
+    ExpandableTextBrowser browser;
+    browser.setFixedWidth(kBrowserWidth);
+    browser.setText(QStringLiteral("one\ntwo"));
+    const int plain = browser.height();
+    auto *extra = new QWidget;
+    extra->setMinimumHeight(30);
+    browser.appendExtraWidget(extra);
+    browser.setText(browser.text());
+    QCOMPARE(browser.height(), plain + extra->sizeHint().height());
+    QCOMPARE(extra->parentWidget(), &browser);
+    browser.appendExtraWidget(nullptr);
+    QCOMPARE(browser.height(), plain);
+}
+
+void TestExpandableText::browserLinksOpenInApp()
+{
+    QStringList pages;
+    QList<QUrl> desktop;
+    InAppLinks::setPageOpener([&pages](const QString &address, bool) { pages.append(address); });
+    InAppLinks::setDesktopOpener([&desktop](const QUrl &url) {
+        desktop.append(url);
+        return true;
+    });
+    ExpandableTextBrowser browser;
+    ExpandableTextEdit edit;
+    const QUrl update(QStringLiteral("wareloft://orvane-home-wareloft-client?type=2&url=tab%2Fupdate"));
+    Q_EMIT browser.findChild<QTextBrowser *>()->anchorClicked(update);
+    Q_EMIT edit.anchorClicked(update);
+    Q_EMIT edit.anchorClicked(QUrl(QStringLiteral("https://example.org")));
+    QCOMPARE(pages, (QStringList{"tab/update", "tab/update"}));
+    QVERIFY(desktop.isEmpty());
+    InAppLinks::setPageOpener({});
+    InAppLinks::setDesktopOpener({});
+}
+
+void TestExpandableText::changeLog_data()
+{
+    QTest::addColumn<QList<QString>>("content");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("button");
+
+    QTest::newRow("empty") << QList<QString>{} << 0 << false;
+    QTest::newRow("two lines") << QList<QString>{"Faster start", "Fewer crashes"} << 40 << false;
+    QTest::newRow("three lines") << QList<QString>{"Faster start", "Fewer crashes", "New icons"} << 40 << true;
+}
+
+void TestExpandableText::changeLog()
+{
+    QFETCH(QList<QString>, content);
+    QFETCH(int, height);
+    QFETCH(bool, button);
+
+    ExpandableTextWidget widget(nullptr, content);
+    widget.resize(500, 40);
+    QSignalSpy heights(&widget, &ExpandableTextWidget::currentHeightChanged);
+    widget.show();
+    QCOMPARE(widget.height(), height);
+    auto *more = widget.findChild<QAbstractButton *>();
+    QCOMPARE(more->accessibleName(), QStringLiteral("ExpandableTextWidgetChildExpandButton"));
+    QCOMPARE(more->isVisible(), button);
+    if (!content.isEmpty())
+        QCOMPARE(heights.last().first().toInt(), 40);
+    WidgetPictures::saveInBothPalettes(&widget, QStringLiteral("expandabletextwidget-") + QTest::currentDataTag());
+}
+
+void TestExpandableText::changeLogOpensDetails()
+{
+    const QList<QString> content{"Faster start", "Fewer crashes", "New icons"};
+    ExpandableTextWidget widget(nullptr, content);
+    widget.resize(500, 40);
+    widget.show();
+    auto *more = widget.findChild<QAbstractButton *>();
+    more->click();
+    DetailInfoDialog *first = widget.lastDetailDialog();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->parent(), &widget);
+    more->click();
+    QVERIFY(widget.lastDetailDialog() != first);
+    QCOMPARE(widget.findChildren<DetailInfoDialog *>().size(), 2);
 }
 
 QTEST_MAIN(TestExpandableText)
