@@ -3,6 +3,7 @@
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/utils.h"
+#include "controls/custompushbutton.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
@@ -20,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTextEdit>
@@ -84,7 +84,8 @@ void ConfigureInstallDialog::initUI()
     m_helpLink = new Rvk::Widget::DCommandLinkButton(tr("Learn more about the windows"), this);
     m_output = new Rvk::Widget::DTextEdit(this);
     m_input = new Rvk::Widget::DLineEdit(this);
-    m_sendButton = new QPushButton(tr("Send"), this);
+    m_sendButton = new CustomPushButton(tr("Send"), this);
+    m_sendButton->setBackgroundFollowActiveColor(true);
     m_currentPackage.clear();
     setModal(true);
     setWindowFlag(Qt::WindowCloseButtonHint, false);

@@ -8,11 +8,11 @@
 #include <QStringList>
 #include <QTimer>
 
+class CustomPushButton;
 class QAbstractButton;
 class QDBusServiceWatcher;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTextEdit;
 
 // The one dialog in which the user answers a package's configuration
@@ -95,7 +95,7 @@ private:
     QAbstractButton *m_helpLink = nullptr;
     QTextEdit *m_output = nullptr;
     QLineEdit *m_input = nullptr;
-    QPushButton *m_sendButton = nullptr;
+    CustomPushButton *m_sendButton = nullptr;
     QTimer m_closeTimer;
     QPointer<QDBusServiceWatcher> m_daemonWatcher;
 };

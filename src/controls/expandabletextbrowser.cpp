@@ -1,9 +1,8 @@
 #include "controls/expandabletextbrowser.h"
 
+#include "controls/commandlinkbuttons.h"
 #include "controls/inapplinks.h"
 #include "controls/richtextcommon.h"
-
-#include <rvk/widget/dcommandlinkbutton.h>
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -17,7 +16,7 @@ ExpandableTextBrowser::ExpandableTextBrowser(QWidget *parent)
     : QWidget(parent)
 {
     m_browser = new QTextBrowser(this);
-    m_button = new Rvk::Widget::DCommandLinkButton(tr("More"), this);
+    m_button = new NoBearigCommandLinkButton(tr("More"), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

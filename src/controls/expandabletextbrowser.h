@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <QWidget>
 
-class QAbstractButton;
+class NoBearigCommandLinkButton;
 class QHBoxLayout;
 class QTextBrowser;
 
@@ -48,7 +48,7 @@ private:
     int documentHeight() const;
 
     QTextBrowser *m_browser = nullptr;
-    QAbstractButton *m_button = nullptr;
+    NoBearigCommandLinkButton *m_button = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
     QWidget *m_extraWidget = nullptr;
     QString m_text;
