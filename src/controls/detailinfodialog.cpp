@@ -16,7 +16,8 @@ DetailInfoDialog::DetailInfoDialog(QList<QString> lines, QWidget *parent)
     , m_lines(std::move(lines))
 {
     setModal(true);
-    setAutoFillBackground(true);
+    // A rounded frame paints its own face; a filled background would square it.
+    setAutoFillBackground(!drawsOwnFrame());
     setFixedSize(kWidth, kHeight);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
 

@@ -3,6 +3,7 @@
 #include "controls/downloadmessagedialog.h"
 #include "widgetpictures.h"
 
+#include <rvk/gui/dguiapplicationhelper.h>
 #include <rvk/widget/ddialog.h>
 #include <rvk/widget/dsuggestbutton.h>
 
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void detailContent_data();
     void detailContent();
     void dialogCloseButtonFollowsTheHint();
+    void roundedFrames();
 };
 
 void TestMessageDialogs::baseDialogSize_data()
@@ -216,6 +218,29 @@ void TestMessageDialogs::dialogCloseButtonFollowsTheHint()
     dialog.setWindowFlag(Qt::WindowCloseButtonHint, true);
     dialog.show();
     QVERIFY(dialog.closeButtonVisible());
+}
+
+// With the client's rounded window frames the dialogs draw their own
+// frame: frameless, translucent outside the rounded corners.
+void TestMessageDialogs::roundedFrames()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    DGuiApplicationHelper::setAttribute(DGuiApplicationHelper::RoundedWindowFrames, true);
+    DownloadMessageDialog message;
+    DetailInfoDialog detail({QStringLiteral("Faster start")}, nullptr);
+    DGuiApplicationHelper::setAttribute(DGuiApplicationHelper::RoundedWindowFrames, false);
+    message.setMessageText(QStringLiteral("Rate the app after using it"));
+    for (Rvk::Widget::DAbstractDialog *dialog : {static_cast<Rvk::Widget::DAbstractDialog *>(&message),
+                                                 static_cast<Rvk::Widget::DAbstractDialog *>(&detail)}) {
+        QVERIFY(dialog->drawsOwnFrame());
+        QVERIFY(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+        dialog->show();
+        const QImage face = dialog->grab().toImage();
+        QCOMPARE(face.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(face.pixelColor(face.width() / 2, face.height() / 2).alpha(), 255);
+    }
+    WidgetPictures::saveInBothPalettes(&message, QStringLiteral("downloadmessagedialog-rounded"));
+    WidgetPictures::saveInBothPalettes(&detail, QStringLiteral("detailinfodialog-rounded"));
 }
 
 QTEST_MAIN(TestMessageDialogs)
