@@ -229,6 +229,10 @@ void ConfigureInstallDialog::startPackage(const QString &package)
     m_currentPackage = package;
     m_lastOutput.clear();
     m_output->clear();
+    for (const QString &line : m_otherOutput.take(package)) {
+        m_output->append(line);
+        m_lastOutput = line;
+    }
     m_input->setText(QString());
     m_input->setEchoMode(QLineEdit::Normal);
     m_input->setEnabled(true);
@@ -309,21 +313,37 @@ void ConfigureInstallDialog::handleSettingUp(const QString &package, const QStri
 void ConfigureInstallDialog::handleOutput(const QString &package, const QString &chunk)
 {
     const bool complete = chunk.contains(kSessionComplete);
-    if (package != m_currentPackage) {
-        if (complete)
-            m_waitingPackages.removeAll(package);
-        return;
-    }
     QString text = chunk;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     // A line redrawn with carriage returns shows its final state.
     const QString last = text.split(QLatin1Char('\r')).last();
-    if (!last.trimmed().isEmpty()) {
+    const bool shown = !last.trimmed().isEmpty();
+    if (package != m_currentPackage) {
+        if (complete) {
+            forgetOtherPackage(package);
+            return;
+        }
+        // Kept for the package's own question, should it ask one.
+        if (shown) {
+            QStringList &lines = m_otherOutput[package];
+            lines.append(last);
+            if (lines.size() > kKeptOtherLines)
+                lines.removeFirst();
+        }
+        return;
+    }
+    if (shown) {
         m_output->append(last);
         m_lastOutput = last;
     }
     if (complete)
         finishSession();
+}
+
+void ConfigureInstallDialog::forgetOtherPackage(const QString &package)
+{
+    m_waitingPackages.removeAll(package);
+    m_otherOutput.remove(package);
 }
 
 void ConfigureInstallDialog::finishSession()
@@ -344,6 +364,7 @@ void ConfigureInstallDialog::closeSession()
         return;
     startPackage(m_waitingPackages.takeFirst());
     setTitle(tr("Installing %1").arg(shownName()));
+    m_input->setEchoMode(asksForPassword(m_lastOutput) ? QLineEdit::Password : QLineEdit::Normal);
     show();
 }
 
@@ -352,12 +373,12 @@ void ConfigureInstallDialog::closeIfFailed(const QString &package)
     if (package.isEmpty())
         return;
     DbusSignalReceiverSig *hub = existingHub();
-    if (!hub || (package != m_currentPackage && !m_waitingPackages.contains(package)))
+    if (!hub || (package != m_currentPackage && !m_waitingPackages.contains(package) && !m_otherOutput.contains(package)))
         return;
     if (!isFailure(hub->currentStatus(package).status))
         return;
     if (package != m_currentPackage) {
-        m_waitingPackages.removeAll(package);
+        forgetOtherPackage(package);
         return;
     }
     qCWarning(logMain()) << "Installation failed, closing its configuration dialog:" << package;
@@ -366,10 +387,11 @@ void ConfigureInstallDialog::closeIfFailed(const QString &package)
 
 void ConfigureInstallDialog::onDaemonGone()
 {
-    if (m_currentPackage.isEmpty() && m_waitingPackages.isEmpty())
+    if (m_currentPackage.isEmpty() && m_waitingPackages.isEmpty() && m_otherOutput.isEmpty())
         return;
     qCWarning(logMain()) << "Package daemon gone, closing the configuration dialog of" << m_currentPackage;
     m_waitingPackages.clear();
+    m_otherOutput.clear();
     closeSession();
 }
 

@@ -3,6 +3,7 @@
 #include <rvk/widget/ddialog.h>
 
 #include <QDBusConnection>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ class QTextEdit;
 // ended ("[Session Complete...]").
 //
 // A question of another package while one is shown waits for the shown
-// one's end; other packages' output is not shown. The dialog closes at once
+// one's end; other packages' output is shown only with their question. The dialog closes at once
 // when the current package's installation fails or the package daemon
 // leaves the bus. An answer is never logged and goes from the field right
 // after it is sent; the field masks what is typed when the question asks
@@ -53,6 +54,7 @@ public:
     int closeDelayMs() const;
 
     static constexpr int kCloseDelayMs = 3000;
+    static constexpr int kKeptOtherLines = 200;
     // Not sent: the package tool's own "no answer".
     static constexpr char kNoAnswer[] = "00";
 
@@ -84,11 +86,15 @@ private:
     // Hides and resets now; the next waiting question, if any, is shown.
     void closeSession();
     void closeIfFailed(const QString &package);
+    // Drops what is kept of another package: its ended or failed session.
+    void forgetOtherPackage(const QString &package);
     void onDaemonGone();
     QString shownName() const;
 
     QString m_currentPackage;
     QStringList m_waitingPackages;
+    // The latest output lines of other packages, shown with their question.
+    QHash<QString, QStringList> m_otherOutput;
     QString m_lastOutput;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_messageLabel = nullptr;

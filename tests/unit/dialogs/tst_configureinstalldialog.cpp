@@ -59,6 +59,7 @@ private Q_SLOTS:
     void passwordQuestionMasksTheField();
     void sessionCompleteHidesAndStartsAfresh();
     void otherPackagesQuestionWaitsForItsTurn();
+    void questionOfAnotherPackageWhileNoneIsShown();
     void failureClosesTheDialog();
     void otherPackagesFailureLeavesTheDialog();
     void daemonGoneClosesTheDialog();
@@ -366,9 +367,29 @@ void TestConfigureInstallDialog::otherPackagesQuestionWaitsForItsTurn()
     QTRY_COMPARE_WITH_TIMEOUT(m_dialog->currentPackage(), kNotes, kWaitMs);
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(shownTitle(), QStringLiteral("Installing org.example.notes"));
+    QCOMPARE(outputParagraphs(), (QStringList{"Notes output", "Notes question?"}));
+    QCOMPARE(input()->echoMode(), QLineEdit::Normal);
     sendMarker(QStringLiteral("notes answer"));
     QCOMPARE(answersReceived(), (QList<QStringList>{{kPaint, QStringLiteral("paint answer")},
                                                     {kNotes, QStringLiteral("notes answer")}}));
+}
+
+// Collecting a package's output in the background, the dialog takes up the
+// question of another package: its title, its answers.
+void TestConfigureInstallDialog::questionOfAnotherPackageWhileNoneIsShown()
+{
+    play(kPaint, {QStringLiteral("Unpacking paint")});
+    QVERIFY(!m_dialog->isVisible());
+    play(kNotes, {QStringLiteral("Notes question?\n[NewLine...]\n[Showing...]")});
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_dialog->currentPackage(), kNotes);
+    QCOMPARE(shownTitle(), QStringLiteral("Installing org.example.notes"));
+    QCOMPARE(outputParagraphs(), QStringList{"Notes question?"});
+    // The first package's later output stays out of the notes dialog.
+    play(kPaint, {QStringLiteral("Setting up paint")});
+    QCOMPARE(outputParagraphs(), QStringList{"Notes question?"});
+    sendMarker(QStringLiteral("notes answer"));
+    QCOMPARE(answersReceived(), (QList<QStringList>{{kNotes, QStringLiteral("notes answer")}}));
 }
 
 void TestConfigureInstallDialog::failureClosesTheDialog()
