@@ -9,8 +9,12 @@ namespace Widget {
 DLineEdit::DLineEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    // The plate is painted here; the style's frame would lie over it.
+    // The plate is painted here: the style's frame and base fill would lie
+    // over it, whatever style is in force.
     setFrame(false);
+    QPalette clear = palette();
+    clear.setBrush(QPalette::All, QPalette::Base, Qt::transparent);
+    setPalette(clear);
     setTextMargins(8, 0, 8, 0);
 }
 

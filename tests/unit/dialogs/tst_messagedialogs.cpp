@@ -5,6 +5,7 @@
 
 #include <rvk/gui/dguiapplicationhelper.h>
 #include <rvk/widget/ddialog.h>
+#include <rvk/widget/dlineedit.h>
 #include <rvk/widget/dsuggestbutton.h>
 
 #include <QLabel>
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void detailContent();
     void dialogCloseButtonFollowsTheHint();
     void roundedFrames();
+    void suggestButtonWearsTheAccent();
+    void lineEditRingsTheFocus();
 };
 
 void TestMessageDialogs::baseDialogSize_data()
@@ -241,6 +244,39 @@ void TestMessageDialogs::roundedFrames()
     }
     WidgetPictures::saveInBothPalettes(&message, QStringLiteral("downloadmessagedialog-rounded"));
     WidgetPictures::saveInBothPalettes(&detail, QStringLiteral("detailinfodialog-rounded"));
+}
+
+void TestMessageDialogs::suggestButtonWearsTheAccent()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    Rvk::Widget::DSuggestButton button(QStringLiteral("OK"));
+    button.resize(120, 36);
+    const QColor accent = DGuiApplicationHelper::applicationPalette().color(QPalette::Active, QPalette::Highlight);
+    QCOMPARE(button.grab().toImage().pixelColor(6, 18), accent);
+    button.setEnabled(false);
+    QVERIFY(button.grab().toImage().pixelColor(6, 18) != accent);
+    button.setEnabled(true);
+    WidgetPictures::saveInBothPalettes(&button, QStringLiteral("suggestbutton"));
+}
+
+void TestMessageDialogs::lineEditRingsTheFocus()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    QWidget window;
+    auto *edit = new Rvk::Widget::DLineEdit(&window);
+    auto *other = new Rvk::Widget::DLineEdit(&window);
+    edit->setGeometry(0, 0, 200, 36);
+    other->setGeometry(0, 40, 200, 36);
+    edit->setPlaceholderText(QStringLiteral("Type here"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QColor accent = DGuiApplicationHelper::applicationPalette().color(QPalette::Active, QPalette::Highlight);
+    other->setFocus();
+    QVERIFY(edit->grab().toImage().pixelColor(1, 18) != accent);
+    edit->setFocus();
+    QCOMPARE(edit->grab().toImage().pixelColor(1, 18), accent);
+    WidgetPictures::saveInBothPalettes(&window, QStringLiteral("lineedit-focused"));
 }
 
 QTEST_MAIN(TestMessageDialogs)
