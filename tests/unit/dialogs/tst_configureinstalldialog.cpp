@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 
@@ -442,6 +443,11 @@ void TestConfigureInstallDialog::escapeAndProgramClose()
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(m_dialog->currentPackage(), kPaint);
     QVERIFY(!m_dialog->closeButtonVisible());
+    // The window manager's close request is refused; the program's is not.
+    QVERIFY(m_dialog->windowHandle());
+    QVERIFY(!QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        m_dialog->windowHandle()));
+    QVERIFY(m_dialog->isVisible());
     QVERIFY(m_dialog->close());
     QVERIFY(!m_dialog->isVisible());
 }
