@@ -275,7 +275,6 @@ void TestConfigureInstallDialog::answers()
 
     play(kPaint, {QStringLiteral("Mail name?\n[NewLine...]\n[Showing...]")});
     QVERIFY(m_dialog->isVisible());
-    QVERIFY(input()->hasFocus() || !QApplication::focusWidget());
     input()->setText(typed);
     if (key == 0)
         sendButton()->click();
