@@ -312,6 +312,9 @@ void TestConfigureInstallDialog::passwordQuestionMasksTheField()
 {
     play(kPaint, {QStringLiteral("Enter the new PASSWORD for the admin user:\n[NewLine...]\n[Showing...]")});
     QCOMPARE(input()->echoMode(), QLineEdit::Password);
+    // Shown, the dialog gives the field the focus.
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    QCOMPARE(QApplication::focusWidget(), input());
     input()->setText(QStringLiteral("hidden"));
     WidgetPictures::saveInBothPalettes(m_dialog.get(), QStringLiteral("configureinstall-password"));
     sendButton()->click();
