@@ -219,7 +219,8 @@ void CommentEditText::cutTo(int start, int end)
     QTextCursor cursor(document());
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    // One undo step with the change it cuts.
+    // Part of the change it cuts where that change was an edit block, so
+    // that one undo takes back both.
     cursor.joinPreviousEditBlock();
     cursor.removeSelectedText();
     cursor.endEditBlock();

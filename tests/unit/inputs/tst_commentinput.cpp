@@ -1,5 +1,6 @@
 #include "controls/bordercommentedittext.h"
 #include "controls/commentedittext.h"
+#include "scriptsteps.h"
 #include "widgetpictures.h"
 
 #include <rvk/widget/dpalettehelper.h>
@@ -21,14 +22,6 @@
 #include <memory>
 
 namespace {
-
-// One row of a script: what the user or the owner does, and how the input
-// stands afterwards.
-struct Step
-{
-    QString input;
-    QString state;
-};
 
 const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 code units
 
@@ -95,8 +88,6 @@ protected:
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(QList<Step>)
 
 class TestCommentInput : public QObject
 {
@@ -254,15 +245,13 @@ void TestCommentInput::script_data()
 void TestCommentInput::script()
 {
     QFETCH(QList<Step>, steps);
-
-    for (int i = 0; i < steps.size(); ++i) {
-        const Step &step = steps.at(i);
-        m_states->clear();
-        apply(step.input);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(state(step.state), step.state);
-    }
+    runSteps(
+        steps,
+        [this](const QString &input) {
+            m_states->clear();
+            apply(input);
+        },
+        [this](const QString &expected) { return state(expected); });
 }
 
 void TestCommentInput::apply(const QString &input)

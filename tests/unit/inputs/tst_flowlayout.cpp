@@ -1,4 +1,5 @@
 #include "controls/flowlayout.h"
+#include "scriptsteps.h"
 #include "widgetpictures.h"
 
 #include <QLabel>
@@ -8,18 +9,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-struct Step
-{
-    QString input;
-    QString state;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(QList<Step>)
 
 class TestFlowLayout : public QObject
 {
@@ -100,16 +89,9 @@ void TestFlowLayout::script_data()
 void TestFlowLayout::script()
 {
     QFETCH(QList<Step>, steps);
-
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-    for (int i = 0; i < steps.size(); ++i) {
-        apply(steps.at(i).input);
-        if (QTest::currentTestFailed())
-            return;
-        if (steps.at(i).state != QLatin1String("-"))
-            QCOMPARE(state(), steps.at(i).state);
-    }
+    runSteps(steps, [this](const QString &input) { apply(input); }, [this](const QString &) { return state(); });
 }
 
 void TestFlowLayout::relayout()

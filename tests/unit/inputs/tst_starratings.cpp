@@ -1,4 +1,5 @@
 #include "controls/scorecontainer.h"
+#include "scriptsteps.h"
 #include "widgetpictures.h"
 
 #include <QImage>
@@ -10,12 +11,6 @@
 #include <memory>
 
 namespace {
-
-struct Step
-{
-    QString input;
-    QString state;
-};
 
 // A star's centre as it shows on white: * highlighted, . in the default
 // disable colour, r in red, ? anything else.
@@ -36,8 +31,6 @@ QChar shade(starContainer *star)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(QList<Step>)
 
 class TestStarRatings : public QObject
 {
@@ -127,13 +120,7 @@ void TestStarRatings::script_data()
 void TestStarRatings::script()
 {
     QFETCH(QList<Step>, steps);
-
-    for (int i = 0; i < steps.size(); ++i) {
-        apply(steps.at(i).input);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(state(), steps.at(i).state);
-    }
+    runSteps(steps, [this](const QString &input) { apply(input); }, [this](const QString &) { return state(); });
 }
 
 void TestStarRatings::apply(const QString &input)
