@@ -1,6 +1,7 @@
 #include "controls/flatgreyswitchbutton.h"
 
 #include "common/utils.h"
+#include "controls/tiplabels.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -8,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <rvk/widget/dlabel.h>
 
 namespace {
 
@@ -53,13 +53,11 @@ FlatGreySwitchButton::FlatGreySwitchButton(QWidget *parent)
     m_glyphFont = Utils::getFontIcon();
     m_glyphFont.setPixelSize(kGlyphPixels);
 
-    auto *tip = new Rvk::Widget::DLabel(tr("The first one"));
-    tip->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    tip->setTextFormat(Qt::PlainText);
-    tip->setAutoFillBackground(true);
-    tip->setFocusPolicy(Qt::NoFocus);
-    tip->hide();
-    m_tip = tip;
+    m_tip = new AppTipLabel(tr("The first one"));
+    m_tip->setAccessibleName(QStringLiteral("FlatGreySwitchButtonChildTip"));
+    m_tip->setAutoFillBackground(true);
+    m_tip->setFocusPolicy(Qt::NoFocus);
+    m_tip->hide();
 }
 
 FlatGreySwitchButton::~FlatGreySwitchButton()
@@ -130,8 +128,7 @@ void FlatGreySwitchButton::showToolTips()
         return;
     QWidget *placer = m_parent ? m_parent.data() : this;
     const QPoint origin = m_parent ? pos() : QPoint(0, 0);
-    m_tip->move(placer->mapToGlobal(origin) + QPoint(0, kTipGap + height()));
-    m_tip->show();
+    m_tip->show(placer->mapToGlobal(origin) + QPoint(0, kTipGap + height()));
     m_tip->raise();
 }
 

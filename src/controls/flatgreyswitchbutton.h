@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QPointer>
 
-class QLabel;
+class AppTipLabel;
 
 // The screenshot viewer's arrow: a flat dark rounded button with a white
 // arrow glyph. Disabled by the carousel at an end, it still follows the
@@ -66,6 +66,6 @@ private:
     bool m_enabled = true;
     QString m_type;
     bool m_hover = false;
-    QLabel *m_tip = nullptr;
+    AppTipLabel *m_tip = nullptr;
     QPointer<QWidget> m_parent;
 };

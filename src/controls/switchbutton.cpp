@@ -1,8 +1,7 @@
 #include "controls/switchbutton.h"
 
+#include "controls/inkcolour.h"
 #include "controls/touchclickfilter.h"
-
-#include <rvk/gui/dguiapplicationhelper.h>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -135,9 +134,8 @@ void SwitchButton::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     // The dark ink would vanish on a dark window.
-    using Rvk::Gui::DGuiApplicationHelper;
-    const bool dark = DGuiApplicationHelper::instance()->themeType() == DGuiApplicationHelper::DarkType;
-    const QColor ink = dark ? QColor(255, 255, 255, 217) : QColor(QStringLiteral("#262626"));
+    const bool dark = inkColour(this) == QColor(Qt::white);
+    const QColor ink = dark ? inkColour(this, 0.85) : QColor(QStringLiteral("#262626"));
     painter.setPen(QPen(ink, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setOpacity(m_visible ? 1.0 : 0.0);
     painter.drawPolyline(m_points, 3);
