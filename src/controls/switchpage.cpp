@@ -336,7 +336,7 @@ void SwitchPage::transPageNone(AnimationTransPage move)
     if (index < 0)
         index = count - 1;
     else if (index >= count)
-        index = count - 1;
+        index = m_customStack ? 0 : count - 1;
     setStackIndex(index);
     if (!m_queue.isEmpty())
         m_queue.removeFirst();
@@ -404,7 +404,9 @@ void SwitchPage::transNormalScrollPage(AnimationTransPage move)
     } else {
         m_outAnimation->setEndValue(area.translated(-width, 0));
         index = current + 1;
-        if (m_nextWraps) {
+        // A circular carousel goes round also when it does not switch by
+        // itself (the detail page's big pictures).
+        if (m_nextWraps || m_customStack) {
             if (index < count) {
                 Q_EMIT signal_rightBtnStateChange(false);
                 Q_EMIT signal_leftBtnStateChange(false);

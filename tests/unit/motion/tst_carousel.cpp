@@ -3,6 +3,7 @@
 #include "controls/flatgreyswitchbutton.h"
 #include "controls/switchbutton.h"
 #include "controls/switchpagewidget.h"
+#include "motionscript.h"
 #include "widgetpictures.h"
 
 #include <QLabel>
@@ -17,13 +18,6 @@
 
 namespace {
 
-// One row of a script: what the user or a card does, and how the carousel
-// stands afterwards.
-struct Step
-{
-    QString input;
-    QString state;
-};
 
 struct Setup
 {
@@ -49,7 +43,6 @@ QList<QWidget *> makePages(int count, const QString &prefix = QStringLiteral("P"
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Step>)
 Q_DECLARE_METATYPE(Setup)
 
 class TestCarousel : public QObject
@@ -149,6 +142,11 @@ void TestCarousel::script_data()
         << Setup{true, SwitchPageWidget::SwitchButtonType, 3, true}
         << QList<Step>{{"scrolling", "index 0 | arrows left,right | queue - | idle | fetched 0"},
                        {"tick", "index 0 | arrows left,right | queue - | idle | fetched 0"}};
+    QTest::newRow("a circular carousel that does not switch by itself also goes round at the end")
+        << Setup{true, SwitchPageWidget::SwitchButtonType, 2, false}
+        << QList<Step>{{"click right", "index 1 | arrows left,right | queue R | slide 350 | fetched 1"},
+                       {"at 350", "index 1 | arrows left,right | queue - | idle | fetched 1"},
+                       {"click right", "index 0 | arrows left,right | queue R | slide 350 | fetched 2"}};
     QTest::newRow("a circular carousel moves left from the first page to the last")
         << Setup{true, SwitchPageWidget::SwitchButtonType, 3, false}
         << QList<Step>{{"click left", "index 2 | arrows left,right | queue L | slide 350 | fetched 0"}};
@@ -172,14 +170,7 @@ void TestCarousel::script()
     QFETCH(Setup, setup);
     QFETCH(QList<Step>, steps);
     build(setup);
-    for (const Step &step : steps) {
-        if (!step.input.isEmpty())
-            apply(step.input);
-        if (QTest::currentTestFailed())
-            return;
-        const QString now = state();
-        QVERIFY2(now == step.state, qPrintable(step.input + QLatin1String(": ") + now));
-    }
+    runScript(steps, [this](const QString &input) { apply(input); }, [this]() { return state(); });
 }
 
 void TestCarousel::apply(const QString &input)
@@ -279,10 +270,14 @@ void TestCarousel::hiddenCircularCarouselMovesAtOnce()
     QVERIFY(m_carousel->switchPage()->getleftTrans().isEmpty());
     m_carousel->slot_rightButtonClicked();
     QCOMPARE(m_carousel->getCurrentIndex(), 2);
+    m_carousel->slot_rightButtonClicked();
+    QCOMPARE(m_carousel->getCurrentIndex(), 0);
+    m_carousel->slot_leftButtonClicked();
+    QCOMPARE(m_carousel->getCurrentIndex(), 2);
     m_carousel->slot_leftButtonClicked();
     QCOMPARE(m_carousel->getCurrentIndex(), 1);
     QVERIFY(m_carousel->switchPage()->getleftTrans().isEmpty());
-    QCOMPARE(m_indexes->count(), 3);
+    QCOMPARE(m_indexes->count(), 5);
 
     // Shown again, it slides as before.
     m_carousel->show();
@@ -321,21 +316,7 @@ void TestCarousel::onePageHidesTheArrowsAndAnnouncesTheFirst()
 void TestCarousel::idleCarouselRunsNothing()
 {
     build(Setup{});
-    auto busy = [this]() {
-        QStringList running;
-        const QList<QAbstractAnimation *> animations = m_carousel->findChildren<QAbstractAnimation *>();
-        for (const QAbstractAnimation *animation : animations) {
-            if (animation->state() != QAbstractAnimation::Stopped)
-                running.append(QString::fromLatin1(animation->metaObject()->className()));
-        }
-        QList<QTimer *> timers = m_carousel->findChildren<QTimer *>();
-        timers.append(m_carousel->switchPage()->switchTimer());
-        for (const QTimer *timer : std::as_const(timers)) {
-            if (timer->isActive())
-                running.append(QStringLiteral("QTimer"));
-        }
-        return running.join(QLatin1Char(','));
-    };
+    auto busy = [this]() { return runningClocks(m_carousel.get(), {m_carousel->switchPage()->switchTimer()}); };
     QCOMPARE(busy(), QString());
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), m_carousel->mapToGlobal(QPointF(5, 5)));
     QCoreApplication::sendEvent(m_carousel.get(), &enter);

@@ -1,6 +1,7 @@
 #include "common/utils.h"
 #include "controls/animationtips.h"
 #include "controls/backtotopwidget.h"
+#include "motionscript.h"
 #include "widgetpictures.h"
 
 #include <QLabel>
@@ -14,20 +15,12 @@
 
 namespace {
 
-// One row of a script: what the user or the host does, and how the widget
-// stands afterwards.
-struct Step
-{
-    QString input;
-    QString state;
-};
 
 // The page's place the host gives.
 const QRect kPage(100, 0, 1600, 800);
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Step>)
 
 class TestFloatingStatus : public QObject
 {
@@ -118,13 +111,7 @@ void TestFloatingStatus::backToTop_data()
 void TestFloatingStatus::backToTop()
 {
     QFETCH(QList<Step>, steps);
-    for (const Step &step : steps) {
-        applyToButton(step.input);
-        if (QTest::currentTestFailed())
-            return;
-        const QString now = buttonState();
-        QVERIFY2(now == step.state, qPrintable(step.input + QLatin1String(": ") + now));
-    }
+    runScript(steps, [this](const QString &input) { applyToButton(input); }, [this]() { return buttonState(); });
 }
 
 void TestFloatingStatus::applyToButton(const QString &input)
@@ -213,11 +200,7 @@ void TestFloatingStatus::tip()
     m_tip->setText(QStringLiteral("Added to the download list"));
     m_tip->setAnimationStartPoint(QPoint(10, 20));
     m_tip->setAnimationTime(500, 2000, 1000);
-    for (const Step &step : steps) {
-        applyToTip(step.input);
-        const QString now = tipState();
-        QVERIFY2(now == step.state, qPrintable(step.input + QLatin1String(": ") + now));
-    }
+    runScript(steps, [this](const QString &input) { applyToTip(input); }, [this]() { return tipState(); });
 }
 
 void TestFloatingStatus::applyToTip(const QString &input)

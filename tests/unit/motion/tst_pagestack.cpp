@@ -1,4 +1,5 @@
 #include "controls/customstackedwidget.h"
+#include "motionscript.h"
 #include "widgetpictures.h"
 
 #include <QLabel>
@@ -12,17 +13,9 @@
 
 namespace {
 
-// One row of a script: what the caller does, and how the stack stands
-// afterwards: "pages | index current | shown ... | signals ...".
-struct Step
-{
-    QString input;
-    QString state;
-};
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Step>)
 
 class TestPageStack : public QObject
 {
@@ -148,14 +141,13 @@ void TestPageStack::script_data()
 void TestPageStack::script()
 {
     QFETCH(QList<Step>, steps);
-    for (const Step &step : steps) {
-        m_changes->clear();
-        apply(step.input);
-        if (QTest::currentTestFailed())
-            return;
-        const QString now = state();
-        QVERIFY2(now == step.state, qPrintable(step.input + QLatin1String(": ") + now));
-    }
+    runScript(
+        steps,
+        [this](const QString &input) {
+            m_changes->clear();
+            apply(input);
+        },
+        [this]() { return state(); });
 }
 
 void TestPageStack::apply(const QString &input)

@@ -1,5 +1,6 @@
 #include "controls/scrollarea.h"
 #include "controls/smoothscrollbar.h"
+#include "motionscript.h"
 #include "widgetpictures.h"
 
 #include <QLabel>
@@ -15,13 +16,6 @@
 
 namespace {
 
-// One row of a script: what the user does, and how the vertical bar stands
-// afterwards ("value target glide" with glide "from->to" or "idle").
-struct Step
-{
-    QString input;
-    QString state;
-};
 
 constexpr int kViewHeight = 200;
 constexpr int kContentHeight = 2000;
@@ -39,7 +33,6 @@ QWidget *content(int height)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Step>)
 
 class TestScrollArea : public QObject
 {
@@ -131,12 +124,7 @@ void TestScrollArea::wheel_data()
 void TestScrollArea::wheel()
 {
     QFETCH(QList<Step>, steps);
-    for (const Step &step : steps) {
-        apply(step.input);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(state() == step.state, qPrintable(step.input + QLatin1String(": ") + state()));
-    }
+    runScript(steps, [this](const QString &input) { apply(input); }, [this]() { return state(); });
 }
 
 void TestScrollArea::apply(const QString &input)
@@ -228,20 +216,7 @@ void TestScrollArea::enclosingAreaNeverScrolls()
 // Nothing ticks while nobody scrolls: before any wheel and after a glide.
 void TestScrollArea::idleAreaRunsNothing()
 {
-    auto running = [this]() {
-        QStringList busy;
-        const QList<QAbstractAnimation *> animations = m_area->findChildren<QAbstractAnimation *>();
-        for (const QAbstractAnimation *animation : animations) {
-            if (animation->state() != QAbstractAnimation::Stopped)
-                busy.append(QString::fromLatin1(animation->metaObject()->className()));
-        }
-        const QList<QTimer *> timers = m_area->findChildren<QTimer *>();
-        for (const QTimer *timer : timers) {
-            if (timer->isActive())
-                busy.append(QStringLiteral("timer"));
-        }
-        return busy.join(QLatin1Char(','));
-    };
+    auto running = [this]() { return runningClocks(m_area.get()); };
     QCOMPARE(running(), QString());
     sendWheel(m_area.get(), QPoint(0, -120));
     QCOMPARE(running(), QStringLiteral("QPropertyAnimation"));

@@ -1,5 +1,6 @@
 #include "controls/flatgreyswitchbutton.h"
 #include "controls/switchbutton.h"
+#include "motionscript.h"
 #include "widgetpictures.h"
 
 #include <QSignalSpy>
@@ -10,13 +11,6 @@
 
 namespace {
 
-// One row of a script: what the user or the carousel does, and how the
-// arrow stands afterwards.
-struct Step
-{
-    QString input;
-    QString state;
-};
 
 // The alpha of the arrow's own painting in its middle-left, where only the
 // rounded back is drawn.
@@ -44,7 +38,6 @@ int paintedPixels(QWidget *arrow)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Step>)
 
 class TestSwitchButtons : public QObject
 {
@@ -147,12 +140,7 @@ void TestSwitchButtons::flatArrow_data()
 void TestSwitchButtons::flatArrow()
 {
     QFETCH(QList<Step>, steps);
-    for (const Step &step : steps) {
-        if (!step.input.isEmpty())
-            apply(step.input);
-        const QString now = state();
-        QVERIFY2(now == step.state, qPrintable(step.input + QLatin1String(": ") + now));
-    }
+    runScript(steps, [this](const QString &input) { apply(input); }, [this]() { return state(); });
 }
 
 void TestSwitchButtons::apply(const QString &input)
