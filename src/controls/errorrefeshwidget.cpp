@@ -2,6 +2,7 @@
 
 #include "common/utils.h"
 #include "controls/custompushbutton.h"
+#include "controls/imageitem.h"
 
 #include <rvk/widget/dlabel.h>
 
@@ -13,7 +14,7 @@ const QSize kPictureSize(300, 190);
 
 ErrorRefeshWidget::ErrorRefeshWidget(QWidget *parent)
     : QWidget(parent)
-    , m_picture(new Rvk::Widget::DLabel(this))
+    , m_picture(new ImageItem(this))
     , m_infoLabel(new Rvk::Widget::DLabel(this))
     , m_refreshButton(new CustomPushButton(tr("Refresh"), this))
 {
@@ -25,6 +26,7 @@ ErrorRefeshWidget::ErrorRefeshWidget(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
 
     m_picture->setFixedSize(kPictureSize);
+    // A picture of our own: no need to go through the picture cache's thread.
     m_picture->setPixmap(Utils::renderSVG(QStringLiteral(":/images/defaultPagePic/noNet@3x.png"), kPictureSize));
 
     m_infoLabel->setFixedHeight(19);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class CustomPushButton;
+class ImageItem;
 
 namespace Rvk {
 namespace Widget {
@@ -32,7 +33,7 @@ Q_SIGNALS:
     void refreshclicked();
 
 private:
-    Rvk::Widget::DLabel *m_picture = nullptr;
+    ImageItem *m_picture = nullptr;
     Rvk::Widget::DLabel *m_infoLabel = nullptr;
     CustomPushButton *m_refreshButton = nullptr;
     StoreService::LoadingState m_state = StoreService::LoadError;

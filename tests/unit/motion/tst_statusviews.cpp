@@ -1,5 +1,6 @@
 #include "controls/customspinner.h"
 #include "controls/errorrefeshwidget.h"
+#include "controls/imageitem.h"
 #include "widgetpictures.h"
 
 #include <rvk/widget/dspinner.h>
@@ -152,9 +153,10 @@ void TestStatusViews::refreshClicks()
     QCOMPARE(button->height(), 24);
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QCOMPARE(view.focusPolicy(), Qt::StrongFocus);
-    auto *picture = named<QLabel>(&view, QStringLiteral("ErrorRefeshWidgetChildPictureLabel"));
+    auto *picture = named<ImageItem>(&view, QStringLiteral("ErrorRefeshWidgetChildPictureLabel"));
+    QVERIFY(picture);
     QCOMPARE(picture->size(), QSize(300, 190));
-    QVERIFY(!picture->pixmap().isNull());
+    QVERIFY(!picture->picture().isNull());
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     QCOMPARE(refreshes.count(), 1);
     // Pressed inside, released outside: no refresh.
