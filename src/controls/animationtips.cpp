@@ -49,6 +49,8 @@ void AnimationTips::setText(const QString &text)
 {
     halt();
     m_text = text;
+    // The slide carries the tip at the size of its new text.
+    recompute();
     update();
 }
 

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void backToTop();
     void tip_data();
     void tip();
+    void tipSlidesAtTheSizeOfItsText();
     void emptyTipOnlyHides();
     void pictures();
 
@@ -230,6 +231,18 @@ QString TestFloatingStatus::tipState() const
         .arg(m_tip->sequence()->state() == QAbstractAnimation::Running ? QStringLiteral("running")
                                                                         : QStringLiteral("idle"),
              sized ? QString() : QStringLiteral(" wrong size"));
+}
+
+// A text set after the start point still slides at its own size.
+void TestFloatingStatus::tipSlidesAtTheSizeOfItsText()
+{
+    m_tip->setAnimationStartPoint(QPoint(10, 20));
+    m_tip->setText(QStringLiteral("A much longer text than before"));
+    m_tip->startAnimation();
+    QCOMPARE(m_tip->size(), m_tip->sizeHint());
+    const QFontMetrics metrics(m_tip->font());
+    QCOMPARE(m_tip->width(), metrics.horizontalAdvance(QStringLiteral("A much longer text than before")) + 16);
+    QCOMPARE(m_tip->height(), metrics.lineSpacing() + 8);
 }
 
 void TestFloatingStatus::emptyTipOnlyHides()
