@@ -2,6 +2,7 @@
 #include "controls/smoothscrollbar.h"
 #include "motionscript.h"
 #include "widgetpictures.h"
+#include "../widgets/widgetkit.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -39,6 +40,7 @@ class TestScrollArea : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void wheel_data();
@@ -54,6 +56,12 @@ private:
 
     std::unique_ptr<ScrollArea> m_area;
 };
+
+// The style the client's application object installs.
+void TestScrollArea::initTestCase()
+{
+    WidgetKit::useToolkitStyle();
+}
 
 void TestScrollArea::init()
 {

@@ -1,5 +1,6 @@
 #include "controls/switchpagewidget.h"
 #include "controls/touchclickfilter.h"
+#include "../widgets/widgetkit.h"
 
 #include <QLabel>
 #include <QPointingDevice>
@@ -55,6 +56,7 @@ private:
 
 void TestTouchFilter::initTestCase()
 {
+    WidgetKit::useToolkitStyle();
     m_screen = QTest::createTouchDevice();
 }
 
