@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QScroller>
+#include <QScrollerProperties>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void wheel();
     void enclosingAreaNeverScrolls();
     void idleAreaRunsNothing();
+    void touchScrollsWithoutOvershoot();
     void pictures();
 
 private:
@@ -230,6 +233,20 @@ void TestScrollArea::idleAreaRunsNothing()
     QCOMPARE(running(), QStringLiteral("QPropertyAnimation"));
     m_area->verticalScrollBar()->animation()->setCurrentTime(1000);
     QCOMPARE(running(), QString());
+}
+
+void TestScrollArea::touchScrollsWithoutOvershoot()
+{
+    QWidget *viewport = m_area->viewport();
+    QCOMPARE(m_area->accessibleName(), QStringLiteral("ScrollArea"));
+    QCOMPARE(viewport->accessibleName(), QStringLiteral("ScrollAreaViewport"));
+    QVERIFY(QScroller::hasScroller(viewport));
+    const QScrollerProperties properties = QScroller::scroller(viewport)->scrollerProperties();
+    const auto off = QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff);
+    QCOMPARE(properties.scrollMetric(QScrollerProperties::HorizontalOvershootPolicy), off);
+    QCOMPARE(properties.scrollMetric(QScrollerProperties::VerticalOvershootPolicy), off);
+    QCOMPARE(static_cast<QScrollBar *>(m_area->verticalScrollBar()), m_area->QScrollArea::verticalScrollBar());
+    QCOMPARE(static_cast<QScrollBar *>(m_area->horizontalScrollBar()), m_area->QScrollArea::horizontalScrollBar());
 }
 
 void TestScrollArea::pictures()
