@@ -15,7 +15,6 @@
 #include "controls/controlsresources.h"
 #include "controls/custompushbutton.h"
 #include "controls/rightcontrolwidget.h"
-#include "controls/tiplabels.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
