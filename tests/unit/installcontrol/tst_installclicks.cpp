@@ -113,6 +113,8 @@ private:
     std::unique_ptr<WatchedEntry> makeEntry(PageKind kind, const StoreService::_AppBriefInfo &app);
     void loadFixture(const QJsonArray &installed = {});
     QString writeHook(const QString &name, const QByteArray &body, QFile::Permissions permissions);
+    // The tool installed with one desktop file whose hook is `hook`.
+    void installToolWithHook(const QString &hook);
 
     QTemporaryDir m_root;
     QTemporaryDir m_home;
@@ -186,6 +188,15 @@ QString TestInstallClicks::writeHook(const QString &name, const QByteArray &body
     const QString path = m_home.filePath(QStringLiteral(".hooks/%1-%2").arg(name).arg(++m_hooks));
     FixtureFiles::writeFile(path, "#!/bin/sh\n" + body + "\n", permissions);
     return path;
+}
+
+void TestInstallClicks::installToolWithHook(const QString &hook)
+{
+    const QString desktop = writeDesktop(QStringLiteral("org.example.tool.desktop"),
+                                         "X-Orvane-PreUninstall=" + hook.toLocal8Bit() + "\n");
+    loadFixture(QJsonArray{installedPackage(kTool, {desktop}, QStringLiteral("1.0"))});
+    store()->addLocalPackageVersionMapItem(kTool, QStringLiteral("1.0"));
+    store()->addLocalPackageDesktopMap(kTool, {desktop});
 }
 
 void TestInstallClicks::installSentAfterChecksAndClick()
@@ -514,11 +525,7 @@ void TestInstallClicks::hookEntryDeletedMeanwhile()
                                        + "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\ntouch '" + done.toLocal8Bit()
                                        + "'\nexit 0",
                                    FixtureFiles::kExecutable);
-    const QString desktop = writeDesktop(QStringLiteral("org.example.tool.desktop"),
-                                         "X-Orvane-PreUninstall=" + hook.toLocal8Bit() + "\n");
-    loadFixture(QJsonArray{installedPackage(kTool, {desktop}, QStringLiteral("1.0"))});
-    store()->addLocalPackageVersionMapItem(kTool, QStringLiteral("1.0"));
-    store()->addLocalPackageDesktopMap(kTool, {desktop});
+    installToolWithHook(hook);
     std::unique_ptr<WatchedEntry> entry = makeEntry(InstalledAppsPageKind, makeOffer(kTool));
     entry->onRightButtonClicked(UninstallButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), kOperationTimeoutMs);
@@ -544,11 +551,7 @@ void TestInstallClicks::removeFailedRetryRunsHook()
     const QString marker = m_home.filePath(QStringLiteral("retry-ran"));
     const QString hook = writeHook(QStringLiteral("retry"), "echo ran >> '" + marker.toLocal8Bit() + "'\nexit 0",
                                    FixtureFiles::kExecutable);
-    const QString desktop = writeDesktop(QStringLiteral("org.example.tool.desktop"),
-                                         "X-Orvane-PreUninstall=" + hook.toLocal8Bit() + "\n");
-    loadFixture(QJsonArray{installedPackage(kTool, {desktop}, QStringLiteral("1.0"))});
-    store()->addLocalPackageVersionMapItem(kTool, QStringLiteral("1.0"));
-    store()->addLocalPackageDesktopMap(kTool, {desktop});
+    installToolWithHook(hook);
     std::unique_ptr<WatchedEntry> entry = makeEntry(InstalledAppsPageKind, makeOffer(kTool));
     hub()->addAppstatusMapItem(kTool, makeStatus(AppControlBaseWidget::RemoveFailed));
     RightControlWidget *area = entry->rightControlWidget();
