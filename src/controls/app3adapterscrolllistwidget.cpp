@@ -1,6 +1,7 @@
 #include "controls/app3adapterscrolllistwidget.h"
 
 #include "controls/appapplicationitem.h"
+#include "controls/gridcolumns.h"
 #include "controls/customspinner.h"
 
 #include <rvk/widget/dlistview.h>
@@ -273,15 +274,6 @@ int App3AdapterScrollListWidget::listHeight() const
     return m_listHeight;
 }
 
-int App3AdapterScrollListWidget::columnForClass(int windowClass) const
-{
-    if (windowClass <= WindowStateManagerment::Compact)
-        return m_smallColumn;
-    if (windowClass == WindowStateManagerment::Medium)
-        return m_middleColumn;
-    return m_bigColumn;
-}
-
 void App3AdapterScrollListWidget::mainResizeEvent(QSize size)
 {
     if (m_count <= 0) {
@@ -289,7 +281,8 @@ void App3AdapterScrollListWidget::mainResizeEvent(QSize size)
         handleHeight();
         return;
     }
-    const int columns = qMax(1, columnForClass(WindowStateManagerment::instance()->getWindowState()));
+    const int windowClass = WindowStateManagerment::instance()->getWindowState();
+    const int columns = qMax(1, columnsForWindowClass(windowClass, m_smallColumn, m_middleColumn, m_bigColumn));
     m_currentColumn = columns;
 
     int rows = 0;
@@ -298,12 +291,12 @@ void App3AdapterScrollListWidget::mainResizeEvent(QSize size)
     if (m_itemType == ItemWidget && !m_entries.isEmpty()) {
         const int n = int(m_entries.size());
         rows = (n + columns - 1) / columns;
-        const int lastRowStart = n % columns == 0 ? n - columns : n - n % columns;
+        const int lastRow = lastRowStart(n, columns);
         const int cellWidth = (size.width() - kRowSlack) / columns;
         for (int i = 0; i < n; ++i) {
             AppApplicationItem *entry = m_entries.at(i);
             // The entry's height may follow its line state: set it first.
-            entry->setBottomLineState(i < lastRowStart ? AppApplicationItem::Line : AppApplicationItem::NoLine);
+            entry->setBottomLineState(i < lastRow ? AppApplicationItem::Line : AppApplicationItem::NoLine);
             m_model->setData(m_model->index(i, 0), QSize(cellWidth, entry->height()), Qt::SizeHintRole);
         }
         rowHeight = m_entries.first()->height();

@@ -101,7 +101,6 @@ protected:
 
 private:
     void appendRows(const QList<AppApplicationItem *> &entries);
-    int columnForClass(int windowClass) const;
     void handleHeight();
     void layoutLater();
 

@@ -1,6 +1,7 @@
 #include "controls/appitemadapterlistwidget.h"
 
 #include "controls/appapplicationitem.h"
+#include "controls/gridcolumns.h"
 #include "controls/switchpagewidget.h"
 
 #include <QGridLayout>
@@ -151,18 +152,9 @@ SwitchPageWidget *AppItemAdapterListWidget::switchPageWidget() const
     return m_carousel;
 }
 
-int AppItemAdapterListWidget::columnForClass(int windowClass) const
-{
-    if (windowClass <= WindowStateManagerment::Compact)
-        return m_smallColumn;
-    if (windowClass == WindowStateManagerment::Medium)
-        return m_middleColumn;
-    return m_bigColumn;
-}
-
 void AppItemAdapterListWidget::slot_windowSizeChanged(WindowStateManagerment::WindowSize iState)
 {
-    const int columns = qMax(1, columnForClass(iState));
+    const int columns = qMax(1, columnsForWindowClass(iState, m_smallColumn, m_middleColumn, m_bigColumn));
     if (columns == m_columns)
         return;
     m_columns = columns;
@@ -184,7 +176,7 @@ void AppItemAdapterListWidget::updateColumn()
     const int columns = m_columns;
     const int rows = m_rows;
     const int perPage = rows * columns;
-    const int lastRowStart = n % columns == 0 ? n - columns : n - n % columns;
+    const int lastRow = lastRowStart(n, columns);
 
     QList<QWidget *> pages;
     QGridLayout *grid = nullptr;
@@ -209,7 +201,7 @@ void AppItemAdapterListWidget::updateColumn()
         if (m_orientation == OrientationRows) {
             row = onPage / columns;
             column = i % columns;
-            const bool line = i < lastRowStart && row != rows - 1;
+            const bool line = i < lastRow && row != rows - 1;
             entry->setBottomLineState(line ? AppApplicationItem::Line : AppApplicationItem::NoLine);
         } else if (m_orientation == OrientationColumns) {
             row = i % rows;

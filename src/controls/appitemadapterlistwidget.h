@@ -78,7 +78,6 @@ protected:
 private:
     void takeEntries(const QList<AppApplicationItem *> &entries, bool show);
     void updateColumn();
-    int columnForClass(int windowClass) const;
 
     QList<AppApplicationItem *> m_entries;
     SwitchPageWidget *m_carousel = nullptr;
