@@ -5,6 +5,7 @@
 #include "controls/switchpagewidget.h"
 #include "motionscript.h"
 #include "widgetpictures.h"
+#include "../widgets/widgetkit.h"
 
 #include <QLabel>
 #include <QParallelAnimationGroup>
@@ -50,6 +51,7 @@ class TestCarousel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void script_data();
@@ -72,6 +74,12 @@ private:
     std::unique_ptr<QSignalSpy> m_fetches;
     std::unique_ptr<QSignalSpy> m_indexes;
 };
+
+// The style the client's application object installs.
+void TestCarousel::initTestCase()
+{
+    WidgetKit::useToolkitStyle();
+}
 
 void TestCarousel::init()
 {

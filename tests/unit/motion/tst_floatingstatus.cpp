@@ -3,6 +3,7 @@
 #include "controls/backtotopwidget.h"
 #include "motionscript.h"
 #include "widgetpictures.h"
+#include "../widgets/widgetkit.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -27,6 +28,7 @@ class TestFloatingStatus : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void backToTop_data();
@@ -49,6 +51,12 @@ private:
     AnimationTips *m_tip = nullptr;
     std::unique_ptr<QSignalSpy> m_clicks;
 };
+
+// The style the client's application object installs.
+void TestFloatingStatus::initTestCase()
+{
+    WidgetKit::useToolkitStyle();
+}
 
 void TestFloatingStatus::init()
 {

@@ -1,6 +1,7 @@
 #include "controls/customstackedwidget.h"
 #include "motionscript.h"
 #include "widgetpictures.h"
+#include "../widgets/widgetkit.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -22,6 +23,7 @@ class TestPageStack : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void script_data();
@@ -40,6 +42,12 @@ private:
     std::unique_ptr<QSignalSpy> m_changes;
     std::map<QString, QPointer<QWidget>> m_pages;
 };
+
+// The style the client's application object installs.
+void TestPageStack::initTestCase()
+{
+    WidgetKit::useToolkitStyle();
+}
 
 void TestPageStack::init()
 {

@@ -2,9 +2,12 @@
 #include "controls/smoothscrollbar.h"
 #include "motionscript.h"
 #include "widgetpictures.h"
+#include "../widgets/widgetkit.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QScroller>
+#include <QScrollerProperties>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -39,12 +42,14 @@ class TestScrollArea : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void wheel_data();
     void wheel();
     void enclosingAreaNeverScrolls();
     void idleAreaRunsNothing();
+    void touchScrollsWithoutOvershoot();
     void pictures();
 
 private:
@@ -54,6 +59,12 @@ private:
 
     std::unique_ptr<ScrollArea> m_area;
 };
+
+// The style the client's application object installs.
+void TestScrollArea::initTestCase()
+{
+    WidgetKit::useToolkitStyle();
+}
 
 void TestScrollArea::init()
 {
@@ -222,6 +233,20 @@ void TestScrollArea::idleAreaRunsNothing()
     QCOMPARE(running(), QStringLiteral("QPropertyAnimation"));
     m_area->verticalScrollBar()->animation()->setCurrentTime(1000);
     QCOMPARE(running(), QString());
+}
+
+void TestScrollArea::touchScrollsWithoutOvershoot()
+{
+    QWidget *viewport = m_area->viewport();
+    QCOMPARE(m_area->accessibleName(), QStringLiteral("ScrollArea"));
+    QCOMPARE(viewport->accessibleName(), QStringLiteral("ScrollAreaViewport"));
+    QVERIFY(QScroller::hasScroller(viewport));
+    const QScrollerProperties properties = QScroller::scroller(viewport)->scrollerProperties();
+    const auto off = QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff);
+    QCOMPARE(properties.scrollMetric(QScrollerProperties::HorizontalOvershootPolicy), off);
+    QCOMPARE(properties.scrollMetric(QScrollerProperties::VerticalOvershootPolicy), off);
+    QCOMPARE(static_cast<QScrollBar *>(m_area->verticalScrollBar()), m_area->QScrollArea::verticalScrollBar());
+    QCOMPARE(static_cast<QScrollBar *>(m_area->horizontalScrollBar()), m_area->QScrollArea::horizontalScrollBar());
 }
 
 void TestScrollArea::pictures()

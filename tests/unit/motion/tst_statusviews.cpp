@@ -2,6 +2,7 @@
 #include "controls/errorrefeshwidget.h"
 #include "controls/imageitem.h"
 #include "widgetpictures.h"
+#include "../widgets/widgetkit.h"
 
 #include <rvk/widget/dspinner.h>
 
@@ -33,6 +34,7 @@ class TestStatusViews : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void spinnerCaption();
     void emptyCaptionKeepsTheSpinnerCentred();
     void spinnerTurnsOnlyWhileStartedAndShown();
@@ -42,6 +44,12 @@ private Q_SLOTS:
     void refreshClicks();
     void pictures();
 };
+
+// The style the client's application object installs.
+void TestStatusViews::initTestCase()
+{
+    WidgetKit::useToolkitStyle();
+}
 
 void TestStatusViews::spinnerCaption()
 {

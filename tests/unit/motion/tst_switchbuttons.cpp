@@ -2,6 +2,7 @@
 #include "controls/switchbutton.h"
 #include "motionscript.h"
 #include "widgetpictures.h"
+#include "../widgets/widgetkit.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -44,6 +45,7 @@ class TestSwitchButtons : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void chevronBounces();
@@ -60,6 +62,12 @@ private:
     FlatGreySwitchButton *m_flat = nullptr;
     std::unique_ptr<QSignalSpy> m_clicks;
 };
+
+// The style the client's application object installs.
+void TestSwitchButtons::initTestCase()
+{
+    WidgetKit::useToolkitStyle();
+}
 
 void TestSwitchButtons::init()
 {

@@ -1,9 +1,12 @@
 #include "controls/switchpagewidget.h"
 #include "controls/touchclickfilter.h"
+#include "../widgets/widgetkit.h"
 
+#include <QLabel>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -38,6 +41,7 @@ private Q_SLOTS:
     void gestures_data();
     void gestures();
     void laterChildrenAreNotWatched();
+    void carouselTurnsOnItsOwnFilter();
 
 private:
     void touch(QWidget *target, const QList<QPoint> &path);
@@ -52,6 +56,7 @@ private:
 
 void TestTouchFilter::initTestCase()
 {
+    WidgetKit::useToolkitStyle();
     m_screen = QTest::createTouchDevice();
 }
 
@@ -172,6 +177,23 @@ void TestTouchFilter::laterChildrenAreNotWatched()
     QSignalSpy clicks(late, &QPushButton::clicked);
     touch(late, parsePath(QStringLiteral("0,0 0,20 0,0")));
     QCOMPARE(clicks.count(), 1);
+}
+
+// Pages that take no clicks (pictures) pass the finger on to the stack,
+// which the carousel watches itself.
+void TestTouchFilter::carouselTurnsOnItsOwnFilter()
+{
+    auto *carousel = new SwitchPageWidget(m_window.get());
+    carousel->setAnimationType(SwitchPage::AnimationNone);
+    carousel->setGeometry(0, 0, 400, 150);
+    carousel->setWidgetList({new QLabel(QStringLiteral("A")), new QLabel(QStringLiteral("B")), new QLabel(QStringLiteral("C"))});
+    carousel->show();
+    carousel->raise();
+    QWidget *page = carousel->getStackedWidget()->currentWidget();
+    touch(page, parsePath(QStringLiteral("0,0 -40,3 -80,4")));
+    QCOMPARE(carousel->getCurrentIndex(), 1);
+    touch(carousel->getStackedWidget()->currentWidget(), parsePath(QStringLiteral("0,0 40,0 80,0")));
+    QCOMPARE(carousel->getCurrentIndex(), 0);
 }
 
 QTEST_MAIN(TestTouchFilter)
