@@ -25,7 +25,8 @@ ImageViewer::ImageViewer(QDialog *parent)
 {
     setObjectName(QStringLiteral("ImageViewer"));
     m_lastTip = new FlatTipsLabel(this);
-    m_lastTip->setText(tr("The last one"));
+    // The kit's texts are translated under one context.
+    m_lastTip->setText(QObject::tr("The last one"));
     m_lastTip->hide();
 
     m_imageLabel = new Rvk::Widget::DLabel(this);
@@ -33,7 +34,8 @@ ImageViewer::ImageViewer(QDialog *parent)
 
     m_carousel = new SwitchPageWidget(this, false, SwitchPageWidget::FlatGreyButtonType, 20);
     connect(m_carousel, &SwitchPageWidget::sig_sizeChanged, this, &ImageViewer::slot_onContentSiseChanged);
-    connect(m_carousel, &SwitchPageWidget::sig_mouseOnEvent, this, &ImageViewer::slot_mouseOnEvent);
+    // The flat arrows explain themselves with tips of their own; the viewer's
+    // tips (slot_mouseOnEvent) are not joined to them, so none shows twice.
     m_carousel->installEventFilter(this);
     m_carousel->setAnimationType(SwitchPage::AnimationNone);
     m_carousel->setAdjustSizePolicy(SwitchPage::AdjustToCurrentPage);
@@ -56,12 +58,15 @@ ImageViewer::ImageViewer(QDialog *parent)
     escape->setAutoRepeat(false);
     connect(escape, &QShortcut::activated, this, &QWidget::hide);
 
-    for (AppTipLabel **tip : {&m_firstTipLabel, &m_lastTipLabel}) {
-        *tip = new AppTipLabel(tip == &m_firstTipLabel ? tr("The first one") : tr("The last one"), this);
-        (*tip)->setAutoFillBackground(true);
-        (*tip)->setFocusPolicy(Qt::NoFocus);
-        (*tip)->hide();
-    }
+    auto makeTip = [this](const QString &text) {
+        auto *tip = new AppTipLabel(text, this);
+        tip->setAutoFillBackground(true);
+        tip->setFocusPolicy(Qt::NoFocus);
+        tip->hide();
+        return tip;
+    };
+    m_firstTipLabel = makeTip(QObject::tr("The first one"));
+    m_lastTipLabel = makeTip(QObject::tr("The last one"));
 }
 
 ImageViewer::~ImageViewer() = default;

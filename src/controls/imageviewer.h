@@ -47,6 +47,7 @@ public:
 
 public Q_SLOTS:
     void slot_onContentSiseChanged(QSize iSize);
+    // Shows the side's tip while its arrow is disabled and hovered, else hides it.
     void slot_mouseOnEvent(bool iIsOn, SwitchPageWidget::ButtonOrientation iOrientation);
 
 protected:

@@ -295,8 +295,9 @@ void TestScreenshotViewer::disabledHoveredArrowExplainsItself()
     QVERIFY(tips.at(0)->isHidden());
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), left->mapToGlobal(QPointF(5, 5)));
     QCoreApplication::sendEvent(left, &enter);
-    if (!left->isHover())
-        QSKIP("the flat arrow does not take hover from an enter event here");
+    QVERIFY(left->isHover());
+    // The arrow's own tip explains it; the viewer's stays hidden.
+    QVERIFY(tips.at(0)->isHidden());
     m_viewer->slot_mouseOnEvent(true, SwitchPageWidget::OrientationLeft);
     QVERIFY(!tips.at(0)->isHidden());
     QCOMPARE(tips.at(0)->text(), QStringLiteral("The first one"));
