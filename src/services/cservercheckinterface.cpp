@@ -3,13 +3,11 @@
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "config/config.h"
-#include "config/utils_config.h"
 #include "services/catalogue/catalogueaddress.h"
 #include "services/catalogue/packagecheckjson.h"
 #include "services/requestheaders.h"
 #include "services/webrequestrunner.h"
 
-#include <QMetaObject>
 #include <QNetworkRequest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,11 +49,7 @@ QString CServerCheckInterface::serverAddress() const
 
 qulonglong CServerCheckInterface::getLocalPackagesLatestInfo(const QStringList &packageNameList)
 {
-    const qulonglong id = ++m_counter;
-    QMetaObject::invokeMethod(
-        this, [this, id, packageNameList] { slotGetLocalPackagesLatestInfo(id, packageNameList); },
-        Qt::QueuedConnection);
-    return id;
+    return queueRequest([this, packageNameList](qulonglong id) { slotGetLocalPackagesLatestInfo(id, packageNameList); });
 }
 
 QUrl CServerCheckInterface::requestUrl(const QString &serverAddress, const QStringList &packageNameList)
@@ -83,12 +77,8 @@ void CServerCheckInterface::slotGetLocalPackagesLatestInfo(qulonglong requestCou
     const QUrl url = requestUrl(m_serverAddress, packageNameList);
     QNetworkRequest request(url);
     initRequestHeader(request);
-    if (Utils::checkOpenUrlDebug())
-        qCDebug(logMain()) << "----------" << url.toString();
-    runner()->setTimeoutMs(m_timeoutMs);
-    runner()->get(request, [this, requestCount](const WebReply &reply) {
+    sendRequest(QByteArrayLiteral("GET"), request, QByteArray(), m_timeoutMs, [this, requestCount](const WebReply &reply) {
         if (reply.failed()) {
-            qCWarning(logMain()) << "GET network request failed:" << reply.url.toString() << reply.errorText;
             Q_EMIT sigLocalPackagesCheckFinished(requestCount, StoreService::ServicesNetworkError, {});
             return;
         }

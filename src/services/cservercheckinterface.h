@@ -66,7 +66,6 @@ private:
     void initRequestHeader(QNetworkRequest &request);
 
     std::unique_ptr<RequestHeaders> m_headers;
-    std::atomic<quint64> m_counter{0};
     std::atomic<int> m_timeoutMs{30000};
     const QString m_serverAddress;
     const QUrl m_serverUrl;

@@ -3,7 +3,6 @@
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "config/config.h"
-#include "config/utils_config.h"
 #include "services/catalogue/catalogueaddress.h"
 #include "services/requestheaders.h"
 #include "services/webrequestrunner.h"
@@ -97,10 +96,7 @@ QString CServicesInterfaceEx::language() const
 
 qulonglong CServicesInterfaceEx::queue(std::function<void(CServicesInterfaceEx *, qulonglong)> work)
 {
-    const qulonglong id = ++m_counter;
-    QMetaObject::invokeMethod(
-        this, [this, id, work = std::move(work)] { work(this, id); }, Qt::QueuedConnection);
-    return id;
+    return queueRequest([this, work = std::move(work)](qulonglong id) { work(this, id); });
 }
 
 void CServicesInterfaceEx::initRequestHeader(QNetworkRequest &request, const QString &refererPage)
@@ -126,15 +122,12 @@ void CServicesInterfaceEx::send(const QUrl &url, const QString &refererPage, int
 {
     QNetworkRequest request(url);
     initRequestHeader(request, refererPage);
-    if (Utils::checkOpenUrlDebug())
-        qCDebug(logMain()) << "----------" << url.toString();
-    runner()->setTimeoutMs(timeoutMs > 0 ? timeoutMs : m_timeoutMs.load());
-    runner()->get(request, [done = std::move(done)](const WebReply &reply) {
-        if (reply.failed()) {
-            qCWarning(logMain()) << "GET network request failed:" << reply.url.toString() << reply.errorText;
-            done(StoreService::ServicesNetworkError, QByteArray());
-            return;
-        }
-        done(StoreService::ServicesSuccess, reply.body);
-    });
+    sendRequest(QByteArrayLiteral("GET"), request, QByteArray(), timeoutMs > 0 ? timeoutMs : m_timeoutMs.load(),
+                [done = std::move(done)](const WebReply &reply) {
+                    if (reply.failed()) {
+                        done(StoreService::ServicesNetworkError, QByteArray());
+                        return;
+                    }
+                    done(StoreService::ServicesSuccess, reply.body);
+                });
 }

@@ -158,7 +158,6 @@ private:
     static bool readCopy(const QString &path, QByteArray &body);
 
     std::unique_ptr<RequestHeaders> m_headers;
-    std::atomic<quint64> m_counter{0};
     std::atomic<int> m_timeoutMs{30000};
     std::atomic<int> m_deliveryTimeoutMs{5000};
     const int m_pageSize = 5;

@@ -1,9 +1,10 @@
 #include "services/webclientbase.h"
 
 #include "common/logging.h"
-#include "services/webrequestrunner.h"
+#include "config/utils_config.h"
 
 #include <QMetaObject>
+#include <QNetworkRequest>
 #include <QThread>
 
 WebClientBase::WebClientBase(const QString &threadName, QObject *parent)
@@ -62,4 +63,36 @@ void WebClientBase::stop()
 QThread *WebClientBase::workerThread() const
 {
     return m_thread;
+}
+
+qulonglong WebClientBase::nextRequestId()
+{
+    return ++m_requestCounter;
+}
+
+qulonglong WebClientBase::queueRequest(std::function<void(qulonglong id)> work)
+{
+    const qulonglong id = nextRequestId();
+    QMetaObject::invokeMethod(
+        this, [id, work = std::move(work)] { work(id); }, Qt::QueuedConnection);
+    return id;
+}
+
+void WebClientBase::sendRequest(const QByteArray &verb, const QNetworkRequest &request, const QByteArray &body,
+                                int timeoutMs, WebRequestRunner::Done done, bool warnOnFailure)
+{
+    if (Utils::checkOpenUrlDebug()) {
+        if (body.isEmpty())
+            qCDebug(logMain()) << "----------" << request.url().toString();
+        else
+            qCDebug(logMain()) << "----------" << request.url().toString() << "body of" << body.size() << "bytes";
+    }
+    runner()->setTimeoutMs(timeoutMs);
+    runner()->send(verb, request, body, [verb, warnOnFailure, done = std::move(done)](const WebReply &reply) {
+        if (reply.failed() && warnOnFailure) {
+            const QByteArray what = verb + " network request failed:";
+            qCWarning(logMain()) << what.constData() << reply.url.toString() << reply.errorText;
+        }
+        done(reply);
+    });
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "services/webrequestrunner.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
+class QNetworkRequest;
 class QThread;
-class WebRequestRunner;
 
 // What every threaded web client shares: the client object lives on a
 // worker thread of its own from start() on, and sends through one request
@@ -38,8 +44,24 @@ protected:
     // then stops the thread. Repeating it does nothing.
     void shutDown();
 
+    // The next request id of this client: 1 for its first request, then one
+    // more for each request of any kind. Any thread.
+    qulonglong nextRequestId();
+    // Takes the next id, queues `work` with it to the worker thread and
+    // returns the id at once.
+    qulonglong queueRequest(std::function<void(qulonglong id)> work);
+    // Sends `verb` with `body` (empty: none) through the runner, within
+    // `timeoutMs`; `done` hears once. Worker thread. With the request-address
+    // switch on, writes "----------", the address and the body's size to the
+    // debug log (never the body: it holds what users typed). With
+    // `warnOnFailure`, a failed transfer is warned of as "<verb> network
+    // request failed:", the address and the error text.
+    void sendRequest(const QByteArray &verb, const QNetworkRequest &request, const QByteArray &body, int timeoutMs,
+                     WebRequestRunner::Done done, bool warnOnFailure = true);
+
 private:
     QString m_threadName;
     QThread *m_thread = nullptr;
     WebRequestRunner *m_runner = nullptr; // child, touched on the client's thread only
+    std::atomic<quint64> m_requestCounter{0};
 };
