@@ -2,10 +2,7 @@
 
 #include "common/logging.h"
 #include "common/utils.h"
-#include "config/config.h"
-#include "config/utils_config.h"
 #include "services/account/accountproxy.h"
-#include "services/requestheaders.h"
 #include "services/webrequestrunner.h"
 
 #include <QJsonDocument>
@@ -24,10 +21,7 @@ const QString kClickPath = QStringLiteral("/upload/store_advert/click");
 } // namespace
 
 UploadLogService::UploadLogService(QObject *parent)
-    : WebClientBase(QStringLiteral("report-sender"), parent)
-    , m_headers(std::make_unique<RequestHeaders>())
-    , m_serverAddress(Config::getServerAddress())
-    , m_serverUrl(m_serverAddress)
+    : StoreWebClient(QStringLiteral("report-sender"), parent)
     , m_eventEndpoint(QString::fromLatin1(kEventEndpoint))
 {
     qRegisterMetaType<BI_DownloadInstall_Data>("BI_DownloadInstall_Data");
@@ -38,11 +32,6 @@ UploadLogService::UploadLogService(QObject *parent)
 UploadLogService::~UploadLogService()
 {
     shutDown();
-}
-
-void UploadLogService::setTimeoutMs(int ms)
-{
-    m_timeoutMs = ms;
 }
 
 void UploadLogService::setEventEndpoint(const QString &address)
@@ -91,35 +80,16 @@ bool UploadLogService::parseUploadResult(const QByteArray &body)
     return false;
 }
 
-void UploadLogService::initRequestHeader(QNetworkRequest &request)
-{
-    m_headers->apply(request, QString(), m_serverUrl);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-}
-
 void UploadLogService::OnUploadDownloadLogDataSlot(const BI_DownloadInstall_Data &data)
 {
-    const QUrl url(m_serverAddress + kReportPath, QUrl::TolerantMode);
-    QNetworkRequest request(url);
-    initRequestHeader(request);
-    const QByteArray body = reportBody(data);
-    if (Utils::checkOpenUrlDebug())
-        qCDebug(logMain()) << "----------" << url.toString() << body;
+    const QUrl url(serverAddress() + kReportPath, QUrl::TolerantMode);
     const qulonglong id = data.id;
-    runner()->setTimeoutMs(m_timeoutMs);
-    runner()->send(QByteArrayLiteral("POST"), request, body, [this, id](const WebReply &reply) {
+    sendToStore(QByteArrayLiteral("POST"), url, reportBody(data), [this, id](const WebReply &reply) {
         // A time-out has read nothing: false without a warning.
-        if (reply.timedOut) {
-            Q_EMIT sigUploadFinish(id, false);
-            return;
-        }
-        if (reply.failed()) {
+        if (reply.failed() && !reply.timedOut)
             qCWarning(logMain()) << "POST network request failed:" << reply.url.toString() << reply.errorText;
-            Q_EMIT sigUploadFinish(id, false);
-            return;
-        }
-        Q_EMIT sigUploadFinish(id, parseUploadResult(reply.body));
-    });
+        Q_EMIT sigUploadFinish(id, !reply.failed() && parseUploadResult(reply.body));
+    }, false);
 }
 
 void UploadLogService::initRequestHeaderForCardClickExposeEvent(_Card_ClickExpose_Data data, QNetworkRequest &request)
@@ -131,7 +101,7 @@ void UploadLogService::initRequestHeaderForCardClickExposeEvent(_Card_ClickExpos
         if (info.contains(QStringLiteral("UserID")))
             uid = info.value(QStringLiteral("UserID")).toString();
     }
-    const StoreService::_Request_Pulic_Header values = m_headers->values();
+    const StoreService::_Request_Pulic_Header values = headerValues();
     data.device_id = values.user_agent.device_id;
     data.os = values.user_agent.os;
     data.os_version = values.user_agent.os_version;
@@ -159,11 +129,10 @@ void UploadLogService::slotUploadCardClickExposeEvent(const Card_ClickExpose_Dat
     QNetworkRequest request(url);
     initRequestHeaderForCardClickExposeEvent(data, request);
     const qulonglong id = data.id;
-    runner()->setTimeoutMs(m_timeoutMs);
-    runner()->get(request, [this, id](const WebReply &reply) {
+    sendRequest(QByteArrayLiteral("GET"), request, QByteArray(), timeoutMs(), [this, id](const WebReply &reply) {
         // The reply's content is never looked at.
         if (reply.failed() && !reply.timedOut)
             qCWarning(logMain()) << "GET network request failed:" << reply.url.toString() << reply.errorText;
         Q_EMIT sigUploadCardClickExposeEventFinished(id);
-    });
+    }, false);
 }

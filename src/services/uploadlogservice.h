@@ -2,17 +2,12 @@
 
 #include "common/storeservice_comment.h"
 #include "common/storeservice_report.h"
-#include "services/webclientbase.h"
+#include "services/storewebclient.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QUrl>
-
-#include <atomic>
-#include <memory>
 
 class QNetworkRequest;
-class RequestHeaders;
 
 // Delivers two kinds of small record, one request each, on a worker thread of
 // its own: the signed download and install reports, posted to the store
@@ -21,7 +16,7 @@ class RequestHeaders;
 // card event manager; it hands out no ids of its own: every record carries
 // its manager's id, and each record handed over is answered by exactly one
 // finished signal with that id, emitted on the worker thread.
-class UploadLogService : public WebClientBase
+class UploadLogService : public StoreWebClient
 {
     Q_OBJECT
 public:
@@ -34,8 +29,6 @@ public:
     void uploadDownloadLogData(_BI_DownloadInstall_Data data);
     void uploadCardClickExposeEvent(const _Card_ClickExpose_Data &data);
 
-    // Time limit of each request from now on (5000 ms).
-    void setTimeoutMs(int ms);
     // The data-collection endpoint's base address (a built-in https address);
     // reaches the events queued after it.
     void setEventEndpoint(const QString &address);
@@ -53,14 +46,8 @@ Q_SIGNALS:
 private:
     void OnUploadDownloadLogDataSlot(const BI_DownloadInstall_Data &data);
     void slotUploadCardClickExposeEvent(const Card_ClickExpose_Data &data);
-    // The store server's header set with a JSON Content-Type.
-    void initRequestHeader(QNetworkRequest &request);
     // Only the event's User-Agent: no identity headers of the store's.
     void initRequestHeaderForCardClickExposeEvent(_Card_ClickExpose_Data data, QNetworkRequest &request);
 
-    std::unique_ptr<RequestHeaders> m_headers;
-    std::atomic<int> m_timeoutMs{5000};
-    const QString m_serverAddress;
-    const QUrl m_serverUrl;
     QString m_eventEndpoint; // touched on the worker thread once started
 };
