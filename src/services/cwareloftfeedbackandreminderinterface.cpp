@@ -1,6 +1,7 @@
 #include "services/cwareloftfeedbackandreminderinterface.h"
 
 #include "common/csingleton.h"
+#include "common/logging.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/systemdevelopmodestate.h"
 #include "services/feedbackjson.h"
@@ -74,13 +75,16 @@ QNetworkRequest CWareloftFeedbackAndReminderInterface::storeRequest(const QUrl &
 void CWareloftFeedbackAndReminderInterface::send(const QByteArray &verb, const QNetworkRequest &request,
                                                  const QByteArray &body, bool warn, Handler done)
 {
-    sendRequest(verb, request, body, timeoutMs(), [done = std::move(done)](const WebReply &reply) {
-        // Nothing arrived in time: read as a blank reply.
-        if (reply.timedOut)
+    sendRequest(verb, request, body, timeoutMs(), [verb, warn, done = std::move(done)](const WebReply &reply) {
+        // Nothing arrived in time: read as a blank reply, without a warning.
+        if (reply.timedOut) {
             done(false, QByteArray());
-        else
-            done(reply.failed(), reply.body);
-    }, warn);
+            return;
+        }
+        if (reply.failed() && warn)
+            qCWarning(logMain()) << (verb + " network request failed:").constData() << reply.url.toString() << reply.errorText;
+        done(reply.failed(), reply.body);
+    }, false);
 }
 
 void CWareloftFeedbackAndReminderInterface::putUrgeMoreImply(qulonglong id, const QString &appid)

@@ -297,9 +297,11 @@ void TestFeedbackClient::failures()
         if (!warning.isEmpty())
             QCOMPARE(capture.count(QtWarningMsg, kCategory, warning), 1);
     }
-    // Not answered within the time limit: read as a blank reply.
+    // Not answered within the time limit: read as a blank reply, without a warning.
+    MessageCapture capture;
     QVERIFY(m_staged.server().addFault(StoreServerFault::hang(route).times(1)));
     QCOMPARE(recorder.waitFor(request(recorder.client(), kind)).ret, lateRet);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("network request failed:")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFeedbackClient)
