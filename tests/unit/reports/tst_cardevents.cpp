@@ -7,7 +7,6 @@
 #include "services/cardclickexposeuploadmanager.h"
 #include "services/uploadlogservice.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -15,6 +14,20 @@
 namespace {
 
 const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
+
+// The sender's finished signals, heard on the test's thread.
+class FinishedEvents : public QList<qulonglong>
+{
+public:
+    explicit FinishedEvents(CardClickExposeUploadManager *manager)
+    {
+        QObject::connect(manager->sender(), &UploadLogService::sigUploadCardClickExposeEventFinished, &m_context,
+                         [this](qulonglong id) { append(id); });
+    }
+
+private:
+    QObject m_context;
+};
 
 } // namespace
 
@@ -76,7 +89,7 @@ void TestCardEvents::userAgentText()
 void TestCardEvents::idsCountOnOverARefusedType()
 {
     auto manager = makeManager();
-    QSignalSpy finished(manager->sender(), &UploadLogService::sigUploadCardClickExposeEventFinished);
+    FinishedEvents finished(manager.get());
     MessageCapture capture;
     manager->addUploadTask(CardClickExposeUploadManager::Expose, QStringLiteral("1"), 0);
     manager->addUploadTask(CardClickExposeUploadManager::Click, QStringLiteral("2"), 0);
@@ -85,8 +98,8 @@ void TestCardEvents::idsCountOnOverARefusedType()
     QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("Unknown CardClickExpose UploadType:")), 1);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 10000);
     QList<qulonglong> ids;
-    for (const QList<QVariant> &signal : std::as_const(finished))
-        ids.append(signal.at(0).toULongLong());
+    for (const qulonglong id : std::as_const(finished))
+        ids.append(id);
     std::sort(ids.begin(), ids.end());
     QCOMPARE(ids, (QList<qulonglong>{1, 2, 4}));
     QTRY_COMPARE(manager->pendingCount(), 0);
@@ -131,14 +144,14 @@ void TestCardEvents::exposureAndClickAddresses()
 void TestCardEvents::unknownTypeMakesNoRequest()
 {
     auto manager = makeManager();
-    QSignalSpy finished(manager->sender(), &UploadLogService::sigUploadCardClickExposeEventFinished);
+    FinishedEvents finished(manager.get());
     MessageCapture capture;
     _Card_ClickExpose_Data event;
     event.id = 41;
     event.type = 62;
     manager->sender()->uploadCardClickExposeEvent(event);
-    QVERIFY(finished.wait(10000));
-    QCOMPARE(finished.constFirst().at(0).toULongLong(), 41ULL);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(finished.constFirst(), 41ULL);
     QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("Unknown CardClickExpose upload type: 62")), 1);
     // The manager never handed it over: its finished signal finds no entry.
     QTRY_COMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("Upload task id not found: 41")), 1);

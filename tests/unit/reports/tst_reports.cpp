@@ -11,7 +11,6 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -52,6 +51,20 @@ QJsonObject bodyOf(const StoreServerRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
 }
+
+// The sender's finished signals (task id, accepted), heard on the test's thread.
+class FinishedReports : public QList<QPair<qulonglong, bool>>
+{
+public:
+    explicit FinishedReports(UploadLogServiceManager *queue)
+    {
+        QObject::connect(queue->sender(), &UploadLogService::sigUploadFinish, &m_context,
+                         [this](qulonglong id, bool accepted) { append({id, accepted}); });
+    }
+
+private:
+    QObject m_context;
+};
 
 } // namespace
 
@@ -201,7 +214,7 @@ void TestReports::threeReportsOneAfterAnother()
     const int heldMs = 800;
     QVERIFY(m_staged.server().addFault(StoreServerFault::delay(kRoute, heldMs).times(1)));
     auto queue = makeQueue();
-    QSignalSpy finished(queue->sender(), &UploadLogService::sigUploadFinish);
+    FinishedReports finished(queue.get());
     queue->addNeedUploadTask(app(QStringLiteral("a:1"), 11, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
     queue->addNeedUploadTask(app(QStringLiteral("b:1"), 12, QStringLiteral("app/")), UploadLogServiceManager::NewDownloadReport, true, ErrorNone);
     queue->addNeedUploadTask(app(QStringLiteral("c:1"), 13, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, false, ErrorNone);
@@ -210,8 +223,8 @@ void TestReports::threeReportsOneAfterAnother()
     QCOMPARE(sent.size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 10000);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(finished.at(i).at(0).toULongLong(), qulonglong(i + 1));
-        QVERIFY(finished.at(i).at(1).toBool());
+        QCOMPARE(finished.at(i).first, qulonglong(i + 1));
+        QVERIFY(finished.at(i).second);
         QCOMPARE(bodyOf(sent.at(i)).value(QStringLiteral("appid")).toInt(), 11 + i);
     }
     // The second left only once the first, held back, had been answered.
@@ -222,7 +235,7 @@ void TestReports::threeReportsOneAfterAnother()
 void TestReports::bodyAndSignatureAsTheServerChecks()
 {
     auto queue = makeQueue();
-    QSignalSpy finished(queue->sender(), &UploadLogService::sigUploadFinish);
+    FinishedReports finished(queue.get());
     queue->addNeedUploadTask(app(QStringLiteral("org.example.paint:1"), 1234, QStringLiteral("app/")),
                              UploadLogServiceManager::InstallReport, true, ErrorNone);
     const QList<StoreServerRequest> sent = waitForReports(1);
@@ -240,7 +253,7 @@ void TestReports::bodyAndSignatureAsTheServerChecks()
     QVERIFY(request.header("user-agent").startsWith("device_id/"));
     // The stand-in checked the signature with the same key and took it.
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-    QVERIFY(finished.constFirst().at(1).toBool());
+    QVERIFY(finished.constFirst().second);
 }
 
 void TestReports::states_data()
@@ -279,12 +292,12 @@ void TestReports::refusedReportIsNotSentAgain()
 {
     QVERIFY(m_staged.server().addFault(StoreServerFault::envelopeStatus(kRoute, 500, QStringLiteral("busy")).times(1)));
     auto queue = makeQueue();
-    QSignalSpy finished(queue->sender(), &UploadLogService::sigUploadFinish);
+    FinishedReports finished(queue.get());
     queue->addNeedUploadTask(app(QStringLiteral("a:1"), 1, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
     queue->addNeedUploadTask(app(QStringLiteral("b:1"), 2, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
-    QVERIFY(!finished.at(0).at(1).toBool());
-    QVERIFY(finished.at(1).at(1).toBool());
+    QVERIFY(!finished.at(0).second);
+    QVERIFY(finished.at(1).second);
     const QList<StoreServerRequest> sent = m_staged.server().requests(kRoute);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(bodyOf(sent.at(1)).value(QStringLiteral("appid")).toInt(), 2);
@@ -356,7 +369,7 @@ void TestReports::afterStopTheSentReportEndsAndLaterOnesGo()
 {
     QVERIFY(m_staged.server().addFault(StoreServerFault::delay(kRoute, 500).times(1)));
     auto queue = makeQueue();
-    QSignalSpy finished(queue->sender(), &UploadLogService::sigUploadFinish);
+    FinishedReports finished(queue.get());
     queue->addNeedUploadTask(app(QStringLiteral("a:1"), 1, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
     queue->addNeedUploadTask(app(QStringLiteral("b:1"), 2, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
     QVERIFY(m_staged.server().waitForRequests(1, kRoute));
@@ -364,8 +377,8 @@ void TestReports::afterStopTheSentReportEndsAndLaterOnesGo()
     QVERIFY(queue->queuedTasks().isEmpty());
     queue->addNeedUploadTask(app(QStringLiteral("c:1"), 3, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
-    QCOMPARE(finished.at(0).at(0).toULongLong(), 1ULL);
-    QCOMPARE(finished.at(1).at(0).toULongLong(), 3ULL);
+    QCOMPARE(finished.at(0).first, 1ULL);
+    QCOMPARE(finished.at(1).first, 3ULL);
     const QList<StoreServerRequest> sent = m_staged.server().requests(kRoute);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(bodyOf(sent.at(1)).value(QStringLiteral("appid")).toInt(), 3);
