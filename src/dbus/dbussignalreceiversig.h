@@ -249,6 +249,9 @@ public:
     // unless `force`.
     void insertInstallSuccessList(QString key, qint64 size, bool force);
 
+    // The status clock now; a key changed after a tick has a later stamp.
+    quint64 statusClock() const;
+
     // The install hook's completion, once the catalogue's latest records
     // `result` (job 4) and the install policy's answer `allowed` are known,
     // with the reported `version`, `sizeText`, `channelId` and desktop
@@ -256,10 +259,12 @@ public:
     // version and installing is allowed (a running operation keeps its
     // stored status; the controls still hear of the update), else into 9
     // or 13, unless an operation begun since the install (1, 2, 3, 4, 11)
-    // runs: that one keeps its status.
+    // runs, or a removal ended (10) after the hook (clock tick `hookAt`):
+    // those keep their status.
     void onInstallHookLatestInfo(const QString &key, const QString &channelId, const QString &version,
                                  const QString &sizeText, const QStringList &reportedDesktops,
-                                 const QMap<QString, StoreService::AppBriefInfo> &result, bool allowed);
+                                 const QMap<QString, StoreService::AppBriefInfo> &result, bool allowed,
+                                 quint64 hookAt);
 
 Q_SIGNALS:
     void checkCurrentStatus(QString packagename);
@@ -312,8 +317,6 @@ private:
     // Stores `status` and stamps the key with the next tick of the status
     // clock. Caller holds m_mutex.
     void storeLocked(const QString &key, const AppStatus &status);
-    // The status clock now; a key changed after a tick has a later stamp.
-    quint64 statusClock() const;
     // True when the key's status changed after `tick`. Caller holds m_mutex.
     bool changedSince(const QString &key, quint64 tick) const;
     bool hasControls(const QString &key) const;

@@ -199,16 +199,18 @@ void DbusSignalReceiverSig::onReceiveInstallPackageFromHook(QString packagename,
 
     // The catalogue's latest record and the install policy decide between
     // installed and update available; neither is waited for here.
+    const quint64 hookAt = statusClock();
     auto *job = new DbusMessageThread(PackageLatestInfoJob, {key}, nullptr);
     connect(
         job, &DbusMessageThread::finish, this,
-        [this, job, key, channelId, packageVersion, packageSize,
-         desktopList](const QMap<QString, StoreService::AppBriefInfo> &result) {
+        [this, job, key, channelId, packageVersion, packageSize, desktopList,
+         hookAt](const QMap<QString, StoreService::AppBriefInfo> &result) {
             job->deleteLater();
             Utils::checkHierarchicalControlAllowInstall(
-                this, false, [this, key, channelId, packageVersion, packageSize, desktopList, result](bool allowed) {
+                this, false,
+                [this, key, channelId, packageVersion, packageSize, desktopList, result, hookAt](bool allowed) {
                     onInstallHookLatestInfo(key, channelId, packageVersion, packageSize, desktopList, result,
-                                            allowed);
+                                            allowed, hookAt);
                 });
         },
         Qt::QueuedConnection);

@@ -412,8 +412,17 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QS
                                                     const QString &version, const QString &sizeText,
                                                     const QStringList &reportedDesktops,
                                                     const QMap<QString, StoreService::AppBriefInfo> &result,
-                                                    bool allowed)
+                                                    bool allowed, quint64 hookAt)
 {
+    {
+        // The package was removed while its record was being fetched: the
+        // answer describes a package that is gone.
+        Locker locker(&m_mutex);
+        if (m_appStatusMap.value(key).status == AppStatusCodes::Removed && changedSince(key, hookAt)) {
+            qCInfo(logMain()) << "Install hook answer after the package's removal, left alone:" << key;
+            return;
+        }
+    }
     DBussMessageStorer *storer = store();
     const StoreService::_AppBriefInfo record = result.value(key);
     if (!record.id.isEmpty())

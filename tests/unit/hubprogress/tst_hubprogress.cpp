@@ -310,7 +310,7 @@ void TestHubProgress::hookCompletionWithNewerCatalogueVersion()
     latest.id = QStringLiteral("app-7");
     QSignalSpy announced(hub(), &DbusSignalReceiverSig::checkCurrentStatus);
     hub()->onInstallHookLatestInfo(m_key, {}, QStringLiteral("1.0"), QStringLiteral("8192"), {}, {{m_key, latest}},
-                                   true);
+                                   true, hub()->statusClock());
 
     // A running operation keeps its status in the map; the controls hear of the update.
     QCOMPARE(hub()->currentStatus(m_key).status, 3);
@@ -333,7 +333,7 @@ void TestHubProgress::hookCompletionWithoutNewerVersion()
 
     QSignalSpy cards(hub(), &DbusSignalReceiverSig::appManagerCardItemUpdate);
     hub()->onInstallHookLatestInfo(m_key, {}, QStringLiteral("1.0"), QStringLiteral("not a number"), {},
-                                   {{m_key, makeApp(m_key, QStringLiteral("1.0"))}}, true);
+                                   {{m_key, makeApp(m_key, QStringLiteral("1.0"))}}, true, hub()->statusClock());
 
     // Nothing to open: 13, the size text unreadable gives 0.
     const AppStatus now = hub()->currentStatus(m_key);
@@ -353,33 +353,42 @@ void TestHubProgress::hookCompletionWithoutNewerVersion()
 void TestHubProgress::hookCompletionAfterAnotherOperationBegan_data()
 {
     QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("storedAfterHook");
     QTest::addColumn<int>("expected");
-    QTest::newRow("installing turns installed") << 8 << 13;
-    QTest::newRow("normal turns installed") << 0 << 13;
-    QTest::newRow("a new download keeps waiting") << 1 << 1;
-    QTest::newRow("a new download keeps downloading") << 3 << 3;
-    QTest::newRow("a paused download stays paused") << 11 << 11;
-    QTest::newRow("a removal keeps waiting for removal") << 2 << 2;
-    QTest::newRow("a removal keeps removing") << 4 << 4;
+    QTest::addColumn<bool>("pushed");
+    QTest::newRow("installing turns installed") << 8 << true << 13 << true;
+    QTest::newRow("normal turns installed") << 0 << true << 13 << true;
+    QTest::newRow("a new download keeps waiting") << 1 << true << 1 << true;
+    QTest::newRow("a new download keeps downloading") << 3 << true << 3 << true;
+    QTest::newRow("a paused download stays paused") << 11 << true << 11 << true;
+    QTest::newRow("a removal keeps waiting for removal") << 2 << true << 2 << true;
+    QTest::newRow("a removal keeps removing") << 4 << true << 4 << true;
+    QTest::newRow("a removal ended after the hook stays removed") << 10 << true << 10 << false;
+    QTest::newRow("removed before the hook turns installed") << 10 << false << 13 << true;
 }
 
 // The hook's answer of an earlier install may come after the next operation
-// of the package has begun: that operation keeps its status.
+// of the package has begun, or even ended: that operation keeps its status.
 void TestHubProgress::hookCompletionAfterAnotherOperationBegan()
 {
     QFETCH(int, stored);
+    QFETCH(bool, storedAfterHook);
     QFETCH(int, expected);
+    QFETCH(bool, pushed);
     RecordingControl control;
     control.setAppData(makeApp(m_key));
+    const quint64 beforeStore = hub()->statusClock();
     hub()->addAppstatusMapItem(m_key, makeStatus(stored, 40, 400));
+    const quint64 hookAt = storedAfterHook ? beforeStore : hub()->statusClock();
     control.clearRecords();
 
     hub()->onInstallHookLatestInfo(m_key, {}, QStringLiteral("1.0"), QStringLiteral("2048"), {},
-                                   {{m_key, makeApp(m_key, QStringLiteral("1.0"))}}, true);
+                                   {{m_key, makeApp(m_key, QStringLiteral("1.0"))}}, true, hookAt);
 
     QCOMPARE(hub()->currentStatus(m_key).status, expected);
-    QCOMPARE(control.notifies().size(), 1);
-    QCOMPARE(control.notifies().constFirst().status.status, expected);
+    QCOMPARE(control.notifies().size(), pushed ? 1 : 0);
+    if (pushed)
+        QCOMPARE(control.notifies().constFirst().status.status, expected);
 }
 
 QTEST_MAIN(TestHubProgress)
