@@ -429,6 +429,8 @@ void TestUploads::logArchiveRemovedOnEveryOutcome_data()
     QTest::newRow("archiver fails") << "/bin/false" << StoreServerFault() << false << "Compress log files failed:";
     QTest::newRow("a file is missing") << "/bin/tar" << StoreServerFault() << true << "Compress log files failed:";
     QTest::newRow("archiver missing") << "/nonexistent/tar" << StoreServerFault() << false << "Compress log files failed:";
+    // Ends well but leaves no archive to read.
+    QTest::newRow("archive cannot be read") << "/bin/true" << StoreServerFault() << false << "Open archive file failed:";
     QTest::newRow("PUT fails") << "/bin/tar" << StoreServerFault::httpStatus(kTarget, 500) << false
                                << "PUT network request failed:";
     QTest::newRow("PUT not answered in time") << "/bin/tar" << StoreServerFault::hang(kTarget) << false << "";
@@ -456,6 +458,9 @@ void TestUploads::logArchiveRemovedOnEveryOutcome()
     QCOMPARE(done.key, QString());
     if (!warning.isEmpty())
         QCOMPARE(capture.count(QtWarningMsg, kCategory, warning), 1);
+    // The archive is named where it goes wrong.
+    if (warning.contains(QLatin1String("archive")) || warning.contains(QLatin1String("Compress")))
+        QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral(".tar.gz")), 1);
     QCOMPARE(archivesLeft(), QStringList());
 }
 
