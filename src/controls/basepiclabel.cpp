@@ -3,6 +3,8 @@
 #include "common/utils.h"
 #include "controls/picasynloading.h"
 
+#include <QMouseEvent>
+
 #include <cmath>
 
 BasePicLabel::BasePicLabel(QWidget *parent)
@@ -40,6 +42,27 @@ void BasePicLabel::updatePicData(const QPixmap &pixmap)
 QPixmap BasePicLabel::picture() const
 {
     return m_pixmap;
+}
+
+void BasePicLabel::setRadius(int radius)
+{
+    if (radius == m_radius)
+        return;
+    m_radius = radius;
+    update();
+    Q_EMIT radiusChanged(radius);
+}
+
+int BasePicLabel::radius() const
+{
+    return m_radius;
+}
+
+void BasePicLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+    QLabel::mouseReleaseEvent(event);
 }
 
 void BasePicLabel::scalePixmap(QPixmap &pixmap, const QSize &size)

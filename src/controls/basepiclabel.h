@@ -13,6 +13,7 @@
 class BasePicLabel : public QLabel
 {
     Q_OBJECT
+    Q_PROPERTY(int radius READ radius WRITE setRadius NOTIFY radiusChanged)
 public:
     explicit BasePicLabel(QWidget *parent = nullptr);
     ~BasePicLabel() override;
@@ -26,6 +27,10 @@ public:
     // The kept picture, as scaled.
     QPixmap picture() const;
 
+    // The corner radius subclasses clip to; an equal value changes nothing.
+    void setRadius(int radius);
+    int radius() const;
+
     // Scales in place to fit `size` times the screen's device pixel ratio,
     // keeping the aspect, smoothly; a side below 1 leaves it unchanged.
     static void scalePixmap(QPixmap &pixmap, const QSize &size);
@@ -34,6 +39,16 @@ public Q_SLOTS:
     // How the loader delivers a picture: hands it to setPixmap.
     virtual void updatePicData(const QPixmap &pixmap);
 
+Q_SIGNALS:
+    // A left release on the label.
+    void clicked();
+    void radiusChanged(int radius);
+
 protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
     QPixmap m_pixmap;
+
+private:
+    int m_radius = 0;
 };

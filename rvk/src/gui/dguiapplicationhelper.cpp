@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <atomic>
 
 namespace Rvk {
@@ -102,6 +103,37 @@ void DGuiApplicationHelper::applyPalette()
     QGuiApplication::setPalette(standardPalette(m_paletteType, m_accent));
 }
 
+QPalette DGuiApplicationHelper::applicationPalette()
+{
+    const DGuiApplicationHelper *look = instance();
+    if (look->m_paletteType == UnknownType && QGuiApplication::instance()) {
+        QPalette palette = desktopPalette();
+        palette.setColor(QPalette::Highlight, look->m_accent);
+        palette.setColor(QPalette::Link, look->m_accent);
+        return palette;
+    }
+    return standardPalette(look->themeType(), look->m_accent);
+}
+
+QColor DGuiApplicationHelper::adjustColor(const QColor &base, qint8 hueFloat, qint8 saturationFloat, qint8 lightFloat,
+                                          qint8 redFloat, qint8 greenFloat, qint8 blueFloat, qint8 alphaFloat)
+{
+    // Each float moves its component by that many hundredths of its range.
+    const auto moved = [](float value, qint8 percent, float range) {
+        return std::clamp(value + range * percent / 100.0f, 0.0f, range);
+    };
+    QColor color = base.toHsl();
+    float hue = color.hslHueF();
+    if (hue < 0)
+        hue = 0; // achromatic
+    color.setHslF(moved(hue, hueFloat, 1.0f), moved(color.hslSaturationF(), saturationFloat, 1.0f),
+                  moved(color.lightnessF(), lightFloat, 1.0f), color.alphaF());
+    color = color.toRgb();
+    color.setRgbF(moved(color.redF(), redFloat, 1.0f), moved(color.greenF(), greenFloat, 1.0f),
+                  moved(color.blueF(), blueFloat, 1.0f), moved(color.alphaF(), alphaFloat, 1.0f));
+    return color;
+}
+
 QColor DGuiApplicationHelper::defaultAccentColor()
 {
     return QColor(0x00, 0x81, 0xff);
@@ -140,10 +172,12 @@ QPalette DGuiApplicationHelper::standardPalette(ColorType type, const QColor &ac
         palette.setColor(group, QPalette::LinkVisited, accentShown.darker(115));
         palette.setColor(group, QPalette::ToolTipBase, base);
         palette.setColor(group, QPalette::ToolTipText, text);
-        palette.setColor(group, QPalette::Light, dark ? button.lighter(130) : Qt::white);
+        // The toolkit's style fills a button from Light at its top to Dark at
+        // its bottom: both are button faces, close to each other.
+        palette.setColor(group, QPalette::Light, dark ? QColor(0x48, 0x48, 0x4d) : QColor(0xee, 0xef, 0xf2));
         palette.setColor(group, QPalette::Midlight, dark ? button.lighter(115) : button.lighter(105));
         palette.setColor(group, QPalette::Mid, dark ? QColor(0x4a, 0x4a, 0x4f) : QColor(0xd0, 0xd1, 0xd6));
-        palette.setColor(group, QPalette::Dark, dark ? QColor(0x12, 0x12, 0x14) : QColor(0xa8, 0xa9, 0xb0));
+        palette.setColor(group, QPalette::Dark, dark ? QColor(0x3c, 0x3c, 0x41) : QColor(0xe2, 0xe3, 0xe7));
         palette.setColor(group, QPalette::Shadow, QColor(0, 0, 0, dark ? 160 : 60));
     }
     return palette;

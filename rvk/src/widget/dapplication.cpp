@@ -1,6 +1,7 @@
 #include <rvk/widget/dapplication.h>
 
 #include <rvk/widget/daboutdialog.h>
+#include <rvk/widget/dstyle.h>
 
 #include <QDir>
 #include <QStandardPaths>
@@ -19,6 +20,8 @@ std::atomic<int> g_runtimeVersion{kRvkHeaderVersion};
 DApplication::DApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // The toolkit's faces for every control; the application owns the style.
+    setStyle(new DStyle);
 }
 
 DApplication::~DApplication()

@@ -22,10 +22,12 @@ QPalette DPaletteHelper::palette(const QWidget *widget, const QPalette &base) co
     }
     if (!widget)
         return theme;
-    // Only the colours set on the widget itself are laid over the theme.
+    // Only the colours set on the widget itself are laid over the theme, and
+    // only they count as set: the others keep following the theme once the
+    // palette is given back.
     const QPalette own = widget->palette();
     QPalette result = own.resolve(theme);
-    result.setResolveMask(own.resolveMask() | theme.resolveMask());
+    result.setResolveMask(own.resolveMask());
     return result;
 }
 

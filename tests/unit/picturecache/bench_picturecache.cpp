@@ -14,25 +14,6 @@ namespace {
 const QSize kSide(96, 96);
 constexpr int kPictures = 200; // as many as the stand-in draws
 
-QString benchPath(int n)
-{
-    return QStringLiteral("/pictures/sample/bench-%1/96x96.png").arg(n, 3, 10, QLatin1Char('0'));
-}
-
-// Runs the event loop until `done` holds; it is tested after every event.
-template <typename Done>
-bool runUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 } // namespace
 
 // What a picture costs: a cache hit from asking to the answer on the asking

@@ -8,7 +8,10 @@
 #include "cache/httpdownloadmanager.h"
 #include "cache/imagemanager.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -21,6 +24,26 @@
 
 // Dispatch passes this often in the tests, so that six tries take little time.
 inline constexpr int kTestDispatchMs = 20;
+
+// The stand-in's 96 x 96 sample picture number n (0 to 199).
+inline QString benchPath(int n)
+{
+    return QStringLiteral("/pictures/sample/bench-%1/96x96.png").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// Runs the event loop until `done` holds; it is tested after every event.
+template <typename Done>
+bool runUntil(Done done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
 
 // The entries of `list` for one address, in order.
 template <typename Entry>

@@ -34,11 +34,6 @@ protected:
     }
 };
 
-QString benchPath(int n)
-{
-    return QStringLiteral("/pictures/sample/bench-%1/96x96.png").arg(n, 3, 10, QLatin1Char('0'));
-}
-
 QImage scaledForLabel(const QString &path)
 {
     QPixmap pixmap(path);

@@ -49,6 +49,14 @@ public:
     // and link colour; UnknownType reads as light.
     static QPalette standardPalette(ColorType type, const QColor &accent = defaultAccentColor());
     static QColor defaultAccentColor();
+    // The palette in force: the standard palette of the theme type with the
+    // accent colour, or the desktop's with the accent when no type is chosen.
+    static QPalette applicationPalette();
+    // `base` with each component moved by the given hundredths of its range
+    // (hue, saturation and lightness first, then red, green, blue and alpha),
+    // clamped; lightFloat 10 makes a colour a tenth of the scale lighter.
+    static QColor adjustColor(const QColor &base, qint8 hueFloat, qint8 saturationFloat, qint8 lightFloat,
+                              qint8 redFloat, qint8 greenFloat, qint8 blueFloat, qint8 alphaFloat);
     // Dark for a dark window colour.
     static ColorType toColorType(const QColor &windowColor);
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <rvk/gui/dguiapplicationhelper.h>
+
+#include <QColor>
+#include <QWidget>
+
+// The ink of a widget's window: black on a light window and white on a dark
+// one, so that glyphs and faint faces drawn "black at some alpha" stay
+// visible in the dark palette.
+inline QColor inkColour(const QWidget *widget, qreal alpha = 1.0)
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    const QColor window = widget->palette().color(QPalette::Window);
+    QColor ink = DGuiApplicationHelper::toColorType(window) == DGuiApplicationHelper::DarkType ? QColor(Qt::white)
+                                                                                               : QColor(Qt::black);
+    ink.setAlphaF(float(alpha));
+    return ink;
+}
