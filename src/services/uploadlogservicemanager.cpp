@@ -17,13 +17,11 @@ UploadLogServiceManager *UploadLogServiceManager::instance()
 
 UploadLogServiceManager::UploadLogServiceManager(QObject *parent)
     : QObject(parent)
-    , m_uploadLogService(new UploadLogService)
     , m_signKey(ReportSignature::key())
 {
     // The answers come queued: the queue must live where an event loop runs.
     if (!parent && QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
         moveToThread(QCoreApplication::instance()->thread());
-    initConnections();
 }
 
 UploadLogServiceManager::~UploadLogServiceManager()
@@ -36,15 +34,14 @@ UploadLogServiceManager::~UploadLogServiceManager()
         CSingleton<CServerCheckInterface>::destroyInstance();
 }
 
-UploadLogService *UploadLogServiceManager::sender() const
+UploadLogService *UploadLogServiceManager::sender()
 {
+    if (!m_uploadLogService) {
+        m_uploadLogService = new UploadLogService;
+        connect(m_uploadLogService, &UploadLogService::sigUploadFinish, this,
+                &UploadLogServiceManager::slotUploadTaskFinished, Qt::QueuedConnection);
+    }
     return m_uploadLogService;
-}
-
-void UploadLogServiceManager::initConnections()
-{
-    connect(m_uploadLogService, &UploadLogService::sigUploadFinish, this,
-            &UploadLogServiceManager::slotUploadTaskFinished, Qt::QueuedConnection);
 }
 
 CServerCheckInterface *UploadLogServiceManager::serverCheck()
@@ -140,7 +137,7 @@ _BI_DownloadInstall_Data UploadLogServiceManager::signedReport(const UploadTask 
 void UploadLogServiceManager::handOver(const std::optional<_BI_DownloadInstall_Data> &report)
 {
     if (report)
-        m_uploadLogService->uploadDownloadLogData(*report);
+        sender()->uploadDownloadLogData(*report);
 }
 
 void UploadLogServiceManager::slotUploadTaskFinished(qulonglong taskid, bool /*isSuccess*/)

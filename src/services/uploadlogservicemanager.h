@@ -63,8 +63,8 @@ public:
     // The one queue, created without a parent on the first call (safe from
     // any thread); null only once it has been deleted at quit.
     static UploadLogServiceManager *instance();
-    // Reads the signature key and starts the sender's worker thread. Tests
-    // make queues of their own; the client uses instance().
+    // Reads the signature key. Tests make queues of their own; the client
+    // uses instance().
     explicit UploadLogServiceManager(QObject *parent = nullptr);
     ~UploadLogServiceManager() override;
 
@@ -83,8 +83,8 @@ public:
     // reports are queued and sent as usual.
     void stop();
 
-    // The sender, for tests that point it at a stand-in.
-    UploadLogService *sender() const;
+    // The sender, made with its worker thread on first use. GUI thread.
+    UploadLogService *sender();
 
 Q_SIGNALS:
     // Emitted on the queuing thread, after the report is recorded.
@@ -96,7 +96,6 @@ private Q_SLOTS:
                                         QMap<QString, StoreService::AppBriefInfo> appBriefInfoMap);
 
 private:
-    void initConnections();
     // The server check, made and connected on first use.
     CServerCheckInterface *serverCheck();
     // With m_mutex held: gives the task an id and queues it; the report to
@@ -107,10 +106,10 @@ private:
     _BI_DownloadInstall_Data installUpload(const UploadTask &task) const;
     _BI_DownloadInstall_Data downloadUpload(const UploadTask &task) const;
     _BI_DownloadInstall_Data signedReport(const UploadTask &task, int type, const QString &uri, int state) const;
-    // Outside the lock.
+    // Outside the lock, on the GUI thread.
     void handOver(const std::optional<_BI_DownloadInstall_Data> &report);
 
-    UploadLogService *m_uploadLogService = nullptr; // owned
+    UploadLogService *m_uploadLogService = nullptr; // owned; made by sender()
     CServerCheckInterface *m_serverCheck = nullptr;  // the process's one, connected once
     const QString m_signKey;
 
