@@ -36,6 +36,11 @@ QString key()
             return line;
         }
     }
+    return buildDefaultKey();
+}
+
+QString buildDefaultKey()
+{
     return QString::fromUtf8(WARELOFT_REPORT_SIGN_KEY);
 }
 

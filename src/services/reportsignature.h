@@ -21,6 +21,8 @@ QByteArray sign(const _BI_DownloadInstall_Data &data, const QString &key);
 // build was configured with (WARELOFT_REPORT_SIGN_KEY, empty unless set).
 // Empty means reports cannot be signed. Any thread.
 QString key();
+// The default the build was configured with.
+QString buildDefaultKey();
 
 } // namespace ReportSignature
 

@@ -165,9 +165,11 @@ void TestReports::noKeyNoSignature()
 {
     QString why;
     QVERIFY2(m_staged.setSignKey(QString(), why), qPrintable(why));
-    // The test build sets no default key.
-    QCOMPARE(ReportSignature::key(), QString());
-    QVERIFY(signReport(report(1, QStringLiteral("m"), 200, 1, QStringLiteral("1"))).isEmpty());
+    // Without the system's key, the build's own (none unless configured).
+    QCOMPARE(ReportSignature::key(), ReportSignature::buildDefaultKey());
+    if (ReportSignature::buildDefaultKey().isEmpty())
+        QVERIFY(signReport(report(1, QStringLiteral("m"), 200, 1, QStringLiteral("1"))).isEmpty());
+    QVERIFY(ReportSignature::sign(report(1, QStringLiteral("m"), 200, 1, QStringLiteral("1")), QString()).isEmpty());
 }
 
 void TestReports::bodyIsCompactWithSortedKeys()
@@ -353,6 +355,8 @@ void TestReports::twoChecksOutstandingEachCompleteTheirOwn()
 
 void TestReports::withoutKeyNothingIsSent()
 {
+    if (!ReportSignature::buildDefaultKey().isEmpty())
+        QSKIP("this build has a default key of its own");
     QString why;
     QVERIFY2(m_staged.setSignKey(QString(), why), qPrintable(why));
     MessageCapture capture;
