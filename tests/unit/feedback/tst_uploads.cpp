@@ -410,6 +410,7 @@ void TestUploads::logArchiveInOrderAndRemoved()
     QCOMPARE(done.status, int(UploadSucceeded));
     QCOMPARE(done.path, b);
     QCOMPARE(done.key, QStringLiteral("file-1"));
+    QCOMPARE(m_staged.server().requests(kInfo).constFirst().query, QStringLiteral("upload_num=1"));
     const QList<StoreServerRequest> put = m_staged.server().requests(kTarget);
     QCOMPARE(put.size(), 1);
     const QStringList names = archiveNames(put.constFirst().body, m_staged.home());
