@@ -37,12 +37,31 @@ qint64 toInt64(const QJsonValue &value)
     return variant.toLongLong();
 }
 
+qint64 toInt64(const JsonView::Value &value)
+{
+    qint64 whole = 0;
+    if (value.toShortInteger(whole))
+        return whole;
+    if (!value.isDouble() && !value.isString())
+        return 0;
+    return toInt64(value.toJsonValue());
+}
+
 void appendStrings(const QJsonValue &value, QStringList &list)
 {
     if (!value.isArray())
         return;
     const QJsonArray elements = value.toArray();
     for (const QJsonValue &element : elements) {
+        if (element.isString())
+            list.append(element.toString());
+    }
+}
+
+void appendStrings(const JsonView::Value &value, QStringList &list)
+{
+    const JsonView::Array elements = value.toArray();
+    for (const JsonView::Value element : elements) {
         if (element.isString())
             list.append(element.toString());
     }

@@ -1,6 +1,7 @@
 #include "common/storeservice.h"
 
 #include "common/jsonfields.h"
+#include "common/jsonview.h"
 #include "common/logging.h"
 #include "common/storeservice_comment.h"
 #include "common/storeenums.h"
@@ -14,7 +15,9 @@
 namespace StoreService {
 
 
-void _ChannelPkg::fromJsonObject(const QJsonObject &obj)
+namespace {
+
+const JsonFields::FieldTable<_ChannelPkg> &channelFields()
 {
     static const JsonFields::FieldTable<_ChannelPkg> fields = {
         {QLatin1String("pkgVer"), &_ChannelPkg::pkgVer},
@@ -23,7 +26,19 @@ void _ChannelPkg::fromJsonObject(const QJsonObject &obj)
         {QLatin1String("pkgSize"), &_ChannelPkg::pkgSize},
         {QLatin1String("pkgSha256"), &_ChannelPkg::pkgSha256},
     };
-    fields.read(obj, *this);
+    return fields;
+}
+
+} // namespace
+
+void _ChannelPkg::fromJsonObject(const QJsonObject &obj)
+{
+    channelFields().read(obj, *this);
+}
+
+void _ChannelPkg::fromJsonObject(const JsonView::Object &obj)
+{
+    channelFields().read(obj, *this);
 }
 
 QMap<QString, _ChannelPkg> _ChannelPkg::parseChannelPkgJsonStr(const QString &text)
@@ -32,15 +47,15 @@ QMap<QString, _ChannelPkg> _ChannelPkg::parseChannelPkgJsonStr(const QString &te
     if (text.trimmed().isEmpty())
         return channels;
 
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        qCWarning(logMain()) << "Parse ChannelPkgJsonStr failed:" << error.errorString() << text;
+    // Read for every application of a list: through the view, not a parsed document.
+    JsonView::Document document;
+    if (!document.parse(text.toUtf8()) || !document.isArray()) {
+        qCWarning(logMain()) << "Parse ChannelPkgJsonStr failed:" << document.errorString() << text;
         return channels;
     }
 
-    const QJsonArray elements = document.array();
-    for (const QJsonValue &element : elements) {
+    const JsonView::Array elements = document.array();
+    for (const JsonView::Value element : elements) {
         if (!element.isObject())
             continue;
         _ChannelPkg pkg;
@@ -64,7 +79,14 @@ _AppBriefInfo::_AppBriefInfo(const QJsonObject &obj)
     fromJsonObject(obj);
 }
 
-void _AppBriefInfo::fromJsonObject(const QJsonObject &obj)
+_AppBriefInfo::_AppBriefInfo(const JsonView::Object &obj)
+{
+    fromJsonObject(obj);
+}
+
+namespace {
+
+const JsonFields::FieldTable<_AppBriefInfo> &appFields()
 {
     static const JsonFields::FieldTable<_AppBriefInfo> fields = {
         {QLatin1String("number"), &_AppBriefInfo::number},
@@ -98,11 +120,29 @@ void _AppBriefInfo::fromJsonObject(const QJsonObject &obj)
         {QLatin1String("installedTime"), &_AppBriefInfo::installedTime},
         {QLatin1String("appType"), &_AppBriefInfo::appType},
     };
+    return fields;
+}
+
+} // namespace
+
+void _AppBriefInfo::fromJsonObject(const QJsonObject &obj)
+{
     // Always replaced, so a record never keeps variants of an older reply.
     channelPkgs.clear();
-    fields.read(obj, *this);
-    channelPkgMap = _ChannelPkg::parseChannelPkgJsonStr(channelPkgs);
+    appFields().read(obj, *this);
+    finishReading();
+}
 
+void _AppBriefInfo::fromJsonObject(const JsonView::Object &obj)
+{
+    channelPkgs.clear();
+    appFields().read(obj, *this);
+    finishReading();
+}
+
+void _AppBriefInfo::finishReading()
+{
+    channelPkgMap = _ChannelPkg::parseChannelPkgJsonStr(channelPkgs);
     if (!package_name.isEmpty() && !package_name.contains(QLatin1Char(':')))
         package_name = packageKey(package_name, pkgInstallMode);
 }

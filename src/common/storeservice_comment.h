@@ -66,7 +66,7 @@ struct _MyCommentData
     qint64 replyTotal = 0;
     int is_good_comment = 0;
     int status = 0;
-    int isComment = 0;
+    int isComment = 1; // 0: the row is a reply
 };
 typedef _MyCommentData MyCommentData;
 
@@ -128,8 +128,9 @@ typedef _CommentTagStat CommentTagStat;
 // One page of an application's comments.
 struct _AppCommentDatas
 {
+    int appId = -1; // set by the client from the request
     int current_page = 0;
-    bool has_nex_page = false;
+    int has_nex_page = 0; // 0 or 1
     int total = 0;
     QList<_CommentData> rows;
     QList<_CommentTagStat> commentTagStat;
@@ -178,11 +179,15 @@ struct _MyWishListPageInfo
 };
 typedef _MyWishListPageInfo MyWishListPageInfo;
 
-// An application's rating.
+// An application's rating summary and the user's own rating.
 struct _AppScore
 {
     QString userid;
-    _ScoreInfo app_score; // per-star list from "starLevel"
+    _CardType card_def; // left at its defaults
+    int totalScore = 0;
+    int totalPerson = 0;
+    int myScore = 0;
+    QList<_ScoreStar> starLevel;
 };
 typedef _AppScore AppScore;
 

@@ -12,7 +12,10 @@ enum ServicesInterface : int {
     ServicesSuccess = 1,
     ServicesFromCopy = 2,      // the navigation came from its copy on disk
     ServicesNoCopy = 3,        // the navigation's copy is missing or unreadable; never sent
-    ServicesUnauthorised = 8,  // the wish list's server status 401
+    ServicesBarred = 4,        // the user may not post: a comment refused with 50001, a reply with 403
+    ServicesTooMany = 5,       // a comment refused with 50002, a reply with 429
+    ServicesCommentGone = 7,   // a reply to a comment that no longer exists (404)
+    ServicesUnauthorised = 8,  // sign-in required: a reply or a replies page refused with 401, the wish-list add's 401
 };
 
 } // namespace StoreService

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QTimer>
@@ -133,6 +134,11 @@ QSize ApplicationTextLabel::sizeHint() const
 
 bool ApplicationTextLabel::event(QEvent *event)
 {
+    // Asking where the pointer is may cost a trip to the display server, on
+    // every event of every label: only for a label someone listens to.
+    static const QMetaMethod hoveredSignal = QMetaMethod::fromSignal(&ApplicationTextLabel::hovered);
+    if (!isSignalConnected(hoveredSignal))
+        return DLabel::event(event);
     const QPoint cursor = mapFromGlobal(QCursor::pos());
     if (rect().contains(cursor)) {
         if (event->type() == QEvent::Enter)

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QSize>
+#include <QString>
 #include <QWidget>
 
-class QTimer;
+class ApplicationTextLabel;
 
-// The spinner of the loading view: an arc that turns while it runs.
+namespace Rvk {
+namespace Widget {
+class DSpinner;
+}
+} // namespace Rvk
+
+// The loading view of pages and list ends: the toolkit's spinner with a
+// caption ("Loading..." unless told otherwise) beside it, both centred.
 class CustomSpinner : public QWidget
 {
     Q_OBJECT
@@ -16,12 +25,20 @@ public:
     void stop();
     bool isPlaying() const;
 
-    QSize sizeHint() const override;
+    void setSpinnerSize(const QSize &size);
+    QSize getSpinnerSize() const;
+    // An empty text hides the caption; the spinner stays centred.
+    void setText(const QString &text);
+    QString text() const;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    QTimer *m_timer = nullptr;
-    int m_angle = 0;
+    void applyCaptionColour();
+
+    Rvk::Widget::DSpinner *m_spinner = nullptr;
+    ApplicationTextLabel *m_caption = nullptr;
+    QString m_text;
+    QSize m_spinnerSize = QSize(20, 20);
 };

@@ -4,11 +4,17 @@
 
 #include <QWidget>
 
-class QLabel;
-class QPushButton;
+class CustomPushButton;
+class ImageItem;
 
-// The error view of the page host: a picture, one message line and a
-// "Refresh" button.
+namespace Rvk {
+namespace Widget {
+class DLabel;
+}
+} // namespace Rvk
+
+// The load-failure view of the page host: a picture, one line that says
+// what went wrong and a "Refresh" button, centred a little above the middle.
 class ErrorRefeshWidget : public QWidget
 {
     Q_OBJECT
@@ -19,6 +25,7 @@ public:
     // "Please check your internet connection" for LoadError, "Loading
     // failed" for every other state.
     void setInfoType(StoreService::LoadingState state);
+    void setInfoText(const QString &text);
     StoreService::LoadingState infoType() const;
     QString infoText() const;
 
@@ -26,8 +33,8 @@ Q_SIGNALS:
     void refreshclicked();
 
 private:
-    QLabel *m_pictureLabel = nullptr;
-    QLabel *m_messageLabel = nullptr;
-    QPushButton *m_refreshButton = nullptr;
+    ImageItem *m_picture = nullptr;
+    Rvk::Widget::DLabel *m_infoLabel = nullptr;
+    CustomPushButton *m_refreshButton = nullptr;
     StoreService::LoadingState m_state = StoreService::LoadError;
 };

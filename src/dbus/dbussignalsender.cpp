@@ -180,7 +180,8 @@ void DbusSignalSender::emitDeleteDownloadCompleteListSignal(const QStringList &k
 
 void DbusSignalSender::emitConfigureInstallSignal(QString key, QString input)
 {
-    qCInfo(logMain()) << "ConfigureInstallPackage:" << key << input;
+    // The answer may be a password: only its length goes to the log.
+    qCInfo(logMain()) << "ConfigureInstallPackage:" << key << "answer of" << input.size() << "characters";
     send("ConfigureInstallPackage",
          [=](WareloftDaemonProxy &daemon) { return daemon.ConfigureInstallPackage(m_clientIdentity, key, input); });
 }

@@ -41,6 +41,8 @@ public:
     void emitCancelInstalSignal(const QString &key);
     void emitPrepareToDeletePackageSignal(QString key);
     void emitDeleteDownloadCompleteListSignal(const QStringList &keys);
+    // The answer to a package's configuration question; logged by its
+    // length only, never its text.
     void emitConfigureInstallSignal(QString key, QString input);
 
     // Requests and settings; no client identity.

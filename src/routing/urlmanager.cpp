@@ -5,6 +5,7 @@
 #include "common/pageaddress.h"
 #include "common/performancelogmanager.h"
 #include "common/utils.h"
+#include "controls/inapplinks.h"
 #include "dbus/dbusmessagestorer.h"
 #include "routing/externallinks.h"
 #include "routing/pagecontrolwidget.h"
@@ -50,6 +51,17 @@ UrlManager::UrlManager(QObject *parent)
     RequestHeaders::setRefererLookup([](const QString &uri) {
         UrlManager *router = CSingleton<UrlManager>::existingInstance();
         return router ? router->getCurrentUrl(uri) : QString();
+    });
+    // The widget kit's rich texts open their in-app links as pages, and
+    // their type-2 web links through the router's desktop hand-off.
+    InAppLinks::setPageOpener([](const QString &address, bool webLink) {
+        UrlManager *router = CSingleton<UrlManager>::existingInstance();
+        if (!router)
+            return;
+        StoreService::_WebGameInfo info;
+        if (webLink)
+            info.uri = address;
+        router->createPage(address, PageNotKept, nullptr, false, info);
     });
 }
 

@@ -1,16 +1,10 @@
 #include <rvk/widget/daboutdialog.h>
 
-#include <rvk/gui/dguiapplicationhelper.h>
-
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QRegion>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,14 +24,11 @@ QString linkHtml(const QString &address, const QString &text, const QColor &colo
 } // namespace
 
 DAboutDialog::DAboutDialog(QWidget *parent)
-    : QDialog(parent)
-    , m_ownFrame(Gui::DGuiApplicationHelper::testAttribute(Gui::DGuiApplicationHelper::RoundedWindowFrames))
+    : DAbstractDialog(parent)
 {
     setObjectName(QStringLiteral("DAboutDialog"));
-    if (m_ownFrame) {
-        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
+    // The program places it, as before the dialog base had positions.
+    setDisplayPosition(FollowsProgram);
     initUI();
     applyColours();
 }
@@ -47,16 +38,16 @@ DAboutDialog::~DAboutDialog() = default;
 void DAboutDialog::initUI()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, m_ownFrame ? 8 : 24, 24, 24);
+    layout->setContentsMargins(24, drawsOwnFrame() ? 8 : 24, 24, 24);
     layout->setSpacing(8);
 
     m_closeButton = new QPushButton(QStringLiteral("\u2715"), this);
     m_closeButton->setAccessibleName(QStringLiteral("DAboutDialogChildCloseButton"));
     m_closeButton->setFlat(true);
     m_closeButton->setFixedSize(32, 32);
-    m_closeButton->setVisible(m_ownFrame);
+    m_closeButton->setVisible(drawsOwnFrame());
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
-    if (m_ownFrame) {
+    if (drawsOwnFrame()) {
         auto *top = new QHBoxLayout;
         top->addStretch();
         top->addWidget(m_closeButton);
@@ -163,63 +154,14 @@ QString DAboutDialog::license() const
     return m_license;
 }
 
-bool DAboutDialog::drawsOwnFrame() const
-{
-    return m_ownFrame;
-}
-
 void DAboutDialog::openLink(const QString &address)
 {
     QDesktopServices::openUrl(QUrl(address));
 }
 
-void DAboutDialog::paintEvent(QPaintEvent *event)
-{
-    if (!m_ownFrame) {
-        QDialog::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(frame, kCornerRadius, kCornerRadius);
-    painter.fillPath(path, palette().color(QPalette::Window));
-    QColor border = palette().color(QPalette::WindowText);
-    border.setAlpha(40);
-    painter.setPen(QPen(border, 1));
-    painter.drawPath(path);
-}
-
-void DAboutDialog::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    if (!m_ownFrame)
-        return;
-    // Without a compositor the translucent corners would show black: cut
-    // them off; with one the antialiased edge lies inside the mask.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
-}
-
-void DAboutDialog::mousePressEvent(QMouseEvent *event)
-{
-    if (m_ownFrame && event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    QDialog::mousePressEvent(event);
-}
-
-void DAboutDialog::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_ownFrame && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - m_dragOffset);
-    QDialog::mouseMoveEvent(event);
-}
-
 void DAboutDialog::changeEvent(QEvent *event)
 {
-    QDialog::changeEvent(event);
+    DAbstractDialog::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColours();
 }

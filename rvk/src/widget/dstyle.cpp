@@ -108,6 +108,33 @@ void DStyle::drawButtonPanel(const QStyleOption *option, QPainter *painter, bool
     painter->restore();
 }
 
+void DStyle::drawCheckIndicator(const QStyleOption *option, QPainter *painter) const
+{
+    const QPalette &palette = option->palette;
+    const bool on = option->state & (State_On | State_NoChange);
+    const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    const QPainterPath path = roundedPath(box, 3);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (on) {
+        painter->fillPath(path, stateColor(palette.color(QPalette::Highlight), option->state));
+        painter->setPen(QPen(palette.color(QPalette::HighlightedText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (option->state & State_NoChange) {
+            painter->drawLine(QPointF(box.left() + box.width() * 0.25, box.center().y()),
+                              QPointF(box.right() - box.width() * 0.25, box.center().y()));
+        } else {
+            const QPointF tick[] = {{box.left() + box.width() * 0.22, box.top() + box.height() * 0.52},
+                                    {box.left() + box.width() * 0.42, box.top() + box.height() * 0.72},
+                                    {box.left() + box.width() * 0.78, box.top() + box.height() * 0.3}};
+            painter->drawPolyline(tick, 3);
+        }
+    } else {
+        painter->fillPath(path, palette.color(QPalette::Base));
+        painter->strokePath(path, QPen(stateColor(palette.color(QPalette::Mid), option->state), 1));
+    }
+    painter->restore();
+}
+
 void DStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                            const QWidget *widget) const
 {
@@ -125,6 +152,9 @@ void DStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
         if ((option->state & State_AutoRaise) && !(option->state & (State_MouseOver | State_Sunken | State_On)))
             return;
         drawButtonPanel(option, painter, false);
+        return;
+    case PE_IndicatorCheckBox:
+        drawCheckIndicator(option, painter);
         return;
     case PE_FrameFocusRect:
         return; // faces show focus with their own border

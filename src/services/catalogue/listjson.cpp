@@ -4,7 +4,6 @@
 #include "services/catalogue/cardjson.h"
 #include "services/catalogue/sharedjson.h"
 
-#include <QJsonArray>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,19 +35,19 @@ struct ListCards
 
 // One element of a list reply into the three cards, unless its card belongs
 // to another page or is a sort-choice card.
-void readListElement(const QJsonObject &element, const QString &uri, ListCards &cards)
+void readListElement(const JsonView::Object &element, const QString &uri, ListCards &cards)
 {
     read(element, "current_page"_L1, cards.list.current_page);
     read(element, "has_next_page"_L1, cards.list.has_next_page);
 
     _CardType header;
-    const auto cardDef = element.constFind("card_def"_L1);
-    if (cardDef != element.constEnd()) {
-        const QJsonObject obj = (*cardDef).toObject();
+    const JsonView::Value cardDef = element.value("card_def"_L1);
+    if (!cardDef.isUndefined()) {
+        const JsonView::Object obj = cardDef.toObject();
         parseCardType(obj, header);
-        const auto address = obj.constFind("uri"_L1);
-        if (address != obj.constEnd()) {
-            header.uri = requestForm(JsonFields::toText(*address));
+        const JsonView::Value address = obj.value("uri"_L1);
+        if (!address.isUndefined()) {
+            header.uri = requestForm(JsonFields::toText(address));
             if (!uri.startsWith(header.uri))
                 return;
         }
@@ -64,86 +63,87 @@ void readListElement(const QJsonObject &element, const QString &uri, ListCards &
     default: break;
     }
 
-    const auto datas = element.constFind("datas"_L1);
-    if (datas == element.constEnd())
+    const JsonView::Value datas = element.value("datas"_L1);
+    if (datas.isUndefined())
         return;
-    if ((*datas).isObject()) {
-        const QJsonObject body = (*datas).toObject();
+    if (datas.isObject()) {
+        const JsonView::Object body = datas.toObject();
         if (header.card_type == 15) {
             read(body, "name"_L1, cards.title.name);
         } else if (header.card_type == 16) {
             parseNoResultBody(body, cards.noResult);
         }
-    } else if ((*datas).isArray()) {
-        appendApps(*datas, cards.list.datas, NonObject::Skip);
+    } else if (datas.isArray()) {
+        appendApps(datas, cards.list.datas, NonObject::Skip);
     }
 }
 
 // "datas" is an array whose first element is an object.
-bool startsWithObject(const QJsonValue &datas)
+bool startsWithObject(const JsonView::Value &datas)
 {
-    return datas.isArray() && !datas.toArray().isEmpty() && datas.toArray().first().isObject();
+    return datas.toArray().first().isObject();
 }
 
 } // namespace
 
 bool parseEnjoyWineInfo(const QByteArray &body, _EnjoyWineInfo &info)
 {
-    QJsonObject reply;
-    if (!openReply(body, "Parse enjoy wine info failed:", QStringLiteral("parseEnjoyWineInfo"), reply,
+    JsonView::Document document;
+    if (!openReply(body, "Parse enjoy wine info failed:", QStringLiteral("parseEnjoyWineInfo"), document,
                    BodyCheck::NoBlankTest))
         return false;
 
-    const QJsonObject datas = reply.value("datas"_L1).toObject();
-    const auto button = datas.constFind("displayEnjoyWineButton"_L1);
-    if (button != datas.constEnd())
-        info.displayEnjoyWineButton = (*button).toBool(false);
+    const JsonView::Object datas = document.object().value("datas"_L1).toObject();
+    const JsonView::Value button = datas.value("displayEnjoyWineButton"_L1);
+    if (!button.isUndefined())
+        info.displayEnjoyWineButton = button.toBool(false);
     read(datas, "enjoyWineVersion"_L1, info.enjoyWineVersion);
-    const auto app = datas.constFind("appBriefInfo"_L1);
-    if (app != datas.constEnd())
-        info.appBriefInfo = _AppBriefInfo((*app).toObject());
+    const JsonView::Value app = datas.value("appBriefInfo"_L1);
+    if (!app.isUndefined())
+        info.appBriefInfo = _AppBriefInfo(app.toObject());
     return true;
 }
 
 bool parseCompleteSearchWordReplyData(const QByteArray &body, QList<_AppBriefInfo> &apps, _EnjoyWineInfo &info)
 {
-    QJsonObject reply;
+    JsonView::Document document;
     if (!openReply(body, "Parse SearchKeywordComplementation failed:",
-                   QStringLiteral("parseCompleteSearchWordReplyData"), reply))
+                   QStringLiteral("parseCompleteSearchWordReplyData"), document))
         return false;
 
-    const auto datas = reply.constFind("datas"_L1);
-    if (datas == reply.constEnd())
+    const JsonView::Value datas = document.object().value("datas"_L1);
+    if (datas.isUndefined())
         return true;
-    const QJsonObject obj = (*datas).toObject();
+    const JsonView::Object obj = datas.toObject();
     appendApps(obj.value("appBriefInfos"_L1), apps);
-    const auto engine = obj.constFind("vexaBriefInfo"_L1);
-    if (engine != obj.constEnd())
-        info.appBriefInfo = _AppBriefInfo((*engine).toObject());
+    const JsonView::Value engine = obj.value("vexaBriefInfo"_L1);
+    if (!engine.isUndefined())
+        info.appBriefInfo = _AppBriefInfo(engine.toObject());
     read(obj, "enjoyWineVersion"_L1, info.enjoyWineVersion);
     return true;
 }
 
 bool parseCategoryAppsReplyData(const QByteArray &body, _CategoryApps_Card &card)
 {
-    QJsonObject reply;
-    if (!openReply(body, "Parse CategoryApps failed:", QStringLiteral("parseCategoryAppsReplyData"), reply))
+    JsonView::Document document;
+    if (!openReply(body, "Parse CategoryApps failed:", QStringLiteral("parseCategoryAppsReplyData"), document))
         return false;
 
+    const JsonView::Object reply = document.object();
     read(reply, "current_page"_L1, card.current_page);
     read(reply, "has_next_page"_L1, card.has_next_page);
-    const QJsonValue datas = reply.value("datas"_L1);
+    const JsonView::Value datas = reply.value("datas"_L1);
     if (!datas.isArray())
         return true;
     if (!startsWithObject(datas))
         return false;
 
     // Only the first card is the category's.
-    const QJsonObject first = datas.toArray().first().toObject();
-    const auto cardDef = first.constFind("card_def"_L1);
-    if (cardDef != first.constEnd()) {
+    const JsonView::Object first = datas.toArray().first().toObject();
+    const JsonView::Value cardDef = first.value("card_def"_L1);
+    if (!cardDef.isUndefined()) {
         _CardType header;
-        parseCardType((*cardDef).toObject(), header);
+        parseCardType(cardDef.toObject(), header);
         card.card_def = header;
     }
     appendApps(first.value("datas"_L1), card.datas);
@@ -153,35 +153,35 @@ bool parseCategoryAppsReplyData(const QByteArray &body, _CategoryApps_Card &card
 bool parseAppsListCardReplyData(const QByteArray &body, _PageTitle_Card &title, _SearchNoResult_Card &noResult,
                                 _AppList_Card &list, const QString &uri)
 {
-    QJsonObject reply;
-    if (!openReply(body, "Parse AppsListCard failed:", QStringLiteral("parseAppsListCardReplyData"), reply))
+    JsonView::Document document;
+    if (!openReply(body, "Parse AppsListCard failed:", QStringLiteral("parseAppsListCardReplyData"), document))
         return false;
 
-    const QJsonValue datas = reply.value("datas"_L1);
+    const JsonView::Value datas = document.object().value("datas"_L1);
     if (!startsWithObject(datas))
         return false;
     ListCards cards{title, noResult, list};
-    const QJsonArray elements = datas.toArray();
-    for (const QJsonValue &element : elements)
+    const JsonView::Array elements = datas.toArray();
+    for (const JsonView::Value element : elements)
         readListElement(element.toObject(), uri, cards);
     return true;
 }
 
 bool parseEduCloudPlatformResourcesReplyData(const QByteArray &body, _EduCloudPlatform_Resources_Card &card)
 {
-    QJsonObject reply;
+    JsonView::Document document;
     if (!openReply(body, "Parse EduCloudPlatformResources failed:",
-                   QStringLiteral("parseEduCloudPlatformResourcesReplyData"), reply, BodyCheck::AnyDocument))
+                   QStringLiteral("parseEduCloudPlatformResourcesReplyData"), document, BodyCheck::AnyDocument))
         return false;
 
-    const auto datas = reply.constFind("datas"_L1);
-    if (datas == reply.constEnd())
+    const JsonView::Value datas = document.object().value("datas"_L1);
+    if (datas.isUndefined())
         return true;
-    const QJsonObject obj = (*datas).toObject();
+    const JsonView::Object obj = datas.toObject();
     read(obj, "current_page"_L1, card.current_page);
     read(obj, "has_next_page"_L1, card.has_next_page);
     forEachObject(obj, "datas"_L1,
-                  [&card](const QJsonObject &resource) { card.datas.append(parseEduPlatformResource(resource)); });
+                  [&card](const JsonView::Object &resource) { card.datas.append(parseEduPlatformResource(resource)); });
     return true;
 }
 

@@ -38,12 +38,12 @@ bool parseAgreeVersionReplyData(const QByteArray &body, QString &version)
 
 ServicesInterface parseNoDataPageInfo(const QByteArray &body, StoreService::_SearchNoResult_Card &card)
 {
-    QJsonObject reply;
-    if (!openReply(body, "Parse no data page info failed:", QStringLiteral("parseNoDataPageInfo"), reply))
+    JsonView::Document document;
+    if (!openReply(body, "Parse no data page info failed:", QStringLiteral("parseNoDataPageInfo"), document))
         return StoreService::ServicesBadReply;
-    const auto datas = reply.constFind("datas"_L1);
-    if (datas != reply.constEnd())
-        parseNoResultBody((*datas).toObject(), card);
+    const JsonView::Value datas = document.object().value("datas"_L1);
+    if (!datas.isUndefined())
+        parseNoResultBody(datas.toObject(), card);
     return StoreService::ServicesSuccess;
 }
 

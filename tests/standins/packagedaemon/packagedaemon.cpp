@@ -82,11 +82,39 @@ QString PackageDaemon::configure(const QString &key, const QVariant &value)
         Q_EMIT sigConfigNodeStatusChanged(node, report.value(QStringLiteral("status")).toString());
         return {};
     }
+    if (key == QLatin1String("configurationOutput"))
+        return emitConfigurationOutput(QJsonDocument::fromJson(value.toString().toUtf8()).object());
     if (key == QLatin1String("quillonSupported")) {
         m_database.quillonSupported = value.toBool();
         return {};
     }
     return QStringLiteral("Unknown setting %1").arg(key);
+}
+
+QString PackageDaemon::emitConfigurationOutput(const QJsonObject &script)
+{
+    const QString package = script.value(QStringLiteral("package")).toString();
+    const QJsonValue chunks = script.value(QStringLiteral("chunks"));
+    if (package.isEmpty() || !chunks.isArray())
+        return QStringLiteral("configurationOutput needs {\"package\", \"chunks\": [texts]}");
+    const QString id = script.value(QStringLiteral("id")).toString(QStringLiteral("orvane-ware-loft"));
+    // Package tool output of the installation phase: no total, so the
+    // package's status stays as it is.
+    for (const QJsonValue &chunk : chunks.toArray()) {
+        const QJsonObject detail{{QStringLiteral("content"), chunk.toString()}};
+        const QJsonObject message{{QStringLiteral("detail"), detail}};
+        Q_EMIT sigIntallProgress(id, package, 1, -1, 0,
+                                 QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    }
+    if (script.value(QStringLiteral("failed")).toBool()) {
+        const QJsonObject code{{QStringLiteral("code"), 502}};
+        const QJsonObject failure{{QStringLiteral("code"), code},
+                                  {QStringLiteral("output"), QStringLiteral("dpkg: error processing package")},
+                                  {QStringLiteral("error"), QStringLiteral("configuration failed")}};
+        Q_EMIT sigIntallProgress(id, package, 1, 100, -1,
+                                 QString::fromUtf8(QJsonDocument(failure).toJson(QJsonDocument::Compact)));
+    }
+    return {};
 }
 
 void PackageDaemon::reset()

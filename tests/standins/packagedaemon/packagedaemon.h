@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
@@ -94,6 +95,8 @@ Q_SIGNALS:
 
 private:
     QString configure(const QString &key, const QVariant &value);
+    // The "configurationOutput" setting: the chunks as installation output, then a failure.
+    QString emitConfigurationOutput(const QJsonObject &script);
     void reset();
     // Daemon answers that come as signals go out after the reply, one step later.
     void later(std::function<void()> emitter);

@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     RouteTable routes;
-    ServiceDirectory::installAll(routes, ServiceContext{catalogue, parser.value(picturesOption)});
+    ServiceDirectory::installAll(routes, ServiceContext{catalogue, parser.value(picturesOption), parser.value(dataOption)});
 
     StoreServer server(std::move(routes));
     if (!server.listenOnLoopback(quint16(port))) {

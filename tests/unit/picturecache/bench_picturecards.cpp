@@ -71,9 +71,16 @@ private Q_SLOTS:
     void pageOfTwentyCards();
 
 private:
+    struct Phases
+    {
+        double built = 0; // widgets made, laid out and shown
+        double filled = 0; // every card shows its picture
+        double painted = 0; // the whole page painted once: the page's figure
+    };
     // Builds, lays out and shows the page, waits until every card shows its
-    // picture and paints it once; the milliseconds it took.
-    double buildPage(std::unique_ptr<QWidget> &page, int firstPicture);
+    // picture and paints it once; milliseconds from the start, or a painted
+    // figure below 0 when the pictures did not come.
+    Phases buildPage(std::unique_ptr<QWidget> &page, int firstPicture);
 
     PictureFixture m_fixture;
     QTemporaryDir m_data;
@@ -95,8 +102,9 @@ void BenchPictureCards::cleanupTestCase()
     CSingleton<ImageManager>::destroyInstance();
 }
 
-double BenchPictureCards::buildPage(std::unique_ptr<QWidget> &page, int firstPicture)
+BenchPictureCards::Phases BenchPictureCards::buildPage(std::unique_ptr<QWidget> &page, int firstPicture)
 {
+    Phases phases;
     picAsynLoading *loader = CSingleton<picAsynLoading>::getInstace();
     QElapsedTimer clock;
     clock.start();
@@ -108,36 +116,49 @@ double BenchPictureCards::buildPage(std::unique_ptr<QWidget> &page, int firstPic
     page->resize(1200, 900);
     page->show();
     grid->activate();
-    if (!runUntil([loader] { return loader->waitingCount() == 0; }, 60000))
-        return -1;
+    phases.built = clock.nsecsElapsed() / 1e6;
+    if (!runUntil([loader] { return loader->waitingCount() == 0; }, 60000)) {
+        phases.painted = -1;
+        return phases;
+    }
+    phases.filled = clock.nsecsElapsed() / 1e6;
     page->grab();
-    return clock.nsecsElapsed() / 1e6;
+    phases.painted = clock.nsecsElapsed() / 1e6;
+    return phases;
 }
 
 void BenchPictureCards::pageOfTwentyCards()
 {
     std::unique_ptr<QWidget> page;
-    const double cold = buildPage(page, 100);
+    const double cold = buildPage(page, 100).painted;
     QVERIFY(cold >= 0);
     WidgetPictures::saveInBothPalettes(page.get(), QStringLiteral("picturecards-page"));
     const auto images = page->findChildren<ImageItem *>();
     QCOMPARE(images.size(), kCards);
 
     QList<double> warm;
+    QList<double> built;
+    QList<double> filled;
     for (int run = 0; run < 15; ++run) {
         page.reset();
-        const double took = buildPage(page, 100);
-        QVERIFY(took >= 0);
-        warm.append(took);
+        const Phases took = buildPage(page, 100);
+        QVERIFY(took.painted >= 0);
+        warm.append(took.painted);
+        built.append(took.built);
+        filled.append(took.filled);
     }
+    const auto median = [](QList<double> figures) {
+        std::sort(figures.begin(), figures.end());
+        return figures.at(figures.size() / 2);
+    };
     std::sort(warm.begin(), warm.end());
-    const double median = warm.at(warm.size() / 2);
-    qInfo("page of %d picture cards: first page with downloads %.1f ms; from the picture cache: median %.1f ms, "
-          "best %.1f ms, worst %.1f ms",
-          kCards, cold, median, warm.first(), warm.last());
+    const double pageFigure = median(warm);
+    qInfo("page of %d picture cards: first page with downloads %.1f ms; from the picture cache: median %.1f ms "
+          "(built and laid out %.1f, pictures shown %.1f), best %.1f ms, worst %.1f ms",
+          kCards, cold, pageFigure, median(built), median(filled), warm.first(), warm.last());
     QCOMPARE(m_fixture.requestsFor(benchPath(100)), 1);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    QVERIFY2(median <= 50.0, qPrintable(QStringLiteral("%1 ms").arg(median)));
+    QVERIFY2(pageFigure <= 50.0, qPrintable(QStringLiteral("%1 ms").arg(pageFigure)));
 #endif
 }
 

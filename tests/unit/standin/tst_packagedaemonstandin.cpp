@@ -116,6 +116,7 @@ private Q_SLOTS:
     void configurationNodesAnswerWithTheirStatus();
     void configNodeStatusHookEmitsAnyStatus_data();
     void configNodeStatusHookEmitsAnyStatus();
+    void configurationOutputComesAsInstallOutput();
 
 private:
     StandinControl *m_control = nullptr;
@@ -494,6 +495,27 @@ void TestPackageDaemonStandin::configNodeStatusHookEmitsAnyStatus()
              QStringLiteral("2"));
     QTRY_COMPARE(m_signals->named(QStringLiteral("sigConfigNodeStatusChanged")).size(), 2);
     QVERIFY(!m_control->configure(QStringLiteral("configNodeStatus"), QStringLiteral("{\"status\": \"2\"}")));
+}
+
+// The configuration dialog's input: one output report per chunk, in order,
+// then the failure when asked for.
+void TestPackageDaemonStandin::configurationOutputComesAsInstallOutput()
+{
+    const QString script = QStringLiteral(
+        "{\"package\": \"org.example.paint:1\", \"chunks\": [\"one\", \"Name?\\n[NewLine...]\\n[Showing...]\"],"
+        " \"failed\": true}");
+    QVERIFY2(m_control->configure(QStringLiteral("configurationOutput"), script), qPrintable(m_control->lastError()));
+    QTRY_COMPARE(m_signals->named(QStringLiteral("sigIntallProgress")).size(), 3);
+    const QList<QDBusMessage> reports = m_signals->named(QStringLiteral("sigIntallProgress"));
+    const QString key = QStringLiteral("org.example.paint:1");
+    const QString id = QStringLiteral("orvane-ware-loft");
+    QCOMPARE(reports.at(0).arguments(),
+             (QVariantList{id, key, 1, qlonglong(-1), qlonglong(0), QStringLiteral("{\"detail\":{\"content\":\"one\"}}")}));
+    QCOMPARE(reports.at(1).arguments().value(5).toString(),
+             QStringLiteral("{\"detail\":{\"content\":\"Name?\\n[NewLine...]\\n[Showing...]\"}}"));
+    QCOMPARE(reports.at(2).arguments().mid(0, 5), (QVariantList{id, key, 1, qlonglong(100), qlonglong(-1)}));
+    QVERIFY(reports.at(2).arguments().value(5).toString().contains(QStringLiteral("{\"code\":502}")));
+    QVERIFY(!m_control->configure(QStringLiteral("configurationOutput"), QStringLiteral("{\"chunks\": []}")));
 }
 
 QTEST_GUILESS_MAIN(TestPackageDaemonStandin)

@@ -40,6 +40,19 @@ bool holdsColour(const QImage &image, const QColor &colour)
     return false;
 }
 
+// A strong colour of the hue of `colour`: the same colour, lighter or darker.
+bool holdsHueOf(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.hsvSaturation() > 150 && qAbs(pixel.hsvHue() - colour.hsvHue()) <= 4)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Mouse input of a script row: "press", "move in", "move out", "release in",
 // "release out", each with the left button unless "right" follows.
 void play(QWidget *widget, const QString &steps)
@@ -377,6 +390,10 @@ void TestButtons::checkBoxElision()
     QCOMPARE(box.text(), option);
     box.show();
     WidgetPictures::saveInBothPalettes(&box, QStringLiteral("checkbox-elided"));
+    box.setChecked(true);
+    // A checked box wears the accent.
+    QVERIFY(holdsHueOf(box.grab().toImage(), box.palette().color(QPalette::Highlight)));
+    WidgetPictures::saveInBothPalettes(&box, QStringLiteral("checkbox-checked"));
     box.resize(box.fontMetrics().horizontalAdvance(option) + 60, 24);
     QCOMPARE(box.elidedText(), option);
     QCOMPARE(box.toolTip(), QString());
@@ -440,6 +457,7 @@ void TestButtons::helpIconHover()
     QSignalSpy hovered(&help, &HelpWidget::hovered);
     const QColor text = help.palette().color(QPalette::WindowText);
     QVERIFY(holdsColour(help.grab().toImage(), text));
+    WidgetPictures::saveInBothPalettes(&help, QStringLiteral("helpicon"));
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), help.mapToGlobal(QPointF(5, 5)));
     QCoreApplication::sendEvent(&help, &enter);
     QCOMPARE(hovered.count(), 1);

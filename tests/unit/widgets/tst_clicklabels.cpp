@@ -184,6 +184,7 @@ void TestClickLabels::clickRules()
     QCOMPARE(clicked->count(), afterPress);
     QTest::mouseRelease(widget.get(), pressed, Qt::NoModifier, WidgetKit::placeNamed(widget.get(), releaseAt));
     QCOMPARE(clicked->count(), afterRelease);
+    WidgetPictures::saveInBothPalettes(widget.get(), label + QLatin1String("label"));
 }
 
 void TestClickLabels::clickLabelWithoutBackgroundPaintsOnlyItsText()

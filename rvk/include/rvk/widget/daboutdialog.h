@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include <rvk/widget/dabstractdialog.h>
+
 #include <QIcon>
-#include <QPoint>
 #include <QString>
 
 class QLabel;
@@ -13,9 +13,9 @@ namespace Widget {
 
 // The About dialog: product icon and name, version, description, a link to
 // the acknowledgements and the licence text. With the helper's rounded
-// window frames it draws its own rounded frame and close button and can be
-// dragged by its background; otherwise the window manager frames it.
-class DAboutDialog : public QDialog
+// window frames it has a close button of its own (the frame is the
+// dialog base's).
+class DAboutDialog : public DAbstractDialog
 {
     Q_OBJECT
 public:
@@ -33,15 +33,8 @@ public:
 
     QString productName() const;
     QString license() const;
-    bool drawsOwnFrame() const;
-
-    static constexpr int kCornerRadius = 12;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -49,8 +42,6 @@ private:
     void applyColours();
     void openLink(const QString &address);
 
-    bool m_ownFrame = false;
-    QPoint m_dragOffset;
     QLabel *m_iconLabel = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_versionLabel = nullptr;

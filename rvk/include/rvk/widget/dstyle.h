@@ -58,6 +58,7 @@ public:
 
 private:
     void drawButtonPanel(const QStyleOption *option, QPainter *painter, bool suggested) const;
+    void drawCheckIndicator(const QStyleOption *option, QPainter *painter) const;
 };
 
 } // namespace Widget

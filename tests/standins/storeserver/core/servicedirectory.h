@@ -13,6 +13,7 @@ struct ServiceContext
 {
     const Catalogue &catalogue;
     QString picturesDir;
+    QString dataDir; // the data files' folder, for services with files of their own
 };
 
 using ServiceInstaller = void (*)(RouteTable &routes, const ServiceContext &context);
