@@ -267,6 +267,7 @@ void TestInstallClicks::updateClickSendsAtOnceAfterChecks()
     QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), kOperationTimeoutMs));
     // An update goes to the sender itself, not through the install request.
     QCOMPARE(requested.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(entry->status(), int(AppControlBaseWidget::Installed), kOperationTimeoutMs);
 }
 
 void TestInstallClicks::refusalSendsNothing_data()
@@ -274,9 +275,11 @@ void TestInstallClicks::refusalSendsNothing_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("install policy") << "policy" << kPaint << false;
-    QTest::newRow("forced client update") << "forced" << kPaint << false;
-    QTest::newRow("disk full") << "disk" << kPaint << false;
+    // A package of its own, so that no report of earlier installs reaches it.
+    const QString key = QStringLiteral("org.example.refused:1");
+    QTest::newRow("install policy") << "policy" << key << false;
+    QTest::newRow("forced client update") << "forced" << key << false;
+    QTest::newRow("disk full") << "disk" << key << false;
     QTest::newRow("the client itself may update") << "forced" << "orvane-ware-loft:1" << true;
 }
 
@@ -326,7 +329,7 @@ void TestInstallClicks::secondClickWhileCheckingSendsOnce()
     QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), kOperationTimeoutMs));
     QTRY_COMPARE_WITH_TIMEOUT(entry->status(), int(AppControlBaseWidget::Installed), kOperationTimeoutMs);
     QCOMPARE(requested.size(), 1);
-    QCOMPARE(m_acl->calls(QStringLiteral("GetMode")).size(), 1);
+    QCOMPARE(m_daemon->calls(QStringLiteral("IntallPackage")).size(), 1);
 }
 
 void TestInstallClicks::failureShowsPageAndRetryInstalls_data()
