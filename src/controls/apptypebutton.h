@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/packagemodes.h"
+
 #include <QColor>
 #include <QDomDocument>
 #include <QList>
@@ -54,20 +56,10 @@ private:
 // The tiny read-only badge beside an application's name: the icon of its
 // package mode or the name of its package format. An entry has one of each
 // kind; a value the badge does not show leaves it empty and transparent.
-class AppTypeIdentifier : public QWidget
+class AppTypeIdentifier : public QWidget, public PackageModeValues
 {
     Q_OBJECT
 public:
-    enum PackageMode : int {
-        NativeMode = 0,
-        WindowsMode = 1,
-        AndroidMode = 2,
-    };
-    enum PkgInstallMode : int {
-        DebFormat = 1,
-        QuillonFormat = 2,
-    };
-
     // A badge of the mode's icon: 32 x 16.
     AppTypeIdentifier(PackageMode mode, QWidget *parent = nullptr);
     // A badge of the format's name: 46 x 16 for format 2, else 32 x 16.

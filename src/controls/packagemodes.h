@@ -10,6 +10,22 @@ class QWidget;
 // What the package-mode and package-format widgets share: a package mode's
 // icon (native, Windows, Android) and a package format's name. The edition
 // is asked on every call, so a changed version file shows at the next load.
+// The values of a record's `package_mode` and `pkgInstallMode`, which the
+// package-mode and package-format widgets declare as their own by deriving
+// from this (AppTypeIdentifier::WindowsMode).
+struct PackageModeValues
+{
+    enum PackageMode : int {
+        NativeMode = 0,
+        WindowsMode = 1,
+        AndroidMode = 2,
+    };
+    enum PkgInstallMode : int {
+        DebFormat = 1,
+        QuillonFormat = 2, // shown as "Quillset"
+    };
+};
+
 namespace PackageModes {
 
 // True on the community edition.

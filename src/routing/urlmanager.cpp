@@ -6,6 +6,7 @@
 #include "common/performancelogmanager.h"
 #include "common/utils.h"
 #include "controls/inapplinks.h"
+#include "controls/pagechanges.h"
 #include "dbus/dbusmessagestorer.h"
 #include "routing/externallinks.h"
 #include "routing/pagecontrolwidget.h"
@@ -63,6 +64,8 @@ UrlManager::UrlManager(QObject *parent)
             info.uri = address;
         router->createPage(address, PageNotKept, nullptr, false, info);
     });
+    // The widget kit's pending tips go when another page shows.
+    connect(this, &UrlManager::sig_pageChanged, PageChanges::instance(), &PageChanges::announce);
 }
 
 UrlManager::~UrlManager()
