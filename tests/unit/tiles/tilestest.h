@@ -4,6 +4,8 @@
 // pixels of a rendered widget, and signal records as text.
 #include <rvk/core/dsysinfo.h>
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -58,6 +60,25 @@ inline QString emissions(const QSignalSpy &spy)
         all << values.join(QLatin1Char('/'));
     }
     return all.isEmpty() ? QStringLiteral("-") : all.join(QLatin1Char(','));
+}
+
+// The pointer entering and leaving, as the window system reports them.
+inline void sendEnter(QWidget *widget)
+{
+    const QPointF local(widget->rect().center());
+    QEnterEvent enter(local, local, widget->mapToGlobal(local));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+inline void sendLeave(QWidget *widget)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+}
+
+inline QString yes(bool on)
+{
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
 } // namespace TilesTest

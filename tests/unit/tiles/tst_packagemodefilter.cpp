@@ -15,25 +15,11 @@
 
 #include <memory>
 
+using TilesTest::sendEnter;
+using TilesTest::sendLeave;
+using TilesTest::yes;
+
 namespace {
-
-void sendEnter(QWidget *widget)
-{
-    const QPointF local(widget->rect().center());
-    QEnterEvent enter(local, local, widget->mapToGlobal(local));
-    QCoreApplication::sendEvent(widget, &enter);
-}
-
-void sendLeave(QWidget *widget)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &leave);
-}
-
-QString yes(bool on)
-{
-    return on ? QStringLiteral("yes") : QStringLiteral("no");
-}
 
 // "accent@1", "ink@0.1": the colour by name and its alpha.
 QString colourName(const QWidget *widget, const QColor &colour)

@@ -16,6 +16,10 @@
 
 #include <memory>
 
+using TilesTest::sendEnter;
+using TilesTest::sendLeave;
+using TilesTest::yes;
+
 namespace {
 
 const char *const kModeNames[] = {"native", "windows", "android"};
@@ -27,24 +31,6 @@ int modeNamed(const QString &name)
             return mode;
     }
     return name.toInt();
-}
-
-void sendEnter(QWidget *widget)
-{
-    const QPointF local(widget->rect().center());
-    QEnterEvent enter(local, local, widget->mapToGlobal(local));
-    QCoreApplication::sendEvent(widget, &enter);
-}
-
-void sendLeave(QWidget *widget)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &leave);
-}
-
-QString yes(bool on)
-{
-    return on ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
 bool isBadgeRed(const QImage &picture)
