@@ -7,13 +7,15 @@ AppApplicationItem::AppApplicationItem(QWidget *parent)
 
 AppApplicationItem::~AppApplicationItem() = default;
 
-void AppApplicationItem::setBottomLineState(BottomState state)
+void AppApplicationItem::setBottomLineState(AppApplicationItem::BottomState state)
 {
     m_bottomState = state;
+    update();
 }
 
-void AppApplicationItem::setResizeWidth(int)
+void AppApplicationItem::setResizeWidth(int width)
 {
+    Q_UNUSED(width)
 }
 
 AppApplicationItem::BottomState AppApplicationItem::bottomLineState() const

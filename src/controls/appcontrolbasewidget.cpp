@@ -132,7 +132,7 @@ void AppControlBaseWidget::setBottomLineState(BottomState state)
 {
     AppApplicationItem::setBottomLineState(state);
     if (m_bottomLine)
-        m_bottomLine->setVisible(state == GapAndLine);
+        m_bottomLine->setVisible(state == Line);
 }
 
 // ---- Records and registration ----

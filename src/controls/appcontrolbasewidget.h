@@ -44,7 +44,7 @@ public:
     // Unregisters from the hub under the key it is registered with.
     ~AppControlBaseWidget() override;
 
-    // Shows the bottom line (when a subclass made one) only for GapAndLine.
+    // Shows the bottom line (when a subclass made one) only for Line.
     void setBottomLineState(BottomState state) override;
 
     // Takes a record: an empty copywriting and an enable_mul_select of -1
@@ -140,7 +140,7 @@ protected:
     void onInstallStart(const StoreService::_AppBriefInfo &app);
     void onUpdateStart(const StoreService::_AppBriefInfo &app);
 
-    // Made by subclasses that draw one; shown for GapAndLine.
+    // Made by subclasses that draw one; shown for Line.
     AppLineLabel *m_bottomLine = nullptr;
 
 private:

@@ -356,7 +356,7 @@ void TestRecommendTiles::bigTileGap_data()
                        {"bottom 2", "height=143 gap=yes line=no"},
                        {"bottom 0", "height=125 gap=no line=no"}};
     QTest::newRow("other values change neither layout nor height")
-        << QList<Step>{{"bottom 1", "height=143 gap=yes line=yes"}, {"bottom 5", "height=143 gap=yes line=no"}};
+        << QList<Step>{{"bottom 1", "height=143 gap=yes line=yes"}, {"bottom 3", "height=143 gap=yes line=no"}};
 }
 
 void TestRecommendTiles::bigTileGap()
