@@ -305,7 +305,7 @@ bool AppSmallRecommendWidget::event(QEvent *event)
         event->accept();
         return true;
     default:
-        return QWidget::event(event);
+        return AppControlBaseWidget::event(event);
     }
 }
 
