@@ -374,7 +374,7 @@ AppBundleComboBox::AppBundleComboBox(QWidget *parent)
     , m_option(std::make_unique<QStyleOptionComboBox>())
 {
     setAccessibleName(QStringLiteral("AppBundleComboBox"));
-    m_option->initFrom(this);
+    initStyleOption(m_option.get());
     const QStyle *toolkit = style();
     const int arrow = toolkit->subControlRect(QStyle::CC_ComboBox, m_option.get(), QStyle::SC_ComboBoxArrow, this).width();
     using Rvk::Widget::DStyle;
