@@ -5,6 +5,7 @@
 #include "common/pageaddress.h"
 #include "common/performancelogmanager.h"
 #include "common/utils.h"
+#include "controls/appcontrolbasewidget.h"
 #include "controls/inapplinks.h"
 #include "dbus/dbusmessagestorer.h"
 #include "routing/externallinks.h"
@@ -62,6 +63,11 @@ UrlManager::UrlManager(QObject *parent)
         if (webLink)
             info.uri = address;
         router->createPage(address, PageNotKept, nullptr, false, info);
+    });
+    // A click on an application entry opens its detail page.
+    AppControlBaseWidget::setDetailPageOpener([](const QString &uri) {
+        if (UrlManager *router = CSingleton<UrlManager>::existingInstance())
+            router->createPage(uri, PageNotKept, nullptr, false, StoreService::_WebGameInfo());
     });
 }
 
