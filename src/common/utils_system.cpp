@@ -179,7 +179,7 @@ bool Utils::isEnoughSpace(const StoreService::_AppBriefInfo &app)
     return enoughSpaceFor(app.file_size / 1024, app.package_name);
 }
 
-bool Utils::isEnoughSpace(const QList<StoreService::_AppBriefInfo> &apps)
+bool Utils::isEnoughSpaceForAll(const QList<StoreService::_AppBriefInfo> &apps)
 {
     qint64 bytes = 0;
     QStringList keys;

@@ -3,23 +3,21 @@
 #include "common/logging.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
-#include "dbus/daemonproxy.h"
+#include "dbus/dbusmessagemanager.h"
 
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
-
-#include <memory>
+#include <QRegularExpression>
 
 QString PackageDesktop::namedDesktopFile(const QString &packageKey)
 {
+    static const QRegularExpression dpkgName(QStringLiteral("^[a-z0-9][a-z0-9+.-]+$"));
     const QString name = Utils::ensurePackageName(packageKey);
-    if (name.isEmpty())
+    if (!dpkgName.match(name).hasMatch())
         return QString();
-    return SystemPaths::resolve(QString::fromLatin1(SystemPaths::kApplicationsDir) + name
-                                + QStringLiteral(".desktop"));
+    return SystemPaths::resolve(QString::fromLatin1(SystemPaths::kApplicationsDir)) + name
+           + QStringLiteral(".desktop");
 }
 
 QString PackageDesktop::firstLaunchable(const QStringList &desktopFiles)
@@ -32,11 +30,11 @@ QString PackageDesktop::firstLaunchable(const QStringList &desktopFiles)
 }
 
 void PackageDesktop::findLaunchable(const QString &packageKey, QObject *context,
-                                    std::function<void(const QString &file)> done, const QDBusConnection &bus)
+                                    std::function<void(const QString &file)> done, bool tryNamed)
 {
-    const QPointer<QObject> guard(context);
-    const QString named = namedDesktopFile(packageKey);
+    const QString named = tryNamed ? namedDesktopFile(packageKey) : QString();
     if (!named.isEmpty() && QFileInfo::exists(named)) {
+        const QPointer<QObject> guard(context);
         QMetaObject::invokeMethod(
             context, [guard, named, done = std::move(done)]() {
                 if (guard)
@@ -45,22 +43,11 @@ void PackageDesktop::findLaunchable(const QString &packageKey, QObject *context,
             Qt::QueuedConnection);
         return;
     }
-    // The proxy lives as long as its call; it is made here, on the caller's thread.
-    std::shared_ptr<WareloftDaemonProxy> daemon = makeDaemonProxy(bus);
-    auto *watcher = new QDBusPendingCallWatcher(daemon->GetPackageDesktopFile(packageKey), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [daemon, guard, packageKey, done = std::move(done)](QDBusPendingCallWatcher *finished) {
-                         finished->deleteLater();
-                         const QDBusPendingReply<QStringList> reply = *finished;
-                         QStringList files;
-                         if (reply.isError())
-                             qCWarning(logMain()) << "GetPackageDesktopFile failed:" << reply.error().message();
-                         else
-                             files = reply.value();
-                         const QString file = firstLaunchable(files);
-                         if (file.isEmpty())
-                             qCWarning(logMain()) << "No desktop file to open" << packageKey;
-                         if (guard)
-                             done(file);
-                     });
+    DbusMessageManager::instence()->requestInstalledAppDesktopFiles(
+        packageKey, context, [packageKey, done = std::move(done)](const QStringList &desktops) {
+            const QString file = firstLaunchable(desktops);
+            if (file.isEmpty())
+                qCWarning(logMain()) << "No desktop file to open" << packageKey;
+            done(file);
+        });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,7 +13,8 @@
 namespace PackageDesktop {
 
 // "/usr/share/applications/<package name>.desktop", below the staged root
-// when one is set.
+// when one is set; empty when the name is not one dpkg allows, since it
+// becomes part of a path.
 QString namedDesktopFile(const QString &packageKey);
 
 // The first file of `desktopFiles` that is shown and executable; empty when
@@ -23,10 +23,10 @@ QString firstLaunchable(const QStringList &desktopFiles);
 
 // Finds the package's desktop file without waiting: `done` runs once from
 // the event loop of `context`'s thread, with an empty text when nothing
-// fits, and not at all when `context` is gone by then. The daemon
-// ("GetPackageDesktopFile") is asked only when the named entry does not
-// exist.
+// fits, and not at all when `context` is gone by then. With `tryNamed` the
+// named entry comes first, and the daemon ("GetPackageDesktopFile") is asked
+// only when it does not exist.
 void findLaunchable(const QString &packageKey, QObject *context, std::function<void(const QString &file)> done,
-                    const QDBusConnection &bus = QDBusConnection::systemBus());
+                    bool tryNamed = true);
 
 } // namespace PackageDesktop

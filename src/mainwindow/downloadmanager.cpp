@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -575,12 +577,18 @@ void DownLoadManager::slot_onStartAllBtnClicked()
                 keys.append(apps.last().package_name);
             }
         }
-        if (!Utils::isEnoughSpace(apps)) {
-            Q_EMIT SignalManagerSingleton::getInstance()->sigOutDiskspace();
-            return;
-        }
-        DbusSignalSender::instence()->emitInstallAppSignal(apps);
-        CSingleton<DownloadRecordService>::getInstace()->submitMyRecord(keys);
+        auto *watcher = new QFutureWatcher<bool>(this);
+        connect(watcher, &QFutureWatcher<bool>::finished, this, [watcher, apps, keys]() {
+            watcher->deleteLater();
+            if (!watcher->result()) {
+                Q_EMIT SignalManagerSingleton::getInstance()->sigOutDiskspace();
+                return;
+            }
+            DbusSignalSender::instence()->emitInstallAppSignal(apps);
+            CSingleton<DownloadRecordService>::getInstace()->submitMyRecord(keys);
+        });
+        // "df" may take its time; it runs off the GUI thread.
+        watcher->setFuture(QtConcurrent::run([apps]() { return Utils::isEnoughSpaceForAll(apps); }));
     });
 }
 

@@ -24,6 +24,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QMutexLocker>
 #include <QPointer>
@@ -449,18 +451,22 @@ void DownLoadManagerItem::onDownloadStatusLabelHovered(bool isHovered)
 
 void DownLoadManagerItem::afterInstallChecks(std::function<void()> go)
 {
-    const QString key = m_appData.package_name;
+    const StoreService::_AppBriefInfo app = m_appData;
     // The policy answers through the event loop: the row may be gone by then.
-    Utils::checkHierarchicalControlAllowInstall(this, true, [this, key, go = std::move(go)](bool allowed) {
-        if (!allowed)
+    Utils::checkHierarchicalControlAllowInstall(this, true, [this, app, go = std::move(go)](bool allowed) {
+        if (!allowed || Utils::checkClientIsNeedToUpgrade(app.package_name))
             return;
-        if (Utils::checkClientIsNeedToUpgrade(key))
-            return;
-        if (!Utils::isEnoughSpace(m_appData)) {
-            Q_EMIT SignalManagerSingleton::getInstance()->sigOutDiskspace();
-            return;
-        }
-        go();
+        // "df" may take its time; it runs off the GUI thread.
+        auto *watcher = new QFutureWatcher<bool>(this);
+        connect(watcher, &QFutureWatcher<bool>::finished, this, [watcher, go]() {
+            watcher->deleteLater();
+            if (!watcher->result()) {
+                Q_EMIT SignalManagerSingleton::getInstance()->sigOutDiskspace();
+                return;
+            }
+            go();
+        });
+        watcher->setFuture(QtConcurrent::run([app]() { return Utils::isEnoughSpace(app); }));
     });
 }
 

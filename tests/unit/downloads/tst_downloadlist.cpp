@@ -181,13 +181,21 @@ private Q_SLOTS:
         QVERIFY(!downloads()->separatorShown(bottom));
         QCOMPARE(downloads()->controlBtnState(), 1);
 
-        // A paused row ignores downloading and failure reports.
+        // A paused row ignores downloading and failure reports, without a
+        // signal; a push for a package without a row only signals.
         QSignalSpy changed(downloads(), &DownLoadManager::appStateChanged);
-        hub()->setAppStatus(QStringLiteral("a:1"), makeStatus(AppStatusCodes::DownloadFailed));
-        hub()->setAppStatus(QStringLiteral("c:1"), makeStatus(AppStatusCodes::Downloading));
-        QVERIFY(changed.wait(kWaitMs)); // for c:1, which has no row
-        QCOMPARE(changed.count(), 1);
+        auto push = [](const QString &key) {
+            QVERIFY(QMetaObject::invokeMethod(downloads(), "onStatusChanged", Qt::DirectConnection, Q_ARG(QString, key)));
+        };
+        for (int status : {AppStatusCodes::Downloading, AppStatusCodes::DownloadFailed, AppStatusCodes::InstallFailed}) {
+            hub()->addAppstatusMapItem(QStringLiteral("a:1"), makeStatus(status));
+            push(QStringLiteral("a:1"));
+        }
+        QCOMPARE(changed.count(), 0);
         QCOMPARE(downloads()->getMapAppItem().value(QStringLiteral("a:1")).state, DlPaused);
+        push(QStringLiteral("c:1"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!downloads()->getMapAppItem().contains(QStringLiteral("c:1")));
 
         // An existing row moves to the top with the new state and keeps its record.
         StoreService::_AppBriefInfo other = makeOffer(QStringLiteral("a:1"));
@@ -286,7 +294,7 @@ private Q_SLOTS:
         addRow(QStringLiteral("org.example.paint:1"), AppStatusCodes::Paused, 1024);
         addRow(QStringLiteral("org.example.notes:2"), AppStatusCodes::DownloadFailed, 2048);
         addRow(QStringLiteral("org.example.busy:1"), AppStatusCodes::Downloading, 1 << 30);
-        QCOMPARE(Utils::isEnoughSpace(QList<StoreService::_AppBriefInfo>{
+        QCOMPARE(Utils::isEnoughSpaceForAll(QList<StoreService::_AppBriefInfo>{
                      downloads()->getAppInfo(QStringLiteral("org.example.paint:1")),
                      downloads()->getAppInfo(QStringLiteral("org.example.notes:2"))}),
                  sent);
