@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +94,10 @@ private Q_SLOTS:
     void searchAskedWhileNavigationFailedRunsAfterReload();
     void emptyFocusedBoxShowsRecommendations();
     void pageChangesKeepTheBoxInStep();
+    void windowsApplicationGoesToTheEngine();
+    void recommendationPicks_data();
+    void recommendationPicks();
+    void popupOpensAboveNearTheScreensBottom();
 
 private:
     // Opens `address` as the router's current page.
@@ -508,6 +514,68 @@ void TestSearchFlow::pageChangesKeepTheBoxInStep()
     QCOMPARE(m_pages, QStringList{"app/10020"});
     Q_EMIT m_router->sig_pageChanged(QStringLiteral("app/10020"));
     QCOMPARE(m_box->scrollingLabel()->displayText(), QStringLiteral("Glacier Chess"));
+}
+
+void TestSearchFlow::windowsApplicationGoesToTheEngine()
+{
+    QList<std::pair<QString, QString>> handedOver;
+    m_flow->setEngineHandOff([&handedOver](const StoreService::_EnjoyWineInfo &wine,
+                                           const StoreService::_AppBriefInfo &app) {
+        handedOver.append({wine.enjoyWineVersion, app.name});
+    });
+    QVERIFY(m_fixture.server().addFault(StoreServerFault::body(
+        QStringLiteral("completeSearchWord"),
+        R"({"status":200,"desc":"success","datas":{"appBriefInfos":[{"name":"Paint 98","package_name":"com.vexa.paint98","uri":"app/77","appType":2}],"enjoyWineVersion":"7.2.0"}})")));
+    focusBox();
+    QTest::keyClicks(m_box, QStringLiteral("paint"));
+    endCompletionPause();
+    QVERIFY(waitForPopup(1));
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QTest::keyClick(m_box, Qt::Key_Return);
+    QCOMPARE(handedOver, (QList<std::pair<QString, QString>>{{"7.2.0", "Paint 98"}}));
+    QVERIFY(m_pages.isEmpty());
+    QCOMPARE(m_box->scrollingLabel()->displayText(), QStringLiteral("Paint 98"));
+    QVERIFY(!m_flow->completionWindow()->isVisible());
+}
+
+void TestSearchFlow::recommendationPicks_data()
+{
+    // The first entry of each card of the stand-in's recommendation page.
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("hot word searches") << 0 << SearchFlow::searchAddress(QStringLiteral("Wayfarer Browser"));
+    QTest::newRow("recommended application opens") << 6 << "";
+}
+
+void TestSearchFlow::recommendationPicks()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, opened);
+    m_box->setHotWords({QStringLiteral("a"), QStringLiteral("b")});
+    focusBox();
+    QTRY_VERIFY(m_flow->recommendWindow() && m_flow->recommendWindow()->isVisible());
+    const QList<QPushButton *> entries = m_flow->recommendWindow()->findChildren<QPushButton *>();
+    QVERIFY(entries.size() > entry);
+    QTest::mouseClick(entries.at(entry), Qt::LeftButton);
+    QVERIFY(!m_flow->recommendWindow()->isVisible());
+    QCOMPARE(m_pages.size(), 1);
+    if (opened.isEmpty())
+        QVERIFY2(m_pages.constFirst().startsWith(QStringLiteral("app")), qPrintable(m_pages.constFirst()));
+    else
+        QCOMPARE(m_pages.constFirst(), opened);
+    // The box rolls its words again.
+    QVERIFY(m_box->rollTimer()->isActive());
+    QCOMPARE(m_box->placeholderText(), QString());
+}
+
+void TestSearchFlow::popupOpensAboveNearTheScreensBottom()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    m_window->move(screen.left() + 10, screen.bottom() - m_window->height() + 1);
+    QTRY_VERIFY(m_box->mapToGlobal(QPoint(0, 0)).y() > screen.bottom() - 200);
+    QVERIFY(showCompletions(3, 3));
+    SearchCompletionWindow *popup = m_flow->completionWindow();
+    QCOMPARE(popup->pos(), m_box->mapToGlobal(QPoint(0, -popup->height() - 3)));
 }
 
 QTEST_MAIN(TestSearchFlow)
