@@ -211,7 +211,7 @@ typedef _AppUrgeMoreInfoData AppUrgeMoreInfoData;
 // A feedback subject and its sub-subjects.
 struct _Fedbak_Title
 {
-    int id = 0;
+    int id = -1;
     QString title_name;
     QList<_Fedbak_Title> sub_titles;
 };

@@ -13,6 +13,9 @@ inline constexpr char kWareLoftConfigDir[] = "/etc/orvane/orvane-ware-loft/";
 // The administrator's store-server address and request-address logging switch.
 inline constexpr char kServicesConfigFile[] = "/etc/orvane/orvane-ware-loft/wareloft-serveice-0618.conf";
 inline constexpr char kOpenUrlDebugFile[] = "/etc/orvane/orvane-ware-loft/wareloft-openurldebug.conf";
+// The key the download and install reports are signed with (its first line);
+// without it the build's own default applies.
+inline constexpr char kReportSignKeyFile[] = "/etc/orvane/orvane-ware-loft/wareloft-report-sign.conf";
 inline constexpr char kDaemonHardwareFile[] = "/var/lib/orvane-home-wareloft-daemon/hardware.json";
 inline constexpr char kBuiltInAppsFile[] = "/etc/orvane/pre_packages/.built-in-apps";
 inline constexpr char kPluginDir[] = "/usr/lib/orvane-home-wareloft-client/plugins";

@@ -2,6 +2,7 @@
 
 #include "common/processenvironment.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -97,6 +98,32 @@ QProcessEnvironment withoutProxyCredentials(const QProcessEnvironment &environme
     return result;
 }
 
+namespace {
+
+enum class Ending { Finished, TimedOut, Stopped };
+
+Ending waitForEnd(QProcess &process, const Command &command)
+{
+    if (!command.stopRequested) {
+        const bool finished = process.waitForFinished(command.timeoutMs) || process.state() == QProcess::NotRunning;
+        return finished ? Ending::Finished : Ending::TimedOut;
+    }
+    constexpr int kStopCheckMs = 50;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 left = command.timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return Ending::TimedOut;
+        if (process.waitForFinished(int(qMin<qint64>(left, kStopCheckMs))) || process.state() == QProcess::NotRunning)
+            return Ending::Finished;
+        if (command.stopRequested())
+            return Ending::Stopped;
+    }
+}
+
+} // namespace
+
 Result run(const Command &command)
 {
     Result result;
@@ -116,8 +143,10 @@ Result run(const Command &command)
         return result;
     }
     result.started = true;
-    if (!process.waitForFinished(command.timeoutMs) && process.state() != QProcess::NotRunning) {
-        result.timedOut = true;
+    const Ending ending = waitForEnd(process, command);
+    if (ending != Ending::Finished) {
+        result.timedOut = ending == Ending::TimedOut;
+        result.stopped = ending == Ending::Stopped;
         const qint64 pid = process.processId();
         if (command.ownProcessGroup && pid > 0)
             ::kill(-static_cast<pid_t>(pid), SIGKILL);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The one way the client starts a program and waits for it: no shell, a time
 // limit, standard input closed, the output kept in memory (or passed on).
 namespace ToolRunner {
@@ -24,12 +26,16 @@ struct Command
     // Starts the program in a process group of its own, so that a program
     // killed at the limit takes its children along.
     bool ownProcessGroup = false;
+    // Asked about every 50 ms while the program runs (on the waiting
+    // thread); true kills it as the time limit does.
+    std::function<bool()> stopRequested;
 };
 
 struct Result
 {
     bool started = false;
     bool timedOut = false;
+    bool stopped = false; // killed because stopRequested said so
     bool normalExit = false;
     int exitCode = -1;
     QByteArray standardOutput;

@@ -47,3 +47,8 @@ void StoreWebClient::sendToStore(const QByteArray &verb, const QUrl &url, const 
     initRequestHeader(request);
     sendRequest(verb, request, body, m_timeoutMs, std::move(done), warnOnFailure);
 }
+
+StoreService::_Request_Pulic_Header StoreWebClient::headerValues() const
+{
+    return m_headers->values();
+}

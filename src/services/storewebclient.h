@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/storeservice_header.h"
 #include "services/webclientbase.h"
 
 #include <QByteArray>
@@ -38,6 +39,9 @@ protected:
                      bool warnOnFailure = true);
     // Refreshes the header set and writes it into `request`, whose URL is set.
     void initRequestHeader(QNetworkRequest &request);
+    // The identity values as last refreshed, for a request that carries
+    // them in a form of its own. Any thread.
+    StoreService::_Request_Pulic_Header headerValues() const;
 
 private:
     std::unique_ptr<RequestHeaders> m_headers;

@@ -61,6 +61,12 @@ void WebRequestRunner::get(const QNetworkRequest &request, Done done)
 
 void WebRequestRunner::send(const QByteArray &verb, const QNetworkRequest &request, const QByteArray &body, Done done)
 {
+    send(verb, request, body, std::move(done), Progress());
+}
+
+void WebRequestRunner::send(const QByteArray &verb, const QNetworkRequest &request, const QByteArray &body, Done done,
+                            Progress uploadProgress)
+{
     QNetworkReply *reply = body.isEmpty() ? manager()->sendCustomRequest(request, verb)
                                           : manager()->sendCustomRequest(request, verb, body);
     if (!reply) {
@@ -69,6 +75,13 @@ void WebRequestRunner::send(const QByteArray &verb, const QNetworkRequest &reque
     }
     m_pending.insert(reply, Pending{std::move(done), false, false, m_maxBodyBytes});
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    if (uploadProgress) {
+        connect(reply, &QNetworkReply::uploadProgress, this,
+                [this, reply, uploadProgress = std::move(uploadProgress)](qint64 sent, qint64 total) {
+                    if (m_pending.contains(reply))
+                        uploadProgress(sent, total);
+                });
+    }
     if (m_maxBodyBytes > 0) {
         connect(reply, &QNetworkReply::downloadProgress, this,
                 [this, reply](qint64 received, qint64 total) { checkSize(reply, received, total); });

@@ -56,6 +56,11 @@ public:
     // runs once with the outcome. Call on the runner's thread.
     void send(const QByteArray &verb, const QNetworkRequest &request, const QByteArray &body, Done done);
     void get(const QNetworkRequest &request, Done done);
+    // The same, and `uploadProgress` hears the bytes sent and the total as
+    // the body goes out, on the runner's thread, until the answer.
+    using Progress = std::function<void(qint64 sent, qint64 total)>;
+    void send(const QByteArray &verb, const QNetworkRequest &request, const QByteArray &body, Done done,
+              Progress uploadProgress);
 
     // Requests sent and not answered yet.
     int pendingCount() const;

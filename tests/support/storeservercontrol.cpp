@@ -35,6 +35,7 @@ QList<StoreServerRequest> parseRequests(const QJsonArray &list)
                                              header.toArray().at(1).toString().toUtf8()));
         }
         request.body = QByteArray::fromBase64(object.value(QStringLiteral("bodyBase64")).toString().toLatin1());
+        request.receivedMs = object.value(QStringLiteral("receivedMs")).toInteger();
         requests.append(request);
     }
     return requests;

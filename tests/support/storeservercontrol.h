@@ -25,6 +25,7 @@ struct StoreServerRequest
     QString query;    // as sent, without "?"
     QList<QPair<QByteArray, QByteArray>> headers; // in the order they were sent
     QByteArray body;
+    qint64 receivedMs = 0; // when it arrived, on the stand-in's clock
 
     // The first header of that name, compared without case.
     QByteArray header(const QByteArray &name) const;
