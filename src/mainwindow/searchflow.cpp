@@ -393,6 +393,24 @@ void SearchFlow::showSearchRecommendDialog()
     m_recommendWindow->show();
 }
 
+bool SearchFlow::isSearchWidget(const QWidget *widget) const
+{
+    if (!widget)
+        return false;
+    const QWidget *owners[] = {m_box, m_completionWindow, m_recommendWindow};
+    for (const QWidget *owner : owners) {
+        if (owner && (owner == widget || owner->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
+}
+
+void SearchFlow::hidePopups()
+{
+    slot_hideSearchRecommendDialog();
+    slot_hideSearchCompletionDialog();
+}
+
 void SearchFlow::slot_hideSearchRecommendDialog()
 {
     if (m_recommendWindow && m_recommendWindow->isVisible())

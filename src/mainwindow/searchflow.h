@@ -50,7 +50,13 @@ public:
     // search that was asked for while the navigation was missing.
     void onNavigationLoaded(StoreService::ServicesInterface ret, const StoreService::_TemplateTabData &navigation);
 
-    // The completion keyword as asked, and the search address of a term.
+    // True for the box, either pop-up and their children: the focus that
+    // enters anything else hides the pop-ups (the window's event watch).
+    bool isSearchWidget(const QWidget *widget) const;
+    // Hides both pop-ups (the window moved, was minimised or lost the focus).
+    void hidePopups();
+
+    // The search address of a term.
     static QString searchAddress(const QString &term);
     static bool isLocalFilterAddress(const QString &address);
 

@@ -576,6 +576,13 @@ void TestSearchFlow::popupOpensAboveNearTheScreensBottom()
     QVERIFY(showCompletions(3, 3));
     SearchCompletionWindow *popup = m_flow->completionWindow();
     QCOMPARE(popup->pos(), m_box->mapToGlobal(QPoint(0, -popup->height() - 3)));
+
+    // The window's event watch: the pop-up and the box are the search's own.
+    QVERIFY(m_flow->isSearchWidget(popup->listView()->viewport()));
+    QVERIFY(m_flow->isSearchWidget(m_box));
+    QVERIFY(!m_flow->isSearchWidget(m_other));
+    m_flow->hidePopups();
+    QVERIFY(!popup->isVisible());
 }
 
 QTEST_MAIN(TestSearchFlow)
