@@ -239,6 +239,7 @@ ScrollingSearchLineEdit::ScrollingSearchLineEdit(QWidget *parent)
     QFont boxFont = font();
     boxFont.setPixelSize(14);
     setFont(boxFont);
+    setAccessibleName(QStringLiteral("ScrollingSearchLineEdit"));
     setFocusPolicy(Qt::StrongFocus);
     setClearButtonEnabled(false);
     lineEdit()->setTextMargins(0, 0, 55, 0);

@@ -138,6 +138,8 @@ SearchCompletionWindow::SearchCompletionWindow(QWidget *parent)
     : Rvk::Widget::DAbstractDialog(parent)
 {
     setWindowFlags(Utils::isWayland() ? Qt::ToolTip : Qt::Tool);
+    // Typing goes on in the search box while the pop-up shows.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setDisplayPosition(FollowsProgram);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

@@ -24,6 +24,8 @@ SearchRecommendWindow::SearchRecommendWindow(QWidget *parent)
     : Rvk::Widget::DAbstractDialog(parent)
 {
     setWindowFlags(Utils::isWayland() ? Qt::ToolTip : Qt::Tool);
+    // Typing goes on in the search box while the pop-up shows.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setDisplayPosition(FollowsProgram);
     setFixedWidth(kWidth);
     setMaximumHeight(kMaxHeight);
