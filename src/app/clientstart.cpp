@@ -59,6 +59,7 @@ void attachWindow(WareloftAppliction &app, WareLoftMainwindow &window)
         QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, false);
     }
     app.setMainWindow(&window);
+    WareLoftMainwindow::setHelpHandler([&app]() { app.triggerHelpAction(); });
     QObject::connect(DBusManager::instance(), &DBusManager::activeWindow, &window, [&window]() {
         qCInfo(logMain()) << "Raise the main window";
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -74,6 +75,7 @@ int runEventLoop(WareloftAppliction &app)
     const int result = QCoreApplication::exec();
     // The window goes next; no event may reach it on its way out.
     app.setMainWindow(nullptr);
+    WareLoftMainwindow::setHelpHandler(nullptr);
     return result;
 }
 

@@ -13,7 +13,7 @@ DbusSignalReceiverSig *hub()
 } // namespace
 
 AppControlBaseWidget::AppControlBaseWidget(QWidget *parent)
-    : QWidget(parent)
+    : AppApplicationItem(parent)
 {
 }
 

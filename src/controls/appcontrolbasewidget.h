@@ -2,16 +2,16 @@
 
 #include "common/appstatus.h"
 #include "common/storeservice.h"
+#include "controls/appapplicationitem.h"
 #include "dbus/packagestatuscontrol.h"
 
 #include <QString>
-#include <QWidget>
 
 // The base of every install control: a button, row or tile that shows one
 // application's package state. It registers with the status hub under its
 // package key while it holds an application record, and the hub copies the
 // package's status into it with setStatus().
-class AppControlBaseWidget : public QWidget, public AppStatusCodes, public PackageStatusControl
+class AppControlBaseWidget : public AppApplicationItem, public AppStatusCodes, public PackageStatusControl
 {
     Q_OBJECT
 public:

@@ -1,25 +1,198 @@
 #pragma once
 
+#include "common/storeservice.h"
+#include "common/storeservice_comment.h"
+#include "common/storeservice_login.h"
+#include "common/storeservice_outcome.h"
+#include "common/storeservice_page.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QSize>
 
+#include <functional>
+
+class CustomWindowOptionButton;
+class DownloadManagerWidget;
+class LeftNavigationBar;
+class MainWindowHoverWidget;
+class MyLeftWidget;
+class PageControlWidget;
+class QAction;
 class QEvent;
+class QFrame;
+class QHBoxLayout;
+class QMenu;
+class QStackedLayout;
+class QTimer;
+class ScrollingSearchLineEdit;
+namespace Rvk::Widget {
+class DIconButton;
+}
 
-// The client's main window. For now the frame only: a light or dark
-// content area with the product name, shown while the rest of the window
-// (title bar, navigation, pages) is not there yet. Made by the start-up
-// with no parent after the single-instance test; GUI thread only.
+// The client's single top-level window: the title bar (user area, back
+// button, search box, download indicator, option button), the left
+// navigation and the page host under a start-up cover. Construction starts
+// nothing; the start-up runs after the first show: the package daemon's
+// hardware description, then the page host, the navigation, the daemon's
+// priority and source refresh and the installed applications. It is the one
+// place that joins the process-wide hubs to window-level reactions. Made by
+// the start-up with no parent; GUI thread only.
 class WareLoftMainwindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // How long the start-up waits for the hardware description before it
+    // shows the error view, whose Refresh asks again.
+    static constexpr int kHardwareReplyTimeoutMs = 5000;
+    static constexpr int kRefreshIntervalMs = 18000000;
+    static constexpr int kBackThrottleMs = 200;
+
     explicit WareLoftMainwindow(QWidget *parent = nullptr);
     ~WareLoftMainwindow() override;
 
+    // What the menu's Help runs; the application installs it.
+    static void setHelpHandler(std::function<void()> handler);
+
+    // Takes effect from the next wait.
+    void setHardwareReplyTimeout(int ms);
+    int hardwareReplyTimeout() const;
+
+    void setLoadingState(StoreService::LoadingState state);
+    StoreService::LoadingState loadingState() const;
+
+    // First show only: the saved size, else one chosen from the screen.
+    void setWindowSize();
+    void checkSizeChanged();
+    void saveWindowInfo();
+    // The size written at close: the last normal (not maximized) size.
+    QSize savedSize() const;
+    // The size chosen for a screen's available area when none is saved.
+    static QSize defaultSize(const QSize &available);
+
+    // Starts following the login state; the flag is the auto-login flag.
+    void initAccountState(bool autoLogin);
+
+    QWidget *titleBar() const;
+    MyLeftWidget *userArea() const;
+    Rvk::Widget::DIconButton *backButton() const;
+    ScrollingSearchLineEdit *searchBox() const;
+    DownloadManagerWidget *downloadIndicator() const;
+    CustomWindowOptionButton *optionButton() const;
+    QMenu *titleBarMenu() const;
+    LeftNavigationBar *leftNavigationBar() const;
+    QFrame *verticalLine() const;
+    // Null until the start-up has made it.
+    PageControlWidget *pageHost() const;
+    // Null once it has faded out.
+    MainWindowHoverWidget *hoverWidget() const;
+    QWidget *downloadListDialog() const;
+    QTimer *refreshTimer() const;
+    QTimer *hardwareTimer() const;
+    QTimer *backTimer() const;
+
+Q_SIGNALS:
+    void sigDefaultPageChanged(QString iUrl, QString iPath, StoreService::Business_Page iPageData);
+    void sig_hideSearchRecommendDialog();
+    void sig_hideSearchCompleteDialog();
+    void sig_hideDownloadManagerDialog();
+    void sig_agreeValue(QString value);
+    // The start-up has built the page host and made its connections.
+    void mainWindowInitialized();
+
 public Q_SLOTS:
-    // Shown every event of the process before it is delivered; never stops
-    // the delivery. Nothing reacts to it yet.
-    void slot_appNotify(QObject *receiver, QEvent *event);
+    // Every event of the process before it is delivered; never consumes it.
+    void slot_appNotify(QObject *obj, QEvent *e);
+    // Requests the left navigation; the error views' Refresh too.
+    void initLeftBarData();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private Q_SLOTS:
+    void slotHardwareInfoReceived();
+    void slotHardwareInfoTimedOut();
+    void retryHardwareInfo();
+    void reloadData();
+    void slot_replyLeftNavInfoData(qulonglong id, StoreService::ServicesInterface result,
+                                   const StoreService::TemplateTabData &data);
+    void checkForUpdateDefaultPageJson(const StoreService::_TemplateTabData &data);
+    void slotSavePageJsonSuccess(const QString &iUrl, const QString &iPath,
+                                 const StoreService::Business_Page &iPageData);
+    void slot_login();
+    void slot_loginOut();
+    void slotLoginStateChanged(StoreService::LoginState state);
+    void slotReplyGetUserReadStatusFinished(qulonglong id, StoreService::ServicesInterface result,
+                                            const StoreService::UserReadStatus &status);
+    void slot_hideSearchRecommendDialog();
+    void slot_hideSearchCompletionDialog();
+    void slot_hideDownloadManagerDialog();
+    void onButtonDownloadClicked();
+    void slotNewAppDownload(const StoreService::AppBriefInfo &app, bool newDownload);
+    void onEnterSearchKey();
+    void onSearchTextChange(const QString &text, int status);
+    void onDConfigValueChanged(const QString &appId, const QString &name, const QString &subpath,
+                               const QString &key, const QVariant &value);
+    void onBackClicked();
 
 private:
+    Q_INVOKABLE void initMainWindow();
     void initUI();
+    void initMenu();
+    void initTitlebar();
+    void initConnections();
+    void initHubConnections();
+    void initDownloadManagerDialog();
+    void ensurePageHost();
+    void askHardwareInfo();
+    void connectRefresh(bool toNavigation);
+    QList<StoreService::_TabDefData> withPluginTabs(StoreService::_TemplateTabData &data) const;
+    void showTabs(const StoreService::_TemplateTabData &data);
+    void startAccountOnce(StoreService::ServicesInterface result);
+
+    QWidget *m_titleBar = nullptr;
+    QWidget *m_leftContainer = nullptr;
+    MyLeftWidget *m_userArea = nullptr;
+    Rvk::Widget::DIconButton *m_backButton = nullptr;
+    ScrollingSearchLineEdit *m_searchBox = nullptr;
+    DownloadManagerWidget *m_downloadIndicator = nullptr;
+    CustomWindowOptionButton *m_optionButton = nullptr;
+    QMenu *m_menu = nullptr;
+    QPointer<QWidget> m_searchRecommendDialog;
+    QPointer<QWidget> m_searchCompletionDialog;
+    QPointer<QWidget> m_downloadDialog;
+    QAction *m_settingsAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_feedbackAction = nullptr;
+    QAction *m_deliveryAction = nullptr;
+    QAction *m_updateAction = nullptr;
+    QHBoxLayout *m_mainLayout = nullptr;
+    LeftNavigationBar *m_leftBar = nullptr;
+    QFrame *m_verticalLine = nullptr;
+    QWidget *m_pageHostContainer = nullptr;
+    QStackedLayout *m_pageHostLayout = nullptr;
+    MainWindowHoverWidget *m_hoverWidget = nullptr;
+    PageControlWidget *m_pageHost = nullptr;
+    int m_loadingState = StoreService::NoLoad;
+    bool m_searchPending = false;
+    qulonglong m_navigationRequestId = 0;
+    qulonglong m_readStatusRequestId = 0;
+    QTimer *m_backTimer = nullptr;
+    bool m_backAllowed = true;
+    QTimer *m_refreshTimer = nullptr;
+    QTimer *m_hardwareTimer = nullptr;
+    int m_hardwareTimeoutMs = kHardwareReplyTimeoutMs;
+    bool m_firstNavigationReply = true;
+    bool m_accountStartPending = true;
+    bool m_firstShow = true;
+    bool m_hardwareHandled = false;
+    bool m_initialized = false;
+    int m_lastWindowState = Qt::WindowNoState;
+    QSize m_savedSize;
+    bool m_accountStartDeferred = false;
+    bool m_accountStartArgument = false;
 };

@@ -1,0 +1,82 @@
+#pragma once
+
+// The main window's surroundings in a test: a temporary home (configuration,
+// data and cache), the store-server stand-in named by the services file of a
+// staged root, the client's DConfig description, and the package daemon
+// stand-in's control on the private system bus.
+#include "standincontrol.h"
+#include "storeservercontrol.h"
+
+#include "common/systempaths.h"
+#include "routing/pagecontrolwidget.h"
+
+#include <rvk/core/dconfig.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace WindowFixture {
+
+// Before the application object: every folder the client writes lies below `home`.
+inline void useHome(const QTemporaryDir &home)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+}
+
+// The staged root with the services file that names the stand-in; false with `why`.
+inline bool stageServer(const QTemporaryDir &home, StoreServerControl &server, QString &why)
+{
+    if (!server.start()) {
+        why = server.lastError();
+        return false;
+    }
+    const QString root = home.filePath(QStringLiteral("root"));
+    const QString services = root + QLatin1String(SystemPaths::kServicesConfigFile);
+    QDir().mkpath(QFileInfo(services).path());
+    QFile file(services);
+    if (!file.open(QIODevice::WriteOnly) || file.write(server.baseAddress().toUtf8() + '\n') < 0) {
+        why = file.errorString();
+        return false;
+    }
+    file.close();
+    SystemPaths::setStagedRoot(root);
+    Rvk::Core::DConfig::setMetaDirectory(QStringLiteral(WARELOFT_DCONFIG_META_DIR));
+    Rvk::Core::DConfig::setDataDirectory(home.filePath(QStringLiteral("dconfig-data")));
+    return true;
+}
+
+// A navigation of the given tabs ({uri, name}) as the server sends it for one
+// language, icons from the stand-in's pictures.
+inline QByteArray navigationBody(const StoreServerControl &server, const QList<QPair<QString, QString>> &tabs)
+{
+    QJsonArray defs;
+    for (const auto &tab : tabs) {
+        defs.append(QJsonObject{
+            {QStringLiteral("uri"), tab.first},
+            {QStringLiteral("tab_name"), tab.second},
+            {QStringLiteral("tab_icon_url"), server.baseAddress() + QStringLiteral("/pictures/tab/home/32x32.png")},
+        });
+    }
+    const QJsonObject datas{
+        {QStringLiteral("id"), QStringLiteral("test-navigation")},
+        {QStringLiteral("template_name"), QStringLiteral("Test")},
+        {QStringLiteral("search_hot_word_defs"), QJsonArray{QStringLiteral("Editor")}},
+        {QStringLiteral("appDetailDef"),
+         QJsonObject{{QStringLiteral("tabName"), QStringLiteral("AppDetail")}, {QStringLiteral("type"), 5},
+                     {QStringLiteral("uri"), QStringLiteral("tab/appDetail")}}},
+        {QStringLiteral("tab_defs"), defs},
+    };
+    const QJsonObject envelope{{QStringLiteral("status"), 200}, {QStringLiteral("desc"), QStringLiteral("success")},
+                               {QStringLiteral("datas"), datas}};
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+} // namespace WindowFixture
