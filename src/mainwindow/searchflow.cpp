@@ -125,17 +125,16 @@ void SearchFlow::openPage(const QString &address)
 
 void SearchFlow::onNavigationLoaded(StoreService::ServicesInterface ret, const StoreService::_TemplateTabData &navigation)
 {
-    if (ret != StoreService::ServicesSuccess && ret != StoreService::ServicesFromCopy)
-        return;
     if (m_box) {
         m_box->setHotWords(navigation.search_hot_word_defs);
         if (onLocalFilterPage())
             m_box->initAppUpdateOrManagerSearchState();
     }
-    if (m_searchPending) {
-        m_searchPending = false;
+    const bool usable = ret == StoreService::ServicesSuccess || ret == StoreService::ServicesFromCopy;
+    const bool run = m_searchPending && usable;
+    m_searchPending = false;
+    if (run)
         searchKeyExcute();
-    }
 }
 
 void SearchFlow::onSearchTextChange(QString currentText, ScrollingSearchLineEdit::Status currentStatus)

@@ -46,8 +46,9 @@ public:
     // The typing pause of both timers (500 ms).
     void setTypingPauseMs(int ms);
 
-    // From the navigation reply: the hot words, and after a usable reply the
-    // search that was asked for while the navigation was missing.
+    // From every navigation reply: its hot words; after a usable one, the
+    // search that was asked for while the navigation was missing (a failed
+    // one forgets it).
     void onNavigationLoaded(StoreService::ServicesInterface ret, const StoreService::_TemplateTabData &navigation);
 
     // True for the box, either pop-up and their children: the focus that
