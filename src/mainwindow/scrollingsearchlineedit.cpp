@@ -159,6 +159,11 @@ QString ScrollingLabel::displayText() const
     return m_display->text();
 }
 
+bool ScrollingLabel::isWordShown() const
+{
+    return m_display->isVisible();
+}
+
 void ScrollingLabel::resizeEvent(QResizeEvent *event)
 {
     m_outgoing->setFixedWidth(width());

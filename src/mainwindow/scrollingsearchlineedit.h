@@ -41,6 +41,8 @@ public:
     QString getStopRecordString();
     void setDisplayLabelText(const QString &text);
     QString displayText() const;
+    // True while the word on show is drawn (not during a step or a stop).
+    bool isWordShown() const;
 
     // The step's two slides, for tests.
     QParallelAnimationGroup *animationGroup() const { return m_group; }

@@ -103,6 +103,9 @@ void TestSearchBox::hotWordsRollInTheirOrder()
     QCOMPARE(box->rollTimer()->interval(), 3000);
     QCOMPARE(box->placeholderText(), QString());
     QCOMPARE(box->scrollingLabel()->displayText(), QStringLiteral("a"));
+    // The window's activation focused the box and stopped the (empty) roll
+    // before the words came; the first word shows all the same.
+    QVERIFY(box->scrollingLabel()->isWordShown());
 
     QStringList seen;
     for (int step = 0; step < 4; ++step) {
@@ -116,7 +119,9 @@ void TestSearchBox::hotWordsRollInTheirOrder()
         QCOMPARE(outgoing->endValue().toRect(), shown.translated(0, -shown.height()));
         QCOMPARE(incoming->startValue().toRect(), shown.translated(0, shown.height()));
         QCOMPARE(incoming->endValue().toRect(), shown);
+        QVERIFY(!box->scrollingLabel()->isWordShown());
         finishStep(box);
+        QVERIFY(box->scrollingLabel()->isWordShown());
         seen << box->scrollingLabel()->displayText();
     }
     QCOMPARE(seen, QStringList({"b", "c", "a", "b"}));
