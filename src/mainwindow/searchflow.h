@@ -4,6 +4,8 @@
 #include "common/storeservice_outcome.h"
 #include "common/storeservice_page.h"
 #include "mainwindow/scrollingsearchlineedit.h"
+#include "mainwindow/searchcompletionwindow.h"
+#include "mainwindow/searchrecommendwindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,8 +15,6 @@
 
 class CServicesInterfaceEx;
 class QTimer;
-class SearchCompletionWindow;
-class SearchRecommendWindow;
 class UrlManager;
 
 // What the main window does with its search box. On the updates and
@@ -112,8 +112,9 @@ private:
     QPointer<QWidget> m_window;
     QPointer<UrlManager> m_router;
     QPointer<CServicesInterfaceEx> m_client;
-    SearchCompletionWindow *m_completionWindow = nullptr;
-    SearchRecommendWindow *m_recommendWindow = nullptr;
+    // Children of the window, which may go first at its teardown.
+    QPointer<SearchCompletionWindow> m_completionWindow;
+    QPointer<SearchRecommendWindow> m_recommendWindow;
     QTimer *m_completionTimer = nullptr;
     QTimer *m_searchTimer = nullptr;
     QMetaObject::Connection m_enterConnection;
