@@ -9,6 +9,7 @@
 #include "common/logging.h"
 #include "common/utils.h"
 #include "mainwindow/wareloftmainwindow.h"
+#include "routing/urlmanager.h"
 
 #include <rvk/core/dlogmanager.h>
 #include <rvk/gui/dguiapplicationhelper.h>
@@ -16,6 +17,12 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDateTime>
+#include <QFile>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
 
 using Rvk::Gui::DGuiApplicationHelper;
 
@@ -68,6 +75,83 @@ void attachWindow(WareloftAppliction &app, WareLoftMainwindow &window)
     });
 }
 
+// WARELOFT_SCREENSHOT names a PNG file: once the first page has loaded, the
+// window is grabbed into it and the client quits (run-client --screenshot).
+void screenshotWhenLoaded(WareLoftMainwindow &window)
+{
+    const QString file = qEnvironmentVariable("WARELOFT_SCREENSHOT");
+    UrlManager *router = UrlManager::instance();
+    if (file.isEmpty() || !router)
+        return;
+    auto *once = new QObject(&window);
+    QObject::connect(router, &UrlManager::sig_pageLoadSuccess, once, [once, &window, file]() {
+        once->deleteLater();
+        // The page's pictures and the tabs' icons arrive just after it.
+        QTimer::singleShot(1500, &window, [&window, file]() {
+            const bool saved = window.grab().save(file, "PNG");
+            qCInfo(logMain()).noquote() << (saved ? "Screenshot written to" : "Screenshot not written to") << file;
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    });
+}
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// WARELOFT_STARTUP_MARKS: prints when the window is first exposed and when
+// the navigation first shows, in ms since the start (tools/measure-startup).
+class StartupMarks : public QObject
+{
+public:
+    StartupMarks(WareLoftMainwindow &window, qint64 start)
+        : QObject(&window)
+        , m_start(start)
+    {
+        window.winId();
+        window.windowHandle()->installEventFilter(this);
+        connect(&window, &WareLoftMainwindow::loadingStateChanged, this, [this](int state) {
+            if (state != StoreService::LoadSuccess || m_navigationShown)
+                return;
+            m_navigationShown = true;
+            print("navigation-shown");
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && !m_exposed) {
+            m_exposed = true;
+            print("window-exposed");
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void print(const char *what) const
+    {
+        std::printf("Startup mark: %s %lld rss-kib %lld\n", what,
+                    static_cast<long long>(QDateTime::currentMSecsSinceEpoch() - m_start),
+                    static_cast<long long>(residentKiB()));
+        std::fflush(stdout);
+    }
+
+    qint64 m_start;
+    bool m_exposed = false;
+    bool m_navigationShown = false;
+};
+
+qint64 g_start = 0;
+
 int runEventLoop(WareloftAppliction &app)
 {
     const QuitOnSignal quitOnSignal;
@@ -119,6 +203,9 @@ int runInForeground(WareloftAppliction &app, const StartOptions &options)
         return claim == DBusManager::Registration::NameTaken ? handOff(address) : noBus();
     WareLoftMainwindow window;
     attachWindow(app, window);
+    screenshotWhenLoaded(window);
+    if (qEnvironmentVariableIsSet("WARELOFT_STARTUP_MARKS"))
+        new StartupMarks(window, g_start);
     window.show();
     if (!address.trimmed().isEmpty())
         PageRequests::openPage(address, PageNotKept);
@@ -129,6 +216,7 @@ int runInForeground(WareloftAppliction &app, const StartOptions &options)
 
 int ClientStart::run(int argc, char **argv)
 {
+    g_start = QDateTime::currentMSecsSinceEpoch();
     prepareEnvironment();
     WareloftAppliction app(argc, argv);
     prepareToolkit();

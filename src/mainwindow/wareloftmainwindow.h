@@ -102,6 +102,7 @@ Q_SIGNALS:
     void sig_agreeValue(QString value);
     // The start-up has built the page host and made its connections.
     void mainWindowInitialized();
+    void loadingStateChanged(int state);
 
 public Q_SLOTS:
     // Every event of the process before it is delivered; never consumes it.

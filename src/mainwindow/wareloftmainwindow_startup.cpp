@@ -357,6 +357,7 @@ void WareLoftMainwindow::setLoadingState(StoreService::LoadingState state)
     default:
         break;
     }
+    Q_EMIT loadingStateChanged(state);
 }
 
 StoreService::LoadingState WareLoftMainwindow::loadingState() const
