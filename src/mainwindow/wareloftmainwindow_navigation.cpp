@@ -237,5 +237,3 @@ void WareLoftMainwindow::slotReplyGetUserReadStatusFinished(qulonglong id, Store
     Q_EMIT hub->setMyFeedbackPageReadStatus(status.fedbakReply == 2);
     Q_EMIT hub->setMyWishListPageReadStatus(status.wishlistReply == 2);
 }
-
-
