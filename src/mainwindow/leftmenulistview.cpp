@@ -260,7 +260,7 @@ void LeftMenuListview::slotSvgDownLoadFinish(QString url, QSize, QString strSvgP
             continue;
         if (Utils::getBIsYoungster()) {
             item->setIcon(QIcon(Utils::renderSVG(strSvgPath, QSize(kIconSide, kIconSide))));
-            return;
+            continue;
         }
         QFile file(strSvgPath);
         if (!file.open(QIODevice::ReadOnly))
@@ -269,7 +269,7 @@ void LeftMenuListview::slotSvgDownLoadFinish(QString url, QSize, QString strSvgP
         record.selectedIconData = filledWhite(record.iconData);
         item->setData(QVariant::fromValue(record), kItemDataRole);
         item->setIcon(QIcon(rowIcon(record, currentIndex().row() == row)));
-        return;
+        // Tabs may share an icon; the cache answers its address once.
     }
 }
 

@@ -121,13 +121,7 @@ void MyLeftWidget::initUI()
     m_arrowLabel->setFont(arrowFont);
     m_arrowLabel->setText(QString(QChar(0xE693)));
     m_arrowLabel->setFixedHeight(9);
-    for (ClickLabel *label : {m_nameLabel, m_arrowLabel}) {
-        QPalette pal = DPaletteHelper::instance()->palette(label);
-        const QColor ink = inkColour(this, 0.85);
-        pal.setColor(QPalette::Active, QPalette::WindowText, ink);
-        pal.setColor(QPalette::Active, QPalette::Text, ink);
-        DPaletteHelper::instance()->setPalette(label, pal);
-    }
+    applyTextColour();
 
     m_menu = new QMenu(m_arrowLabel);
     m_menu->setAccessibleName(QStringLiteral("MyLeftWidgetMenu"));
@@ -146,6 +140,27 @@ void MyLeftWidget::initUI()
     m_menu->addAction(m_wishListAction);
     m_menu->addAction(m_separatorAction);
     m_menu->addAction(m_logoutAction);
+}
+
+void MyLeftWidget::applyTextColour()
+{
+    // Black (or white on a dark window) at 85 %, following the theme.
+    const QColor ink = inkColour(this, 0.85);
+    for (ClickLabel *label : {m_nameLabel, m_arrowLabel}) {
+        QPalette pal = DPaletteHelper::instance()->palette(label);
+        if (pal.color(QPalette::Active, QPalette::WindowText) == ink)
+            continue;
+        pal.setColor(QPalette::Active, QPalette::WindowText, ink);
+        pal.setColor(QPalette::Active, QPalette::Text, ink);
+        DPaletteHelper::instance()->setPalette(label, pal);
+    }
+}
+
+void MyLeftWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange && m_loaded)
+        applyTextColour();
+    QWidget::changeEvent(event);
 }
 
 void MyLeftWidget::initConnections()

@@ -53,12 +53,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void initUI();
     void initConnections();
     void setUnread(bool &flag, QAction *action, bool unread);
     void updateAvatarDot();
+    void applyTextColour();
 
     UserAvatar *m_avatar = nullptr;
     ClickLabel *m_nameLabel = nullptr;

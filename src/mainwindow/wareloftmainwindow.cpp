@@ -109,6 +109,9 @@ void WareLoftMainwindow::initUI()
     m_verticalLine->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_verticalLine->setFixedWidth(1);
     m_verticalLine->setLineWidth(1);
+    m_verticalLine->setFrameShadow(QFrame::Plain);
+    // A faint divider in either palette.
+    m_verticalLine->setForegroundRole(QPalette::Mid);
     m_verticalLine->hide();
 
     m_pageHostContainer->setAccessibleName(QStringLiteral("CentralWidgetChildWidget"));

@@ -13,6 +13,7 @@
 #include <rvk/core/dconfig.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace WindowFixture {
 
@@ -77,6 +79,18 @@ inline QByteArray navigationBody(const StoreServerControl &server, const QList<Q
     const QJsonObject envelope{{QStringLiteral("status"), 200}, {QStringLiteral("desc"), QStringLiteral("success")},
                                {QStringLiteral("datas"), datas}};
     return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+// Qt lets a finished thread end on its own; the leak check at exit must not
+// meet one still on its way out. Waits until this is the process's only
+// thread, or `timeoutMs` has passed.
+inline void waitUntilSingleThreaded(int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 1
+           && !clock.hasExpired(timeoutMs))
+        QThread::yieldCurrentThread();
 }
 
 } // namespace WindowFixture
