@@ -14,6 +14,7 @@
 #include "mainwindow/mainwindowresources.h"
 #include "mainwindow/myleftwidget.h"
 #include "mainwindow/scrollingsearchlineedit.h"
+#include "mainwindow/searchflow.h"
 #include "routing/urlmanager.h"
 #include "services/account/accountproxy.h"
 
@@ -203,6 +204,7 @@ QWidget *WareLoftMainwindow::titleBar() const { return m_titleBar; }
 MyLeftWidget *WareLoftMainwindow::userArea() const { return m_userArea; }
 Rvk::Widget::DIconButton *WareLoftMainwindow::backButton() const { return m_backButton; }
 ScrollingSearchLineEdit *WareLoftMainwindow::searchBox() const { return m_searchBox; }
+SearchFlow *WareLoftMainwindow::searchFlow() const { return m_searchFlow; }
 DownloadManagerWidget *WareLoftMainwindow::downloadIndicator() const { return m_downloadIndicator; }
 CustomWindowOptionButton *WareLoftMainwindow::optionButton() const { return m_optionButton; }
 QMenu *WareLoftMainwindow::titleBarMenu() const { return m_menu; }
@@ -322,14 +324,14 @@ void WareLoftMainwindow::closeEvent(QCloseEvent *event)
 
 void WareLoftMainwindow::slot_hideSearchRecommendDialog()
 {
-    if (m_searchRecommendDialog)
-        m_searchRecommendDialog->hide();
+    if (m_searchFlow)
+        m_searchFlow->slot_hideSearchRecommendDialog();
 }
 
 void WareLoftMainwindow::slot_hideSearchCompletionDialog()
 {
-    if (m_searchCompletionDialog)
-        m_searchCompletionDialog->hide();
+    if (m_searchFlow)
+        m_searchFlow->slot_hideSearchCompletionDialog();
 }
 
 void WareLoftMainwindow::slot_hideDownloadManagerDialog()

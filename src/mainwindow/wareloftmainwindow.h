@@ -26,6 +26,7 @@ class QMenu;
 class QStackedLayout;
 class QTimer;
 class ScrollingSearchLineEdit;
+class SearchFlow;
 namespace Rvk::Widget {
 class DIconButton;
 }
@@ -77,6 +78,8 @@ public:
     MyLeftWidget *userArea() const;
     Rvk::Widget::DIconButton *backButton() const;
     ScrollingSearchLineEdit *searchBox() const;
+    // What the window does with the search box (null until the connections are made).
+    SearchFlow *searchFlow() const;
     DownloadManagerWidget *downloadIndicator() const;
     CustomWindowOptionButton *optionButton() const;
     QMenu *titleBarMenu() const;
@@ -134,8 +137,6 @@ private Q_SLOTS:
     void slot_hideDownloadManagerDialog();
     void onButtonDownloadClicked();
     void slotNewAppDownload(const StoreService::AppBriefInfo &app, bool newDownload);
-    void onEnterSearchKey();
-    void onSearchTextChange(const QString &text, int status);
     void onDConfigValueChanged(const QString &appId, const QString &name, const QString &subpath,
                                const QString &key, const QVariant &value);
     void onBackClicked();
@@ -163,8 +164,7 @@ private:
     DownloadManagerWidget *m_downloadIndicator = nullptr;
     CustomWindowOptionButton *m_optionButton = nullptr;
     QMenu *m_menu = nullptr;
-    QPointer<QWidget> m_searchRecommendDialog;
-    QPointer<QWidget> m_searchCompletionDialog;
+    SearchFlow *m_searchFlow = nullptr;
     QPointer<QWidget> m_downloadDialog;
     QAction *m_settingsAction = nullptr;
     QAction *m_helpAction = nullptr;
@@ -179,7 +179,6 @@ private:
     MainWindowHoverWidget *m_hoverWidget = nullptr;
     PageControlWidget *m_pageHost = nullptr;
     int m_loadingState = StoreService::NoLoad;
-    bool m_searchPending = false;
     qulonglong m_navigationRequestId = 0;
     qulonglong m_readStatusRequestId = 0;
     QTimer *m_backTimer = nullptr;

@@ -7,7 +7,7 @@
 #include "common/utils.h"
 #include "mainwindow/leftnavigationbar.h"
 #include "mainwindow/myleftwidget.h"
-#include "mainwindow/scrollingsearchlineedit.h"
+#include "mainwindow/searchflow.h"
 #include "routing/pageiteminterface.h"
 #include "routing/urlmanager.h"
 #include "services/account/accountproxy.h"
@@ -109,10 +109,6 @@ void WareLoftMainwindow::slot_replyLeftNavInfoData(qulonglong id, StoreService::
                 &WareLoftMainwindow::slotReplyGetUserReadStatusFinished, Qt::UniqueConnection);
         m_readStatusRequestId = client->getUserReadStatus();
     }
-    m_searchBox->setHotWords(data.search_hot_word_defs);
-    const QString current = router ? router->getCurrentUrl() : QString();
-    if (current == kUpdateTab || current == kManagerTab)
-        m_searchBox->initAppUpdateOrManagerSearchState();
     startAccountOnce(result);
 
     StoreService::_TemplateTabData copy = data;
@@ -149,7 +145,9 @@ void WareLoftMainwindow::slot_replyLeftNavInfoData(qulonglong id, StoreService::
             setLoadingState(StoreService::Loading);
         }
     }
-    m_searchPending = false;
+    // The hot words, and a search asked for while the navigation was missing.
+    if (m_searchFlow)
+        m_searchFlow->onNavigationLoaded(result, data);
 }
 
 void WareLoftMainwindow::checkForUpdateDefaultPageJson(const StoreService::_TemplateTabData &data)
@@ -238,19 +236,4 @@ void WareLoftMainwindow::slotReplyGetUserReadStatusFinished(qulonglong id, Store
     Q_EMIT hub->setMyCommentAnsScorePageReadStatus(status.commentReplyStatus == 2);
     Q_EMIT hub->setMyFeedbackPageReadStatus(status.fedbakReply == 2);
     Q_EMIT hub->setMyWishListPageReadStatus(status.wishlistReply == 2);
-}
-
-void WareLoftMainwindow::onEnterSearchKey()
-{
-    // Completions and the result page come with the search flow.
-    qCDebug(logMain()) << "Search asked for:" << m_searchBox->text().size() << "characters";
-}
-
-void WareLoftMainwindow::onSearchTextChange(const QString &text, int status)
-{
-    Q_UNUSED(status)
-    UrlManager *router = UrlManager::instance();
-    const QString current = router ? router->getCurrentUrl() : QString();
-    if (current == kUpdateTab || current == kManagerTab)
-        Q_EMIT SignalManagerSingleton::getInstance()->sigSearchKeywordChanged(text);
 }

@@ -15,6 +15,9 @@
 #include "mainwindow/mainwindowhoverwidget.h"
 #include "mainwindow/myleftwidget.h"
 #include "mainwindow/scrollingsearchlineedit.h"
+#include "mainwindow/searchcompletionwindow.h"
+#include "mainwindow/searchflow.h"
+#include "mainwindow/searchrecommendwindow.h"
 #include "process/localappdatamanagerobj.h"
 #include "process/mainprocess.h"
 #include "routing/pagecontrolwidget.h"
@@ -231,11 +234,10 @@ void WareLoftMainwindow::initConnections()
     connect(m_userArea, &MyLeftWidget::nameLabelClicked, this, &WareLoftMainwindow::slot_login);
     connect(m_userArea, &MyLeftWidget::logOutClicked, this, &WareLoftMainwindow::slot_loginOut);
     connect(m_backButton, &QAbstractButton::clicked, this, &WareLoftMainwindow::onBackClicked);
-    connect(m_searchBox, &ScrollingSearchLineEdit::enterPressed, this, &WareLoftMainwindow::onEnterSearchKey,
-            Qt::UniqueConnection);
-    connect(m_searchBox, &ScrollingSearchLineEdit::editFinished, this, &WareLoftMainwindow::onEnterSearchKey);
-    connect(m_searchBox, &ScrollingSearchLineEdit::textValueChanged, this,
-            [this](const QString &text, ScrollingSearchLineEdit::Status status) { onSearchTextChange(text, status); });
+    m_searchFlow = new SearchFlow(m_searchBox, this, UrlManager::instance(),
+                                  CSingleton<CServicesInterfaceEx>::getInstace(), this);
+    m_searchFlow->setLoadingStateLookup([this] { return loadingState(); });
+    m_searchFlow->setNavigationReload([this] { initLeftBarData(); });
     connect(m_downloadIndicator, &DownloadManagerWidget::clicked, this, &WareLoftMainwindow::onButtonDownloadClicked);
     connect(m_optionButton, &QAbstractButton::clicked, this, [this] {
         m_menu->exec(m_optionButton->mapToGlobal(QPoint(0, m_optionButton->height() - 1)));
@@ -260,10 +262,6 @@ void WareLoftMainwindow::initConnections()
 
     if (UrlManager *router = UrlManager::instance()) {
         connect(router, &UrlManager::sig_canBack, this, [this](bool canBack) { m_backButton->setDisabled(!canBack); });
-        connect(router, &UrlManager::sig_pageChanged, this, [this](const QString &address) {
-            if (address == QLatin1String("tab/update") || address == QLatin1String("tab/manager"))
-                m_searchBox->initAppUpdateOrManagerSearchState();
-        });
     }
 
     SignalManagerSingleton *hubSignals = SignalManagerSingleton::getInstance();
@@ -385,7 +383,9 @@ void WareLoftMainwindow::slot_appNotify(QObject *obj, QEvent *e)
         QTimer::singleShot(0, this, [this] {
             if (isActiveWindow())
                 return;
-            for (QWidget *popup : {m_searchRecommendDialog.data(), m_searchCompletionDialog.data(), m_downloadDialog.data()}) {
+            QWidget *searchRecommend = m_searchFlow ? m_searchFlow->recommendWindow() : nullptr;
+            QWidget *searchCompletion = m_searchFlow ? m_searchFlow->completionWindow() : nullptr;
+            for (QWidget *popup : {searchRecommend, searchCompletion, m_downloadDialog.data()}) {
                 if (popup && popup->isVisible() && !popup->isActiveWindow())
                     popup->hide();
             }
@@ -394,9 +394,9 @@ void WareLoftMainwindow::slot_appNotify(QObject *obj, QEvent *e)
     }
     if (e->type() != QEvent::FocusIn)
         return;
+    if (m_searchFlow && m_searchFlow->isSearchWidget(qobject_cast<QWidget *>(obj)))
+        return;
     QList<QWidget *> keep = withDescendants(m_searchBox);
-    keep += withDescendants(m_searchRecommendDialog);
-    keep += withDescendants(m_searchCompletionDialog);
     keep += withDescendants(m_downloadDialog);
     for (QWidget *widget : keep) {
         if (widget == obj)

@@ -94,7 +94,8 @@ void TestMainwindow::startupAfterFirstShow()
     QVERIFY(m_daemon->waitForCall(QStringLiteral("AptUpdateSource")));
     const QList<StandinCall> priority = m_daemon->calls(QStringLiteral("setNiceAndPriority"));
     QCOMPARE(priority.first().args, (QVariantList{0, 80}));
-    QCOMPARE(m_window->searchBox()->placeholderText(), QStringLiteral("PDF"));
+    // The first hot word rolls in first.
+    QCOMPARE(m_window->searchBox()->scrollingLabel()->displayText(), QStringLiteral("PDF"));
     QVERIFY(m_window->refreshTimer()->isActive());
     QCOMPARE(m_window->refreshTimer()->interval(), WareLoftMainwindow::kRefreshIntervalMs);
 }

@@ -106,7 +106,7 @@ void TestMainwindowStates::refreshAfterBadReplyLoadsNavigation()
     QStandardItemModel *model = m_window->leftNavigationBar()->menuList()->model();
     QCOMPARE(model->rowCount(), 4);
     QCOMPARE(model->item(2)->text(), QStringLiteral("Updates"));
-    QCOMPARE(m_window->searchBox()->placeholderText(), QStringLiteral("Editor"));
+    QCOMPARE(m_window->searchBox()->scrollingLabel()->displayText(), QStringLiteral("Editor"));
     // Loaded: Refresh reloads the page and asks for no navigation.
     const int asked = int(m_server.requests(QStringLiteral("navigation")).size());
     Q_EMIT m_window->pageHost()->refreshclicked();

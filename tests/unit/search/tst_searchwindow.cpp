@@ -1,0 +1,116 @@
+#include "../mainwindow/windowfixture.h"
+
+#include "app/wareloftappliction.h"
+#include "common/utils.h"
+#include "dbus/daemonidentity.h"
+#include "mainwindow/scrollingsearchlineedit.h"
+#include "mainwindow/searchcompletionwindow.h"
+#include "mainwindow/searchflow.h"
+#include "mainwindow/wareloftmainwindow.h"
+#include "routing/urlmanager.h"
+
+#include <rvk/gui/dguiapplicationhelper.h>
+#include <rvk/widget/dstyle.h>
+
+#include <QThreadPool>
+#include <QUrlQuery>
+#include <QtTest>
+
+// The search flow as the main window owns it, against the stand-ins: the
+// navigation's hot words reach the box, a name typed on the home page
+// completes from the stand-in's catalogue, and Enter opens the search page,
+// whose keyword the box then shows.
+class TestSearchWindow : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestSearchWindow(QTemporaryDir &home)
+        : m_home(home)
+    {
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void windowOwnsTheFlow();
+    void typedNameCompletesAndEnterSearches();
+
+private:
+    QTemporaryDir &m_home;
+    StoreServerControl m_server;
+    StandinControl *m_daemon = nullptr;
+    WareLoftMainwindow *m_window = nullptr;
+};
+
+void TestSearchWindow::initTestCase()
+{
+    QString why;
+    QVERIFY2(WindowFixture::stageServer(m_home, m_server, why), qPrintable(why));
+    m_daemon = new StandinControl(kWareloftDaemonServiceName, QDBusConnection::systemBus(), this);
+    QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
+    m_window = new WareLoftMainwindow;
+    static_cast<WareloftAppliction *>(qApp)->setMainWindow(m_window);
+    m_window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->loadingState(), StoreService::LoadSuccess, 10000);
+    QTRY_COMPARE(UrlManager::instance()->getCurrentUrl(), QStringLiteral("tab/home"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void TestSearchWindow::cleanupTestCase()
+{
+    static_cast<WareloftAppliction *>(qApp)->setMainWindow(nullptr);
+    delete m_window;
+    Utils::setBAppIsFinished(false);
+}
+
+void TestSearchWindow::windowOwnsTheFlow()
+{
+    SearchFlow *flow = m_window->searchFlow();
+    QVERIFY(flow);
+    QCOMPARE(flow->completionTimer()->interval(), SearchFlow::kTypingPauseMs);
+    QVERIFY(m_window->searchBox()->hasHotWords());
+    QCOMPARE(m_window->searchBox()->scrollingLabel()->displayText(), QStringLiteral("PDF"));
+}
+
+void TestSearchWindow::typedNameCompletesAndEnterSearches()
+{
+    SearchFlow *flow = m_window->searchFlow();
+    ScrollingSearchLineEdit *box = m_window->searchBox();
+    // A short pause, waited for on the stand-in's log.
+    flow->setTypingPauseMs(50);
+    QVERIFY(m_server.clearRequests());
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("Forge"));
+    const auto asked = m_server.waitForRequests(1, QStringLiteral("completeSearchWord"));
+    QVERIFY(asked);
+    QCOMPARE(asked->constFirst().queryItems().queryItemValue(QStringLiteral("keyword")), QStringLiteral("Forge"));
+    QTRY_VERIFY(flow->completionWindow() && flow->completionWindow()->isVisible());
+    QVERIFY(flow->completionWindow()->results().constFirst().name.contains(QStringLiteral("Forge")));
+    QCOMPARE(m_server.requests(QStringLiteral("completeSearchWord")).size(), 1);
+
+    QTest::keyClick(box, Qt::Key_Return);
+    const QString address = SearchFlow::searchAddress(QStringLiteral("Forge"));
+    QTRY_COMPARE(UrlManager::instance()->getCurrentUrl(), address);
+    QVERIFY(!flow->completionWindow()->isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    WindowFixture::useHome(home);
+    Rvk::Gui::DGuiApplicationHelper::setAttribute(Rvk::Gui::DGuiApplicationHelper::RoundedWindowFrames, true);
+    WareloftAppliction app(argc, argv);
+    QApplication::setStyle(new Rvk::Widget::DStyle);
+    TestSearchWindow test(home);
+    const int result = QTest::qExec(&test, argc, argv);
+    // As at the program's quit: the services' threads end before the process does.
+    app.slotAboutToQuit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
+}
+
+#include "tst_searchwindow.moc"
