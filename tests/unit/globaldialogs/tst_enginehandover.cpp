@@ -6,6 +6,7 @@
 #include "standincontrol.h"
 #include "widgetpictures.h"
 
+#include <rvk/gui/dguiapplicationhelper.h>
 #include <rvk/widget/dstyle.h>
 
 #include <QAbstractButton>
@@ -75,6 +76,7 @@ private:
 void TestEngineHandOver::initTestCase()
 {
     QApplication::setStyle(new Rvk::Widget::DStyle);
+    Rvk::Gui::DGuiApplicationHelper::setAttribute(Rvk::Gui::DGuiApplicationHelper::RoundedWindowFrames, true);
     m_tool = std::make_unique<StandinControl>(kTool, QDBusConnection::sessionBus());
     QVERIFY2(m_tool->reset(), qPrintable(m_tool->lastError()));
 }
