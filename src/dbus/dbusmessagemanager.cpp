@@ -104,6 +104,22 @@ QStringList DbusMessageManager::getInstalledAppDesktopFilePath(QString key)
     return answered("GetPackageDesktopFile", reply) ? reply.value() : QStringList();
 }
 
+void DbusMessageManager::requestInstalledAppDesktopFiles(const QString &key, QObject *context,
+                                                         std::function<void(const QStringList &desktops)> done)
+{
+    auto *watcher = new QDBusPendingCallWatcher(daemon().GetPackageDesktopFile(key), this);
+    const QPointer<QObject> guard(context);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [guard, done = std::move(done)](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QStringList> reply = *finished;
+                const QStringList desktops =
+                    answered("GetPackageDesktopFile", reply) ? reply.value() : QStringList();
+                if (guard && done)
+                    done(desktops);
+            });
+}
+
 int DbusMessageManager::getLocalPackageInfoByPackageName(QString key)
 {
     qCDebug(logMain()) << "GetLocalPackageInfo start";

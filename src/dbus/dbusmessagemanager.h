@@ -37,6 +37,11 @@ public:
     // The desktop files of an installed package ("GetPackageDesktopFile");
     // empty when the reply carries none or is an error.
     QStringList getInstalledAppDesktopFilePath(QString key);
+    // The same question without waiting: `done` runs once, from the event
+    // loop, with the files (empty on an error), and not at all when
+    // `context` is gone by then.
+    void requestInstalledAppDesktopFiles(const QString &key, QObject *context,
+                                         std::function<void(const QStringList &desktops)> done);
 
     // The details of a package right after its install ("GetLocalPackageInfo"),
     // recorded in the state store under the key the answer names: 1 the

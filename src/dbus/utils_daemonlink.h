@@ -44,13 +44,21 @@ enum class PreUninstallResult {
     Finished,    // ended normally with exit code 0
     Failed,      // ended with another code, or crashed
     TimedOut,    // killed at the time limit
+    Unsafe,      // the program is not one the client runs (see below)
 };
 inline constexpr int kPreUninstallTimeoutMs = 30000;
 // Runs the hook of `desktopFilePath` before `packageKey` is removed, only
 // when that file is among the package's desktop files in the state store.
-// The hook is split like a command line and started without a shell.
+// The hook is split like a command line and started without a shell. Its
+// program runs only from its canonical path: an absolute one, or one below
+// the home folder for a path whose first part is hidden (".local/bin/x"),
+// and never a file that group or others may write. `exitCode`, when given,
+// receives the code of a hook that ended normally (else -1).
 PreUninstallResult runDesktopPreUninstall(const QString &packageKey, const QString &desktopFilePath,
-                                          int timeoutMs = kPreUninstallTimeoutMs);
+                                          int timeoutMs = kPreUninstallTimeoutMs, int *exitCode = nullptr);
+// True when the first '/'-separated part of `path` is not empty and begins
+// with '.': a hook path meant below the home folder.
+bool isHiddenPath(const QString &path);
 
 // Installed packages and the lists to show.
 //

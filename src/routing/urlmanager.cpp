@@ -5,7 +5,9 @@
 #include "common/pageaddress.h"
 #include "common/performancelogmanager.h"
 #include "common/utils.h"
+#include "controls/appcontrolbasewidget.h"
 #include "controls/inapplinks.h"
+#include "controls/pagechanges.h"
 #include "dbus/dbusmessagestorer.h"
 #include "routing/externallinks.h"
 #include "routing/pagecontrolwidget.h"
@@ -62,6 +64,13 @@ UrlManager::UrlManager(QObject *parent)
         if (webLink)
             info.uri = address;
         router->createPage(address, PageNotKept, nullptr, false, info);
+    });
+    // The widget kit's pending tips go when another page shows.
+    connect(this, &UrlManager::sig_pageChanged, PageChanges::instance(), &PageChanges::announce);
+    // A click on an application entry opens its detail page.
+    AppControlBaseWidget::setDetailPageOpener([](const QString &uri) {
+        if (UrlManager *router = CSingleton<UrlManager>::existingInstance())
+            router->createPage(uri, PageNotKept, nullptr, false, StoreService::_WebGameInfo());
     });
 }
 

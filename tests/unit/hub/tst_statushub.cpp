@@ -339,6 +339,9 @@ private Q_SLOTS:
         auto caller = registeredControl(m_key);
         auto first = registeredControl(m_key);
         auto second = registeredControl(m_key);
+        // Each control shared its record with those registered before it.
+        for (RecordingControl *control : {caller.get(), first.get(), second.get()})
+            control->clearRecords();
         QSignalSpy announced(hub(), &DbusSignalReceiverSig::checkCurrentStatus);
         QSignalSpy dataChanged(hub(), &DbusSignalReceiverSig::sig_AppDataChanged);
 
