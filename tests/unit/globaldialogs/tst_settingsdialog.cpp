@@ -50,6 +50,7 @@ private Q_SLOTS:
     void syncRowFollowsTheRegion();
     void syncRowChangesTheModel();
     void archivesRefusedByThePolicy();
+    void storedArchivesGoOffUnderThePolicy();
     void longTextIsShortened_data();
     void longTextIsShortened();
     void linkSizeHint();
@@ -258,6 +259,24 @@ void TestSettingsDialog::archivesRefusedByThePolicy()
     QVERIFY(!row->isChecked());
     QCOMPARE(model()->value(kKeepArchives), QVariant(false));
     QVERIFY(m_daemon->calls(kSetNode).isEmpty() || m_daemon->calls(kSetNode).last().args.value(1) == QVariant("0"));
+}
+
+void TestSettingsDialog::storedArchivesGoOffUnderThePolicy()
+{
+    model()->setOption(kKeepArchives, true);
+    QVERIFY(m_daemon->waitForCall(kSetNode));
+    QVERIFY(m_policy->configure(QStringLiteral("mode"), 1));
+    QVERIFY(m_policy->configure(QStringLiteral("appTypes"), QStringLiteral("[[0, false]]")));
+    QVERIFY(m_daemon->clearCalls());
+    // A dialog made now reads the stored "on" from the daemon.
+    m_window = std::make_unique<QWidget>();
+    m_dialog = createSettingsDialog(m_window.get());
+    QTRY_COMPARE(model()->value(kKeepArchives), QVariant(false));
+    QCheckBox *row = box(QStringLiteral("keepArchivesCheckBox"));
+    QVERIFY(!row->isChecked());
+    QVERIFY(row->isEnabled());
+    QTRY_VERIFY(!m_daemon->calls(kSetNode).isEmpty());
+    QCOMPARE(m_daemon->calls(kSetNode).last().args, (QVariantList{QStringLiteral("keepArchives"), QStringLiteral("0")}));
 }
 
 void TestSettingsDialog::longTextIsShortened_data()
