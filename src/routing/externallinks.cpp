@@ -1,6 +1,7 @@
 #include "routing/externallinks.h"
 
 #include "common/utils.h"
+#include "common/weblinks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,12 +10,7 @@ namespace ExternalLinks {
 
 bool isAcceptable(const QUrl &url)
 {
-    if (!url.isValid() || url.isRelative())
-        return false;
-    const QString scheme = url.scheme();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return false;
-    return !url.host().isEmpty();
+    return WebLinks::isAbsoluteWebAddress(url);
 }
 
 QStringList launchParameters(const QUrl &url, bool fullScreen)

@@ -114,6 +114,11 @@ void DaemonSetting::setConfirmTimeoutMs(int ms)
         m_backend->setConfirmTimeoutMs(ms);
 }
 
+int DaemonSetting::confirmTimeoutMs() const
+{
+    return m_confirmTimeoutMs;
+}
+
 void DaemonSetting::slotValueChanged(const QString &key, const QVariant &value)
 {
     Q_UNUSED(key)

@@ -44,6 +44,7 @@ public:
     void setOpenPathGuardMs(int ms);
     // For the backends made from now on, and the current one.
     void setConfirmTimeoutMs(int ms);
+    int confirmTimeoutMs() const;
 
 public Q_SLOTS:
     void slotValueChanged(const QString &key, const QVariant &value);

@@ -22,9 +22,11 @@ QString joinKey(const QString &prefix, const QString &key)
 }
 
 // The options of `group` and of its sub-groups, depth first, in file order.
-void collectOptions(const QJsonObject &group, const QString &prefix, QList<QPair<QString, QVariantMap>> &out)
+void collectOptions(const QJsonObject &group, const QString &prefix, QList<QPair<QString, QVariantMap>> &out,
+                    QList<QPair<QString, QString>> &groups)
 {
     const QString groupKey = joinKey(prefix, group.value(kKey).toString());
+    groups.append({groupKey, group.value(QStringLiteral("name")).toString()});
     for (const QJsonValue &entry : group.value(kOptions).toArray()) {
         const QJsonObject option = entry.toObject();
         const QString key = option.value(kKey).toString();
@@ -35,7 +37,7 @@ void collectOptions(const QJsonObject &group, const QString &prefix, QList<QPair
         out.append({joinKey(groupKey, key), option.toVariantMap()});
     }
     for (const QJsonValue &entry : group.value(kGroups).toArray())
-        collectOptions(entry.toObject(), groupKey, out);
+        collectOptions(entry.toObject(), groupKey, out, groups);
 }
 
 } // namespace
@@ -59,10 +61,12 @@ QPointer<DSettings> DSettings::fromJson(const QByteArray &json)
         return nullptr;
     }
     QList<QPair<QString, QVariantMap>> entries;
+    QList<QPair<QString, QString>> groups;
     for (const QJsonValue &group : document.object().value(kGroups).toArray())
-        collectOptions(group.toObject(), QString(), entries);
+        collectOptions(group.toObject(), QString(), entries, groups);
 
     auto *settings = new DSettings;
+    settings->m_groups = groups;
     for (const auto &[fullKey, fields] : entries) {
         if (settings->option(fullKey)) {
             qCWarning(logDSettings) << "Skipping a second option" << fullKey;
@@ -126,6 +130,23 @@ QVariant DSettings::value(const QString &key) const
 {
     const QPointer<DSettingsOption> found = option(key);
     return found ? found->value() : QVariant();
+}
+
+QStringList DSettings::groupKeys() const
+{
+    QStringList result;
+    for (const auto &group : m_groups)
+        result.append(group.first);
+    return result;
+}
+
+QString DSettings::groupName(const QString &groupKey) const
+{
+    for (const auto &group : m_groups) {
+        if (group.first == groupKey)
+            return group.second;
+    }
+    return QString();
 }
 
 void DSettings::setBackend(DSettingsBackend *backend)

@@ -45,6 +45,10 @@ public:
     QPointer<DSettingsOption> option(const QString &key) const;
     // Invalid for an unknown key.
     QVariant value(const QString &key) const;
+    // Full keys of the groups, in file order, each before its sub-groups.
+    QStringList groupKeys() const;
+    // The group's "name", or empty.
+    QString groupName(const QString &groupKey) const;
 
     // Uses `backend` from now on (it stays the caller's): asks it for every
     // key it keeps, takes each answer for the option of that key, if there
@@ -68,6 +72,7 @@ private:
     void takeFromBackend(const QString &key, const QVariant &value);
 
     QList<DSettingsOption *> m_options; // children, in file order
+    QList<QPair<QString, QString>> m_groups; // full key, name
     QPointer<DSettingsBackend> m_backend;
     QMetaObject::Connection m_backendConnection;
     bool m_takingFromBackend = false;
