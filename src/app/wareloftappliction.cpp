@@ -1,5 +1,7 @@
 #include "app/wareloftappliction.h"
 
+#include <QThread>
+
 #include "cache/picturecachepurge.h"
 #include "common/csingleton.h"
 #include "common/utils.h"
@@ -79,7 +81,9 @@ void WareloftAppliction::triggerHelpAction()
 
 bool WareloftAppliction::notify(QObject *receiver, QEvent *event)
 {
-    if (m_mainWindow)
+    // Every thread's events pass here; the window and its pointer belong to
+    // the GUI thread only.
+    if (QThread::currentThread() == thread() && m_mainWindow)
         m_mainWindow->slot_appNotify(receiver, event);
     return DApplication::notify(receiver, event);
 }

@@ -27,14 +27,23 @@ WebRequestRunner *WebClientBase::runner()
 
 void WebClientBase::shutDown()
 {
-    auto release = [this] {
+    if (m_thread && !m_thread->isFinished()) {
+        // The runner's network objects belong to the worker thread: they go
+        // there, and then the thread ends. The join is where the two threads
+        // meet, rather than a blocking hand-over.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                delete m_runner;
+                m_runner = nullptr;
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+        m_thread->wait();
+    } else {
         delete m_runner;
         m_runner = nullptr;
-    };
-    if (m_thread)
-        QMetaObject::invokeMethod(this, release, Qt::BlockingQueuedConnection);
-    else
-        release();
+    }
     stop();
 }
 
