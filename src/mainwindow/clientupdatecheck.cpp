@@ -27,9 +27,10 @@ void ClientUpdateCheck::run(Done done)
 {
     auto *job = new DbusMessageThread(WareLoftPackageInfoJob, {}, nullptr, m_bus);
     job->setReplyTimeout(m_replyTimeoutMs);
+    // The job goes on its answer, also when this check is gone by then.
+    connect(job, &DbusMessageThread::finish, job, &QObject::deleteLater);
     connect(job, &DbusMessageThread::finish, this,
-            [this, job, done = std::move(done)](const QMap<QString, StoreService::AppBriefInfo> &records) {
-                job->deleteLater();
+            [this, done = std::move(done)](const QMap<QString, StoreService::AppBriefInfo> &records) {
                 onAnswer(records, done);
             });
 }
