@@ -150,24 +150,44 @@ bool Utils::GetDirPartitionSize(const QString &path, qint64 &total, qint64 &used
     return true;
 }
 
-bool Utils::isEnoughSpace(const StoreService::_AppBriefInfo &app)
+namespace {
+
+// The one free-space rule of every install path.
+bool enoughSpaceFor(qint64 needKb, const QString &what)
 {
-    const qint64 needKb = app.file_size / 1024;
     const QString varDir = SystemPaths::resolve(QString::fromLatin1(SystemPaths::kVarDir));
     qint64 total = 0;
     qint64 used = 0;
     qint64 available = 0;
     // A figure we cannot read says nothing about the disk: let the install
     // go on, the daemon reports a full disk itself.
-    if (!QFileInfo::exists(varDir) || !GetDirPartitionSize(varDir, total, used, available)) {
-        qCWarning(logMain()) << "Free space of" << varDir << "unknown, not refusing" << app.package_name;
+    if (!QFileInfo::exists(varDir) || !Utils::GetDirPartitionSize(varDir, total, used, available)) {
+        qCWarning(logMain()) << "Free space of" << varDir << "unknown, not refusing" << what;
         return true;
     }
-    if (available - needKb > kMinFreeSpaceKb)
+    if (available - needKb > Utils::kMinFreeSpaceKb)
         return true;
-    qCWarning(logMain()) << "No enough space for" << app.package_name << ", available:" << available
-                         << " - installedSize:" << needKb << " <=" << kMinFreeSpaceKb;
+    qCWarning(logMain()) << "No enough space for" << what << ", available:" << available
+                         << " - installedSize:" << needKb << " <=" << Utils::kMinFreeSpaceKb;
     return false;
+}
+
+} // namespace
+
+bool Utils::isEnoughSpace(const StoreService::_AppBriefInfo &app)
+{
+    return enoughSpaceFor(app.file_size / 1024, app.package_name);
+}
+
+bool Utils::isEnoughSpaceForAll(const QList<StoreService::_AppBriefInfo> &apps)
+{
+    qint64 bytes = 0;
+    QStringList keys;
+    for (const StoreService::_AppBriefInfo &app : apps) {
+        bytes += app.file_size;
+        keys.append(app.package_name);
+    }
+    return enoughSpaceFor(bytes / 1024, keys.join(QLatin1Char(',')));
 }
 
 bool Utils::checkDBusServiceAvailable(const QString &service, bool systemBus)

@@ -10,6 +10,7 @@
 #include "controls/rightcontrolwidget.h"
 #include "controls/touchclickfilter.h"
 #include "dbus/dbusmessagemanager.h"
+#include "dbus/packagedesktop.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
@@ -57,14 +58,6 @@ bool isIdleOrInstalled(int status)
 {
     return status == AppStatusCodes::Normal || status == AppStatusCodes::Installed
         || status == AppStatusCodes::InstalledCantOpen;
-}
-
-// A package name as dpkg allows it: the key builds a file path, so nothing
-// else may pass.
-bool isValidPackageName(const QString &name)
-{
-    static const QRegularExpression valid(QStringLiteral("^[a-z0-9][a-z0-9+.-]+$"));
-    return valid.match(name).hasMatch();
 }
 
 void submitRecord(const QString &key)
@@ -675,29 +668,19 @@ void AppControlBaseWidget::openClicked()
 {
     const QString key = m_appData.package_name;
     const QStringList arguments = m_openParaList;
-    if (arguments.isEmpty()) {
-        const QString name = Utils::ensurePackageName(key);
-        const QString desktop = SystemPaths::resolve(QString::fromLatin1(SystemPaths::kApplicationsDir)) + name
-            + QLatin1String(".desktop");
-        if (isValidPackageName(name) && QFileInfo::exists(desktop)) {
-            Utils::openApplication(desktop);
-            PerformanceLogManager::finishOpen(key);
-            return;
-        }
-    }
-    DbusMessageManager::instence()->requestInstalledAppDesktopFiles(
-        key, this, [key, arguments](const QStringList &desktops) {
-            for (const QString &desktop : desktops) {
-                if (!Utils::isDesktopNeedToShow(desktop) || !Utils::desktopIsExecutable(desktop))
-                    continue;
+    // Launch parameters need one of the daemon's files, not the system entry.
+    PackageDesktop::findLaunchable(
+        key, this,
+        [key, arguments](const QString &desktop) {
+            if (!desktop.isEmpty()) {
                 if (arguments.isEmpty())
                     Utils::openApplication(desktop);
                 else
                     Utils::openApplicationWithPara(desktop, arguments);
-                break;
             }
             PerformanceLogManager::finishOpen(key);
-        });
+        },
+        arguments.isEmpty());
 }
 
 void AppControlBaseWidget::uninstallClicked()

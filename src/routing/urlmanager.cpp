@@ -7,6 +7,7 @@
 #include "common/utils.h"
 #include "controls/appcontrolbasewidget.h"
 #include "controls/inapplinks.h"
+#include "controls/pagechanges.h"
 #include "dbus/dbusmessagestorer.h"
 #include "routing/externallinks.h"
 #include "routing/pagecontrolwidget.h"
@@ -64,6 +65,8 @@ UrlManager::UrlManager(QObject *parent)
             info.uri = address;
         router->createPage(address, PageNotKept, nullptr, false, info);
     });
+    // The widget kit's pending tips go when another page shows.
+    connect(this, &UrlManager::sig_pageChanged, PageChanges::instance(), &PageChanges::announce);
     // A click on an application entry opens its detail page.
     AppControlBaseWidget::setDetailPageOpener([](const QString &uri) {
         if (UrlManager *router = CSingleton<UrlManager>::existingInstance())

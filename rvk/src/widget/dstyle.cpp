@@ -18,6 +18,8 @@ namespace {
 constexpr int kFrameRadius = 8;
 constexpr int kFocusBorderWidth = 2;
 constexpr int kFrameMargins = 8;
+constexpr int kContentsMargins = 8;
+constexpr int kContentsSpacing = 8;
 
 int toolkitMetric(DStyle::PixelMetric metric)
 {
@@ -28,6 +30,10 @@ int toolkitMetric(DStyle::PixelMetric metric)
         return kFrameRadius;
     case DStyle::PM_FrameMargins:
         return kFrameMargins;
+    case DStyle::PM_ContentsMargins:
+        return kContentsMargins;
+    case DStyle::PM_ContentsSpacing:
+        return kContentsSpacing;
     }
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "dbus/dbussignalsender.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -100,6 +101,7 @@ private Q_SLOTS:
 
     void openLaunches_data();
     void openLaunches();
+    void openDoesNotWaitForDaemon();
     void unsafeKeyOpensNothing();
 
     void uninstallRunsHook_data();
@@ -280,6 +282,9 @@ void TestInstallClicks::refusalSendsNothing_data()
     QTest::newRow("install policy") << "policy" << key << false;
     QTest::newRow("forced client update") << "forced" << key << false;
     QTest::newRow("disk full") << "disk" << key << false;
+    // The checks run in order, and the first refusal ends the click.
+    QTest::newRow("policy before the forced update") << "policy forced disk" << key << false;
+    QTest::newRow("forced update before the disk") << "forced disk" << key << false;
     QTest::newRow("the client itself may update") << "forced" << "orvane-ware-loft:1" << true;
 }
 
@@ -293,14 +298,15 @@ void TestInstallClicks::refusalSendsNothing()
     QSignalSpy forced(signals, &SignalManagerSingleton::showForceDialog);
     QSignalSpy disk(signals, &SignalManagerSingleton::sigOutDiskspace);
     QSignalSpy announced(signals, &SignalManagerSingleton::newAppDownload);
-    if (refusal == QLatin1String("policy")) {
+    if (refusal.contains(QLatin1String("policy"))) {
         QVERIFY(m_acl->configure(QStringLiteral("mode"), 1));
         QVERIFY(m_acl->configure(QStringLiteral("appTypes"), QStringLiteral("[[0, false]]")));
-    } else if (refusal == QLatin1String("forced")) {
-        Utils::setWareLoftNeedForceUpgrade(true);
-    } else {
-        m_freeSpace->set(1024);
     }
+    if (refusal.contains(QLatin1String("forced")))
+        Utils::setWareLoftNeedForceUpgrade(true);
+    if (refusal.contains(QLatin1String("disk")))
+        m_freeSpace->set(1024);
+    const QString first = refusal.section(QLatin1Char(' '), 0, 0);
 
     std::unique_ptr<WatchedEntry> entry = makeEntry(StorePageKind, makeOffer(key));
     QTest::mouseClick(entry->rightControlWidget()->pushButton(), Qt::LeftButton);
@@ -312,9 +318,9 @@ void TestInstallClicks::refusalSendsNothing()
     }
     QVERIFY(callsSoFar(*m_daemon, QStringLiteral("IntallPackage")).isEmpty());
     QCOMPARE(announced.size(), 0);
-    QCOMPARE(disallowed.size(), refusal == QLatin1String("policy") ? 1 : 0);
-    QCOMPARE(forced.size(), refusal == QLatin1String("forced") ? 1 : 0);
-    QCOMPARE(disk.size(), refusal == QLatin1String("disk") ? 1 : 0);
+    QCOMPARE(disallowed.size(), first == QLatin1String("policy") ? 1 : 0);
+    QCOMPARE(forced.size(), first == QLatin1String("forced") ? 1 : 0);
+    QCOMPARE(disk.size(), first == QLatin1String("disk") ? 1 : 0);
     QCOMPARE(entry->status(), 0);
     QCOMPARE(entry->rightControlWidget()->currentStatus(), ButtonPage);
 }
@@ -418,6 +424,26 @@ void TestInstallClicks::openLaunches()
     QCOMPARE(launch.args.value(1).toStringList(), arguments);
     // Only the daemon's files are asked for when arguments are given or the folder has no entry.
     QCOMPARE(m_daemon->calls(QStringLiteral("GetPackageDesktopFile")).isEmpty(), arguments.isEmpty());
+}
+
+// The daemon's desktop files are asked without waiting: a slow daemon
+// holds up neither the click nor the entry.
+void TestInstallClicks::openDoesNotWaitForDaemon()
+{
+    const QString daemonDesktop = writeDesktop(QStringLiteral("tool-main.desktop"));
+    loadFixture(QJsonArray{installedPackage(kTool, {daemonDesktop}, QStringLiteral("1.0"))});
+    QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetPackageDesktopFile"), 1500));
+    std::unique_ptr<WatchedEntry> entry = makeEntry(StorePageKind, makeOffer(kTool));
+    entry->setOpenParaList({QStringLiteral("--app=x")});
+    QElapsedTimer clock;
+    clock.start();
+    entry->onRightButtonClicked(OpenButton);
+    QVERIFY2(clock.elapsed() < 1000, "the click waited for the daemon");
+    hub()->addAppstatusMapItem(kTool, makeStatus(AppControlBaseWidget::Downloading, 30));
+    QCOMPARE(entry->rightControlWidget()->currentStatus(), RingPage);
+    QVERIFY(m_appManager->calls(QStringLiteral("Launch")).isEmpty());
+    QVERIFY(m_appManager->waitForCall(QStringLiteral("Launch"), kOperationTimeoutMs));
+    QVERIFY(clock.elapsed() >= 1500);
 }
 
 // A key that would build a path out of the applications folder opens only

@@ -31,6 +31,8 @@ public:
         PM_FocusBorderWidth = QStyle::PM_CustomBase + 1,
         PM_FrameRadius, // corner radius of buttons, frames and tips
         PM_FrameMargins, // room between a frame's edge and its content
+        PM_ContentsMargins = QStyle::PM_CustomBase + 17, // room around a control's content
+        PM_ContentsSpacing, // room between the parts of a control's content
     };
 
     DStyle();
