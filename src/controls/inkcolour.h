@@ -17,3 +17,12 @@ inline QColor inkColour(const QWidget *widget, qreal alpha = 1.0)
     ink.setAlphaF(float(alpha));
     return ink;
 }
+
+// Gives `widget` the ink at `alpha` as its text colour; call it again when
+// the palette changes.
+inline void setInkTextColour(QWidget *widget, qreal alpha)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, inkColour(widget, alpha));
+    widget->setPalette(palette);
+}

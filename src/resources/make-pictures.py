@@ -2,7 +2,9 @@
 """Draws the status widgets' bitmap pictures: the 32 frames of the floating
 back-to-top button (images/EducationCenter/topicons/image_<n>.png, 80 x 140
 at twice that resolution) and the picture of the load-failure view
-(images/defaultPagePic/noNet@3x.png, 300 x 190 at three times). Shapes are
+(images/defaultPagePic/noNet@3x.png, 300 x 190 at three times) and the two
+of the self-update dialogs (checkIcon@2x.png, 200 x 127, and
+needNewVersion@2x.png, 200 x 130, at twice that). Shapes are
 signed distance fields, so each pixel is coloured once and edges come out
 smooth. Run it again after changing a drawing; the pictures are committed so
 that the build needs no Python."""
@@ -177,6 +179,54 @@ def no_net():
     return render(NO_NET_W * NO_NET_SCALE, NO_NET_H * NO_NET_SCALE, NO_NET_SCALE, [ground, cloud, signal, strike])
 
 
+# ---- self-update: a window with a check mark (checking, up to date) and a
+# package with a rising arrow (a new version) ----
+
+UPDATE_W, UPDATE_SCALE = 200, 2
+
+
+def update_window(height):
+    frame_colour = (214, 228, 246)
+    bar_colour = (176, 200, 232)
+
+    def ground(x, y):
+        return [((232, 238, 246), cover(rounded_box(x, y, 100, height - 8, 70, 3, 3), UPDATE_SCALE))]
+
+    def frame(x, y):
+        out = [(frame_colour, cover(rounded_box(x, y, 100, height / 2 - 2, 58, 42, 8), UPDATE_SCALE))]
+        out.append((bar_colour, cover(rounded_box(x, y, 100, height / 2 - 36, 58, 8, 6), UPDATE_SCALE)
+                    * (1.0 if y <= height / 2 - 36 else cover(y - (height / 2 - 30), UPDATE_SCALE))))
+        return out
+
+    return ground, frame
+
+
+def check_icon():
+    height = 127
+    ground, frame = update_window(height)
+
+    def badge(x, y):
+        cx, cy = 100.0, height / 2 + 4
+        d = min(capsule(x, y, cx - 13, cy, cx - 4, cy + 9, 3.2), capsule(x, y, cx - 4, cy + 9, cx + 14, cy - 9, 3.2))
+        return [(ACCENT, cover(circle(x, y, cx, cy, 24), UPDATE_SCALE)), ((255, 255, 255), cover(d, UPDATE_SCALE))]
+
+    return render(UPDATE_W * UPDATE_SCALE, height * UPDATE_SCALE, UPDATE_SCALE, [ground, frame, badge])
+
+
+def need_new_version():
+    height = 130
+    ground, frame = update_window(height)
+
+    def arrow(x, y):
+        cx, cy = 100.0, height / 2 + 4
+        top = cy - 14
+        d = min(capsule(x, y, cx, top, cx, cy + 14, 3.2), capsule(x, y, cx, top, cx - 11, top + 11, 3.2),
+                capsule(x, y, cx, top, cx + 11, top + 11, 3.2))
+        return [((255, 160, 40), cover(circle(x, y, cx, cy, 24), UPDATE_SCALE)), ((255, 255, 255), cover(d, UPDATE_SCALE))]
+
+    return render(UPDATE_W * UPDATE_SCALE, height * UPDATE_SCALE, UPDATE_SCALE, [ground, frame, arrow])
+
+
 def main():
     folder = os.path.join(HERE, "images", "EducationCenter", "topicons")
     os.makedirs(folder, exist_ok=True)
@@ -186,6 +236,9 @@ def main():
     folder = os.path.join(HERE, "images", "defaultPagePic")
     os.makedirs(folder, exist_ok=True)
     write_png(os.path.join(folder, "noNet@3x.png"), NO_NET_W * NO_NET_SCALE, NO_NET_H * NO_NET_SCALE, no_net())
+    write_png(os.path.join(folder, "checkIcon@2x.png"), UPDATE_W * UPDATE_SCALE, 127 * UPDATE_SCALE, check_icon())
+    write_png(os.path.join(folder, "needNewVersion@2x.png"), UPDATE_W * UPDATE_SCALE, 130 * UPDATE_SCALE,
+              need_new_version())
 
 
 if __name__ == "__main__":

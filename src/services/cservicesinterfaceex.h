@@ -30,7 +30,7 @@ class RequestHeaders;
 // The result comes as one signal carrying that id and the outcome
 // (StoreService::ServicesInterface); results come in the order the answers
 // arrive, not in the order of the requests. A navigation request that may
-// use its copy answers up to twice; the agreement check answers never.
+// use its copy answers up to twice.
 //
 // Copies of the navigation and of chosen tab pages are kept per system
 // language in the configuration folder (ConfigManager::getPageJsonPath),
@@ -63,7 +63,7 @@ public:
     // Compares the versions the user accepted ("service|privacy") with the
     // latest ones of the agreement service; when either is newer, the
     // agreement is marked not accepted and the new pair recorded with the
-    // package daemon. No signal.
+    // package daemon. Answers with sigAgreeVersionChecked, after those writes.
     qulonglong getAgreeVersionAsyn(const QString &signedVersions);
     // Reads a page's copy on disk; no request is made.
     qulonglong getLocalJsonPageDataAsyn(const QString &uri);
@@ -116,6 +116,9 @@ Q_SIGNALS:
     void sigSavePageJsonSuccess(QString iUrl, QString iPath, StoreService::Business_Page iPageData);
     // The delivery link; empty (outcome 0 or -1) when it could not be had.
     void sigReplyAppDeliveryLink(qulonglong replyCount, StoreService::ServicesInterface ret, QString link);
+    // The agreement check ended; `reset`: "0" and the new pair were sent to
+    // the daemon, before this signal, from the daemon link's thread.
+    void sigAgreeVersionChecked(qulonglong replyCount, bool reset);
 
 private:
     // Hears a request's end: 1 with the body that arrived, 0 after a reply
@@ -148,6 +151,8 @@ private:
     void slotGetUserReadStatus(qulonglong replyCount);
     void slotGetEnjoyWineInfoAsyn(qulonglong replyCount);
     void OngetAgreeVersionAsynSlot(qulonglong count, const QString &signedVersions);
+    // Sends the reset when a latest version is newer; true when sent.
+    static bool resetAgreement(const QString &signedVersions, const QString &service, const QString &privacy);
     void OngetServiceVersionAsynSlot(const QString &openId, std::function<void(bool ok, const QString &version)> done);
     void OnGetLocalJsonPageDataAsynSlot(qulonglong count, const QString &iUrl);
     void OnGetNavInfoTabPageAndSaveAsynSlot(qulonglong count, const QString &uri);

@@ -253,33 +253,43 @@ void CServicesInterfaceEx::onGetAppDeliveryLink(qulonglong count)
         m_deliveryTimeoutMs);
 }
 
-void CServicesInterfaceEx::OngetAgreeVersionAsynSlot(qulonglong /*count*/, const QString &signedVersions)
+void CServicesInterfaceEx::OngetAgreeVersionAsynSlot(qulonglong count, const QString &signedVersions)
 {
     qCDebug(logMain()) << "Signed user agreement version:" << signedVersions;
-    if (signedVersions.count(QLatin1Char('|')) != 1)
+    if (signedVersions.count(QLatin1Char('|')) != 1) {
+        Q_EMIT sigAgreeVersionChecked(count, false);
         return;
-    OngetServiceVersionAsynSlot(QString::fromLatin1(kServiceAgreementId), [this, signedVersions](bool ok,
-                                                                                              const QString &service) {
-        if (!ok)
+    }
+    OngetServiceVersionAsynSlot(QString::fromLatin1(kServiceAgreementId), [this, count, signedVersions](
+                                                                              bool ok, const QString &service) {
+        if (!ok) {
+            Q_EMIT sigAgreeVersionChecked(count, false);
             return;
-        OngetServiceVersionAsynSlot(QString::fromLatin1(kPrivacyPolicyId), [signedVersions, service](bool ok,
-                                                                                                 const QString &privacy) {
-            if (!ok)
-                return;
-            qCDebug(logMain()) << "Lastest service version:" << service << "Lastest privacy version:" << privacy;
-            const std::optional<QString> pair = AgreementVersions::pairToRecord(signedVersions, service, privacy);
-            if (!pair)
-                return;
-            // Made on the GUI thread at start-up; never made from here.
-            DbusSignalSender *sender = CSingleton<DbusSignalSender>::existingInstance();
-            if (!sender) {
-                qCWarning(logMain()) << "No daemon link to reset the agreement with";
-                return;
-            }
-            sender->setAgreeSign(QStringLiteral("0"));
-            sender->setAgreeVersion(*pair);
+        }
+        OngetServiceVersionAsynSlot(QString::fromLatin1(kPrivacyPolicyId), [this, count, signedVersions, service](
+                                                                               bool ok, const QString &privacy) {
+            Q_EMIT sigAgreeVersionChecked(count, ok && resetAgreement(signedVersions, service, privacy));
         });
     });
+}
+
+bool CServicesInterfaceEx::resetAgreement(const QString &signedVersions, const QString &service,
+                                          const QString &privacy)
+{
+    qCDebug(logMain()) << "Lastest service version:" << service << "Lastest privacy version:" << privacy;
+    const std::optional<QString> pair = AgreementVersions::pairToRecord(signedVersions, service, privacy);
+    if (!pair)
+        return false;
+    // Made on the GUI thread at start-up; never made from here.
+    DbusSignalSender *sender = CSingleton<DbusSignalSender>::existingInstance();
+    if (!sender) {
+        qCWarning(logMain()) << "No daemon link to reset the agreement with";
+        return false;
+    }
+    // Both go out from the sender's thread, queued before the answer.
+    sender->setAgreeSign(QStringLiteral("0"));
+    sender->setAgreeVersion(*pair);
+    return true;
 }
 
 void CServicesInterfaceEx::OngetServiceVersionAsynSlot(const QString &openId,

@@ -1,11 +1,14 @@
 #include <rvk/widget/ddialog.h>
 
 #include <rvk/widget/diconbutton.h>
+#include <rvk/widget/dsuggestbutton.h>
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace Rvk {
@@ -39,10 +42,28 @@ DDialog::DDialog(QWidget *parent)
     titleBar->setLayout(titleRow);
     layout->addWidget(titleBar);
 
+    // In a box of its own, so that a subclass's content labels stay the
+    // dialog's first direct children.
+    auto *messageBox = new QWidget(this);
+    auto *messageLayout = new QVBoxLayout(messageBox);
+    messageLayout->setContentsMargins(20, 0, 20, 10);
+    m_messageLabel = new QLabel(messageBox);
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setAlignment(Qt::AlignCenter);
+    messageLayout->addWidget(m_messageLabel);
+    messageBox->hide();
+    layout->addWidget(messageBox);
+
     m_contentLayout = new QVBoxLayout;
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);
     layout->addLayout(m_contentLayout, 1);
+
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setContentsMargins(10, 0, 10, 10);
+    m_buttonRow->setSpacing(10);
+    layout->addLayout(m_buttonRow);
 }
 
 DDialog::~DDialog() = default;
@@ -92,6 +113,55 @@ QMargins DDialog::contentLayoutContentsMargins() const
 bool DDialog::closeButtonVisible() const
 {
     return !m_closeButton->isHidden();
+}
+
+void DDialog::setMessage(const QString &message)
+{
+    m_messageLabel->setText(message);
+    m_messageLabel->parentWidget()->setVisible(!message.isEmpty());
+}
+
+QString DDialog::message() const
+{
+    return m_messageLabel->text();
+}
+
+int DDialog::addButton(const QString &text, bool isDefault, ButtonType type)
+{
+    QPushButton *button = type == ButtonRecommend ? new DSuggestButton(text, this) : new QPushButton(text, this);
+    if (type == ButtonWarning) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, QColor(0xff, 0x57, 0x36));
+        button->setPalette(palette);
+    }
+    button->setDefault(isDefault);
+    button->setAutoDefault(isDefault);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const int index = int(m_buttons.size());
+    m_buttons.append(button);
+    m_buttonRow->addWidget(button);
+    connect(button, &QAbstractButton::clicked, this, [this, index, button]() {
+        Q_EMIT buttonClicked(index, button->text());
+        done(index);
+    });
+    return index;
+}
+
+QAbstractButton *DDialog::getButton(int index) const
+{
+    return m_buttons.value(index);
+}
+
+int DDialog::buttonCount() const
+{
+    return int(m_buttons.size());
+}
+
+void DDialog::closeEvent(QCloseEvent *event)
+{
+    DAbstractDialog::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed();
 }
 
 void DDialog::showEvent(QShowEvent *event)
