@@ -5,6 +5,8 @@
 #include "app/pagerequests.h"
 #include "app/quitonsignal.h"
 #include "app/startoptions.h"
+#include "app/startupmarks.h"
+#include "app/startupthread.h"
 #include "app/wareloftappliction.h"
 #include "common/logging.h"
 #include "common/utils.h"
@@ -17,12 +19,12 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDateTime>
-#include <QFile>
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdio>
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
 
 using Rvk::Gui::DGuiApplicationHelper;
 
@@ -43,7 +45,7 @@ void prepareToolkit()
     Rvk::Core::DLogManager::registerJournalAppender();
     if (!Rvk::Gui::DPlatformHandle::pluginVersion().isEmpty())
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
-    Utils::addFontIconFamilies();
+    // The icon font is registered when a widget first asks for it.
     Utils::setTooltipFont();
     QApplication::setFont(Utils::getRegularFont(), "QObject");
     DGuiApplicationHelper::instance()->setPaletteType(DGuiApplicationHelper::LightType);
@@ -95,63 +97,6 @@ void screenshotWhenLoaded(WareLoftMainwindow &window)
     });
 }
 
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// WARELOFT_STARTUP_MARKS: prints when the window is first exposed and when
-// the navigation first shows, in ms since the start (tools/measure-startup).
-class StartupMarks : public QObject
-{
-public:
-    StartupMarks(WareLoftMainwindow &window, qint64 start)
-        : QObject(&window)
-        , m_start(start)
-    {
-        window.winId();
-        window.windowHandle()->installEventFilter(this);
-        connect(&window, &WareLoftMainwindow::loadingStateChanged, this, [this](int state) {
-            if (state != StoreService::LoadSuccess || m_navigationShown)
-                return;
-            m_navigationShown = true;
-            print("navigation-shown");
-        });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && !m_exposed) {
-            m_exposed = true;
-            print("window-exposed");
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void print(const char *what) const
-    {
-        std::printf("Startup mark: %s %lld rss-kib %lld\n", what,
-                    static_cast<long long>(QDateTime::currentMSecsSinceEpoch() - m_start),
-                    static_cast<long long>(residentKiB()));
-        std::fflush(stdout);
-    }
-
-    qint64 m_start;
-    bool m_exposed = false;
-    bool m_navigationShown = false;
-};
-
-qint64 g_start = 0;
-
 int runEventLoop(WareloftAppliction &app)
 {
     const QuitOnSignal quitOnSignal;
@@ -170,11 +115,12 @@ int noBus()
     return 1;
 }
 
-int runInBackground(WareloftAppliction &app)
+int runInBackground(WareloftAppliction &app, StartupThread &fonts)
 {
     const DBusManager::Registration claim = DBusManager::instance()->registerDBus();
     if (claim != DBusManager::Registration::Registered)
         return claim == DBusManager::Registration::NameTaken ? 0 : noBus();
+    fonts.wait();
     WareLoftMainwindow window;
     attachWindow(app, window);
     return runEventLoop(app);
@@ -190,7 +136,7 @@ int handOff(const QString &address)
     return QCoreApplication::exec();
 }
 
-int runInForeground(WareloftAppliction &app, const StartOptions &options)
+int runInForeground(WareloftAppliction &app, const StartOptions &options, StartupThread &fonts)
 {
     QString address = options.startAddress();
     if (!address.trimmed().isEmpty() && !PageRequests::isSafeAddress(address))
@@ -198,15 +144,28 @@ int runInForeground(WareloftAppliction &app, const StartOptions &options)
     if (options.hasSource)
         PageRequests::setStartSource(options.source, address);
 
+    // Connecting to the session bus (the socket, the authentication, the
+    // greeting) takes some milliseconds: it overlaps the window's building,
+    // and the name is claimed after that, before the window shows.
+    StartupThread bus([]() { QDBusConnection::sessionBus(); });
+    fonts.wait();
+    StartupMarks::mark("fonts-loaded");
+    // Not shown, and its services wait for the event loop: a second instance
+    // drops it before that unseen.
+    auto window = std::make_unique<WareLoftMainwindow>();
+    StartupMarks::mark("window-constructed");
+    bus.wait();
     const DBusManager::Registration claim = DBusManager::instance()->registerDBus();
-    if (claim != DBusManager::Registration::Registered)
+    StartupMarks::mark("bus-name-claimed");
+    if (claim != DBusManager::Registration::Registered) {
+        window.reset();
         return claim == DBusManager::Registration::NameTaken ? handOff(address) : noBus();
-    WareLoftMainwindow window;
-    attachWindow(app, window);
-    screenshotWhenLoaded(window);
-    if (qEnvironmentVariableIsSet("WARELOFT_STARTUP_MARKS"))
-        new StartupMarks(window, g_start);
-    window.show();
+    }
+    attachWindow(app, *window);
+    screenshotWhenLoaded(*window);
+    StartupMarks::watch(*window);
+    window->show();
+    StartupMarks::mark("window-shown");
     if (!address.trimmed().isEmpty())
         PageRequests::openPage(address, PageNotKept);
     return runEventLoop(app);
@@ -216,10 +175,15 @@ int runInForeground(WareloftAppliction &app, const StartOptions &options)
 
 int ClientStart::run(int argc, char **argv)
 {
-    g_start = QDateTime::currentMSecsSinceEpoch();
+    StartupMarks::begin();
+    // The font configuration's first load (its files and caches) overlaps
+    // the application object's making; the first text layout comes after it.
+    StartupThread fonts([]() { FcInit(); });
     prepareEnvironment();
     WareloftAppliction app(argc, argv);
+    StartupMarks::mark("application-made");
     prepareToolkit();
+    StartupMarks::mark("toolkit-prepared");
     const StartOptions options = StartOptions::parse(app);
-    return options.background ? runInBackground(app) : runInForeground(app, options);
+    return options.background ? runInBackground(app, fonts) : runInForeground(app, options, fonts);
 }

@@ -7,6 +7,7 @@
 #include "common/windowstatemanagerment.h"
 #include "config/configmanager.h"
 #include "controls/customtoolbutton.h"
+#include "controls/lazystyleicon.h"
 #include "mainwindow/downloadmanager.h"
 #include "mainwindow/downloadmanagerwidget.h"
 #include "mainwindow/leftnavigationbar.h"
@@ -55,7 +56,7 @@ WareLoftMainwindow::WareLoftMainwindow(QWidget *parent)
     m_leftContainer = new QWidget(m_titleBar);
     m_userArea = new MyLeftWidget(m_leftContainer);
     m_backButton = new Rvk::Widget::DIconButton(m_leftContainer);
-    m_backButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_backButton->setIcon(LazyStyleIcon::standardIcon(QStyle::SP_ArrowBack));
     m_searchBox = new ScrollingSearchLineEdit(m_leftContainer);
     m_downloadIndicator = new DownloadManagerWidget(m_leftContainer);
     m_optionButton = new CustomWindowOptionButton(m_leftContainer);
@@ -70,10 +71,7 @@ WareLoftMainwindow::WareLoftMainwindow(QWidget *parent)
     qRegisterMetaType<StoreService::EnjoyWineInfo>("EnjoyWineInfo");
 
     initUI();
-    // The download list exists before the daemon link can ask for it, and
-    // belongs to the window.
-    initDownloadManagerDialog();
-    initHubConnections();
+    startServicesAfterFirstFrame();
 }
 
 WareLoftMainwindow::~WareLoftMainwindow()

@@ -149,6 +149,8 @@ private:
     void initConnections();
     void initHubConnections();
     void initDownloadManagerDialog();
+    void startServicesAfterFirstFrame();
+    void startServices();
     void ensurePageHost();
     void askHardwareInfo();
     void connectRefresh(bool toNavigation);
@@ -195,4 +197,6 @@ private:
     QSize m_savedSize;
     bool m_accountStartDeferred = false;
     bool m_accountStartArgument = false;
+    bool m_servicesStarted = false;
+    bool m_hardwareAskPending = false;
 };

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -87,6 +88,38 @@ QList<QWidget *> withDescendants(QWidget *widget)
     return all;
 }
 
+// Services wait for the window's first frame at most this long.
+constexpr int kServicesWithoutExposeMs = 1000;
+
+// Runs `then` once, queued on `context`, after the first expose of `window`.
+class AfterFirstExpose : public QObject
+{
+public:
+    AfterFirstExpose(QWindow *window, QObject *context, std::function<void()> then)
+        : QObject(context)
+        , m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && !m_done && static_cast<QWindow *>(watched)->isExposed()) {
+            m_done = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), m_then);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_then;
+    bool m_done = false;
+};
+
 std::function<void()> &helpHandler()
 {
     static std::function<void()> handler;
@@ -98,6 +131,37 @@ std::function<void()> &helpHandler()
 void WareLoftMainwindow::setHelpHandler(std::function<void()> handler)
 {
     helpHandler() = std::move(handler);
+}
+
+void WareLoftMainwindow::startServicesAfterFirstFrame()
+{
+    // The first turn of the event loop: a window shown by then waits for its
+    // first frame, which is painted while its first expose is handled.
+    QTimer::singleShot(0, this, [this] {
+        QWindow *handle = windowHandle();
+        if (!isVisible() || !handle || handle->isExposed()) {
+            startServices();
+            return;
+        }
+        new AfterFirstExpose(handle, this, [this] { startServices(); });
+        // A window never exposed (started minimised) starts them anyway.
+        QTimer::singleShot(kServicesWithoutExposeMs, this, &WareLoftMainwindow::startServices);
+    });
+}
+
+void WareLoftMainwindow::startServices()
+{
+    if (m_servicesStarted)
+        return;
+    m_servicesStarted = true;
+    // The download list exists before the daemon link can ask for it, and
+    // belongs to the window; the hub that starts the link comes after it.
+    initDownloadManagerDialog();
+    initHubConnections();
+    if (m_hardwareAskPending) {
+        m_hardwareAskPending = false;
+        askHardwareInfo();
+    }
 }
 
 void WareLoftMainwindow::initHubConnections()
@@ -128,7 +192,11 @@ void WareLoftMainwindow::showEvent(QShowEvent *event)
         return;
     m_firstShow = false;
     setWindowSize();
-    askHardwareInfo();
+    // The hub carries the answer: it must be there before the question.
+    if (m_servicesStarted)
+        askHardwareInfo();
+    else
+        m_hardwareAskPending = true;
     if (m_accountStartDeferred) {
         m_accountStartDeferred = false;
         initAccountState(m_accountStartArgument);

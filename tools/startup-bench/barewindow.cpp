@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QTimer>
@@ -9,30 +9,30 @@
 
 namespace {
 
-// Prints the time of the first expose and quits.
+QElapsedTimer g_clock;
+
+// The client's mark format, so that tools/measure-startup reads both alike.
+void mark(const char *stage)
+{
+    std::printf("Startup mark: %s %.2f\n", stage, double(g_clock.nsecsElapsed()) / 1e6);
+    std::fflush(stdout);
+}
+
+// Marks the first expose and quits.
 class ExposeMark : public QObject
 {
-public:
-    explicit ExposeMark(qint64 start)
-        : m_start(start)
-    {
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Expose && !m_done) {
             m_done = true;
-            std::printf("Startup mark: window-exposed %lld\n",
-                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch() - m_start));
-            std::fflush(stdout);
+            mark("window-exposed");
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    qint64 m_start;
     bool m_done = false;
 };
 
@@ -40,13 +40,16 @@ private:
 
 int main(int argc, char **argv)
 {
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    g_clock.start();
     QApplication app(argc, argv);
+    mark("application-made");
     QMainWindow window;
     window.resize(1264, 800);
-    ExposeMark mark(start);
+    ExposeMark exposeMark;
     window.winId();
-    window.windowHandle()->installEventFilter(&mark);
+    window.windowHandle()->installEventFilter(&exposeMark);
+    mark("window-constructed");
     window.show();
+    mark("window-shown");
     return QApplication::exec();
 }
