@@ -89,6 +89,7 @@ public:
     PageControlWidget *pageHost() const;
     // Null once it has faded out.
     MainWindowHoverWidget *hoverWidget() const;
+    // Null until the services have started, after the first frame.
     QWidget *downloadListDialog() const;
     QTimer *refreshTimer() const;
     QTimer *hardwareTimer() const;

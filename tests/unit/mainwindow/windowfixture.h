@@ -7,10 +7,13 @@
 #include "standincontrol.h"
 #include "storeservercontrol.h"
 
+#include "app/wareloftappliction.h"
 #include "common/systempaths.h"
 #include "routing/pagecontrolwidget.h"
 
 #include <rvk/core/dconfig.h>
+#include <rvk/gui/dguiapplicationhelper.h>
+#include <rvk/widget/dstyle.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +25,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
+#include <QtTest>
 
 namespace WindowFixture {
 
@@ -91,6 +96,29 @@ inline void waitUntilSingleThreaded(int timeoutMs = 10000)
     while (QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 1
            && !clock.hasExpired(timeoutMs))
         QThread::yieldCurrentThread();
+}
+
+// A window test's main(): the test's home, the application object and style
+// the client runs with, and at the end the services' threads ended as at the
+// program's quit.
+template<typename Test>
+int runWindowTest(int argc, char **argv)
+{
+    QTemporaryDir home;
+    useHome(home);
+    Rvk::Gui::DGuiApplicationHelper::setAttribute(Rvk::Gui::DGuiApplicationHelper::RoundedWindowFrames, true);
+    int result = 0;
+    {
+        WareloftAppliction app(argc, argv);
+        QApplication::setStyle(new Rvk::Widget::DStyle);
+        Test test(home);
+        result = QTest::qExec(&test, argc, argv);
+        app.slotAboutToQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    waitUntilSingleThreaded();
+    return result;
 }
 
 } // namespace WindowFixture
