@@ -115,12 +115,11 @@ int noBus()
     return 1;
 }
 
-int runInBackground(WareloftAppliction &app, StartupThread &fonts)
+int runInBackground(WareloftAppliction &app)
 {
     const DBusManager::Registration claim = DBusManager::instance()->registerDBus();
     if (claim != DBusManager::Registration::Registered)
         return claim == DBusManager::Registration::NameTaken ? 0 : noBus();
-    fonts.wait();
     WareLoftMainwindow window;
     attachWindow(app, window);
     return runEventLoop(app);
@@ -136,7 +135,7 @@ int handOff(const QString &address)
     return QCoreApplication::exec();
 }
 
-int runInForeground(WareloftAppliction &app, const StartOptions &options, StartupThread &fonts)
+int runInForeground(WareloftAppliction &app, const StartOptions &options)
 {
     QString address = options.startAddress();
     if (!address.trimmed().isEmpty() && !PageRequests::isSafeAddress(address))
@@ -148,8 +147,6 @@ int runInForeground(WareloftAppliction &app, const StartOptions &options, Startu
     // greeting) takes some milliseconds: it overlaps the window's building,
     // and the name is claimed after that, before the window shows.
     StartupThread bus([]() { QDBusConnection::sessionBus(); });
-    fonts.wait();
-    StartupMarks::mark("fonts-loaded");
     // Not shown, and its services wait for the event loop: a second instance
     // drops it before that unseen.
     auto window = std::make_unique<WareLoftMainwindow>();
@@ -184,6 +181,10 @@ int ClientStart::run(int argc, char **argv)
     StartupMarks::mark("application-made");
     prepareToolkit();
     StartupMarks::mark("toolkit-prepared");
+    // Before the command line, which may end the program (help, version, a
+    // wrong option) while the load still runs.
+    fonts.wait();
+    StartupMarks::mark("fonts-loaded");
     const StartOptions options = StartOptions::parse(app);
-    return options.background ? runInBackground(app, fonts) : runInForeground(app, options, fonts);
+    return options.background ? runInBackground(app) : runInForeground(app, options);
 }
