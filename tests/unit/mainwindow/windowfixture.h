@@ -7,10 +7,14 @@
 #include "standincontrol.h"
 #include "storeservercontrol.h"
 
+#include "app/wareloftappliction.h"
+
 #include "common/systempaths.h"
 #include "routing/pagecontrolwidget.h"
 
 #include <rvk/core/dconfig.h>
+#include <rvk/gui/dguiapplicationhelper.h>
+#include <rvk/widget/dstyle.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +26,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
+#include <QtTest>
 
 namespace WindowFixture {
 
@@ -91,6 +97,29 @@ inline void waitUntilSingleThreaded(int timeoutMs = 10000)
     while (QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 1
            && !clock.hasExpired(timeoutMs))
         QThread::yieldCurrentThread();
+}
+
+// A test's main: a home of its own, the client's application object, the
+// test object `Test(home)`, then the services' teardown as at quit.
+template <typename Test>
+int runWindowTest(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    useHome(home);
+    Rvk::Gui::DGuiApplicationHelper::setAttribute(Rvk::Gui::DGuiApplicationHelper::RoundedWindowFrames, true);
+    int result = 0;
+    {
+        WareloftAppliction app(argc, argv);
+        QApplication::setStyle(new Rvk::Widget::DStyle);
+        Test test(home);
+        result = QTest::qExec(&test, argc, argv);
+        // As at the program's quit: the services' threads end before the process does.
+        app.slotAboutToQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    waitUntilSingleThreaded();
+    return result;
 }
 
 } // namespace WindowFixture
