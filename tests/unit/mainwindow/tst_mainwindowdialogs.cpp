@@ -21,6 +21,7 @@
 #include "mainwindow/enginehandover.h"
 #include "mainwindow/focusupdatedialog.h"
 #include "mainwindow/leftnavigationbar.h"
+#include "mainwindow/scrollingsearchlineedit.h"
 #include "mainwindow/updatedialog.h"
 #include "mainwindow/wineinstalldialog.h"
 #include "mainwindow/wareloftmainwindow.h"
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void downloadListUnderTheIndicator_data();
     void downloadListUnderTheIndicator();
     void deleteConfirmationAnswersTheList();
+    void focusElsewhereHidesThePopups();
 
     void diskSpaceNoticeOverTheSettingsDialog();
     void disallowNoticesOneAtATime();
@@ -255,6 +257,37 @@ void TestMainwindowDialogs::downloadListUnderTheIndicator()
         QCOMPARE(list->y(), top.y() - 3 - list->height());
     list->hide();
     m_window->move(0, 0);
+}
+
+void TestMainwindowDialogs::focusElsewhereHidesThePopups()
+{
+    QSignalSpy hidden(m_window, &WareLoftMainwindow::sig_hideDownloadManagerDialog);
+    m_window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), m_window);
+    m_window->toggleChildrenDialogVisible();
+    QCOMPARE(hidden.size(), 0);
+
+    // Another program's window, as far as this one can tell.
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+    // What the activation itself brought is over.
+    QCoreApplication::processEvents();
+    hidden.clear();
+    QSignalSpy recommend(m_window, &WareLoftMainwindow::sig_hideSearchRecommendDialog);
+    QSignalSpy completion(m_window, &WareLoftMainwindow::sig_hideSearchCompleteDialog);
+    // The event hook queues it on a focus-out.
+    QFocusEvent out(QEvent::FocusOut);
+    m_window->slot_appNotify(m_window->searchBox(), &out);
+    QCOMPARE(hidden.size(), 0);
+    QTRY_COMPARE(hidden.size(), 1);
+    QCOMPARE(recommend.size(), 1);
+    QCOMPARE(completion.size(), 1);
+    elsewhere.hide();
+    m_window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), m_window);
 }
 
 void TestMainwindowDialogs::deleteConfirmationAnswersTheList()
