@@ -31,6 +31,7 @@
 #include "services/cservicesinterfaceex.h"
 
 #include <rvk/gui/dguiapplicationhelper.h>
+#include <rvk/widget/daboutdialog.h>
 #include <rvk/widget/ddialog.h>
 #include <rvk/widget/dsettingsdialog.h>
 #include <rvk/widget/dstyle.h>
@@ -63,6 +64,7 @@ private Q_SLOTS:
 
     void menuEntriesInOrder();
     void optionButtonOpensTheMenu();
+    void helpAndAboutAreTheApplications();
     void feedbackLoggedOutAsksForLogin();
     void feedbackLoggedInShowsTheDialog();
 
@@ -174,6 +176,25 @@ void TestMainwindowDialogs::optionButtonOpensTheMenu()
     QVERIFY(menu->geometry().contains(corner) || menu->pos().x() <= corner.x());
     QVERIFY(WidgetPictures::saveInBothPalettes(menu, QStringLiteral("mainwindow-menu")));
     menu->hide();
+}
+
+void TestMainwindowDialogs::helpAndAboutAreTheApplications()
+{
+    int helped = 0;
+    WareLoftMainwindow::setHelpHandler([&helped] { ++helped; });
+    action(QStringLiteral("Help"))->trigger();
+    WareLoftMainwindow::setHelpHandler(nullptr);
+    QCOMPARE(helped, 1);
+
+    auto *app = static_cast<WareloftAppliction *>(qApp);
+    QVERIFY(!app->aboutDialog());
+    action(QStringLiteral("About"))->trigger();
+    Rvk::Widget::DAboutDialog *about = app->aboutDialog();
+    QVERIFY(about);
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->productName(), app->productName());
+    QVERIFY(WidgetPictures::saveInBothPalettes(about, QStringLiteral("mainwindow-about")));
+    about->hide();
 }
 
 void TestMainwindowDialogs::feedbackLoggedOutAsksForLogin()
