@@ -3,6 +3,7 @@
 #include "common/appstatus.h"
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/ownpackage.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
 #include "common/weblinks.h"
@@ -165,7 +166,7 @@ void WareLoftMainwindow::onActionFeedBack()
     dialog->clearData();
     if (m_ownRecord.package_name.isEmpty()) {
         m_ownRecord.appid = 1000005;
-        m_ownRecord.package_name = QStringLiteral("orvane-ware-loft:1");
+        m_ownRecord.package_name = QString::fromLatin1(kOwnPackageKey);
         m_ownRecord.package_version = QCoreApplication::applicationVersion() + QStringLiteral("-1");
         m_ownRecord.name = QObject::tr("Ware Loft");
     }
