@@ -113,7 +113,8 @@ public:
     AnimationTips *newDownloadTip() const;
     // The record the feedback is about: empty until the first Feedback.
     StoreService::_AppBriefInfo ownRecord() const;
-    // The engine hand-over and the client's self-update; made with the window.
+    // The engine hand-over and the client's self-update: made with the
+    // connections at the start-up, null before.
     EngineHandOver *engineHandOver() const;
     ClientUpdateOffer *updateOffer() const;
 
