@@ -582,6 +582,9 @@ void TestMainwindowDialogs::engineInstallsOnceItsPageHasLoaded()
     Q_EMIT handOver->dialog()->buttonClicked(1, QStringLiteral("Install"));
     QCOMPARE(m_pages, QStringList{info.appBriefInfo.uri});
     handOver->dialog()->hide();
+    // The search box names the engine once its page shows.
+    Q_EMIT UrlManager::instance()->sig_pageChanged(info.appBriefInfo.uri);
+    QCOMPARE(m_window->searchBox()->scrollingLabel()->displayText(), info.appBriefInfo.name);
 
     QSignalSpy flashed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::newAppDownload);
     Q_EMIT UrlManager::instance()->sig_pageLoadSuccess();
