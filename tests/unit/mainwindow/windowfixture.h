@@ -8,6 +8,7 @@
 #include "storeservercontrol.h"
 
 #include "app/wareloftappliction.h"
+
 #include "common/systempaths.h"
 #include "routing/pagecontrolwidget.h"
 
@@ -98,11 +99,10 @@ inline void waitUntilSingleThreaded(int timeoutMs = 10000)
         QThread::yieldCurrentThread();
 }
 
-// A window test's main(): the test's home, the application object and style
-// the client runs with, and at the end the services' threads ended as at the
-// program's quit.
-template<typename Test>
-int runWindowTest(int argc, char **argv)
+// A test's main: a home of its own, the client's application object, the
+// test object `Test(home)`, then the services' teardown as at quit.
+template <typename Test>
+int runWindowTest(int argc, char *argv[])
 {
     QTemporaryDir home;
     useHome(home);
@@ -113,6 +113,7 @@ int runWindowTest(int argc, char **argv)
         QApplication::setStyle(new Rvk::Widget::DStyle);
         Test test(home);
         result = QTest::qExec(&test, argc, argv);
+        // As at the program's quit: the services' threads end before the process does.
         app.slotAboutToQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThreadPool::globalInstance()->waitForDone();
