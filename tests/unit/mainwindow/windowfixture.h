@@ -7,10 +7,13 @@
 #include "standincontrol.h"
 #include "storeservercontrol.h"
 
+#include "app/wareloftappliction.h"
 #include "common/systempaths.h"
 #include "routing/pagecontrolwidget.h"
 
 #include <rvk/core/dconfig.h>
+#include <rvk/gui/dguiapplicationhelper.h>
+#include <rvk/widget/dstyle.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +24,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 namespace WindowFixture {
 
@@ -91,6 +96,30 @@ inline void waitUntilSingleThreaded(int timeoutMs = 10000)
     while (QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 1
            && !clock.hasExpired(timeoutMs))
         QThread::yieldCurrentThread();
+}
+
+// The program of a window test: a temporary home, the application object
+// with the kit's style, the cases of `Test` (made with the home), and the
+// teardown of the program's quit.
+template <typename Test>
+int runWindowTest(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    useHome(home);
+    Rvk::Gui::DGuiApplicationHelper::setAttribute(Rvk::Gui::DGuiApplicationHelper::RoundedWindowFrames, true);
+    int result = 0;
+    {
+        WareloftAppliction app(argc, argv);
+        QApplication::setStyle(new Rvk::Widget::DStyle);
+        Test test(home);
+        result = QTest::qExec(&test, argc, argv);
+        // As at the program's quit: the services' threads end before the process does.
+        app.slotAboutToQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    waitUntilSingleThreaded();
+    return result;
 }
 
 } // namespace WindowFixture
