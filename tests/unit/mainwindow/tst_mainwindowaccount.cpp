@@ -68,6 +68,7 @@ private Q_SLOTS:
     void clickDuringLoginAsksNoSecond_data();
     void clickDuringLoginAsksNoSecond();
     void signOutClearsTheServersDots();
+    void lateReadStatusAfterSignOutIsDropped();
 
 private:
     // A left click on the user area's name, as the user gives it.
@@ -77,6 +78,8 @@ private:
     void settle();
     MyLeftWidget *area() const { return m_window->userArea(); }
     bool dotsShown() const;
+    // Counts the read-status replies, each once the window has taken it.
+    void countReadStatusReplies(QObject *context, int &replies);
 
     QTemporaryDir &m_home;
     StoreServerControl m_server;
@@ -132,6 +135,14 @@ bool TestMainwindowAccount::dotsShown() const
         || !area()->action(QStringLiteral("comment"))->icon().isNull()
         || !area()->action(QStringLiteral("feedback"))->icon().isNull()
         || !area()->action(QStringLiteral("wishlist"))->icon().isNull();
+}
+
+void TestMainwindowAccount::countReadStatusReplies(QObject *context, int &replies)
+{
+    // Queued after the window's own connection, made at the first login.
+    connect(
+        CSingleton<CServicesInterfaceEx>::getInstace(), &CServicesInterfaceEx::sigReplyGetUserReadStatusFinished,
+        context, [&replies] { ++replies; }, Qt::QueuedConnection);
 }
 
 void TestMainwindowAccount::startUpBeginsTheLogin()
@@ -234,16 +245,33 @@ void TestMainwindowAccount::signOutClearsTheServersDots()
                                         {QStringLiteral("UserID"), QStringLiteral("1002")},
                                         {QStringLiteral("Region"), QStringLiteral("CN")}}));
     QVERIFY(m_accountClient.waitForCall(QStringLiteral("Authorize"), 10000));
-    // Read-status replies, each seen here once the window has taken it.
     int readStatusReplies = 0;
-    connect(
-        CSingleton<CServicesInterfaceEx>::getInstace(), &CServicesInterfaceEx::sigReplyGetUserReadStatusFinished,
-        &context, [&readStatusReplies] { ++readStatusReplies; }, Qt::QueuedConnection);
+    countReadStatusReplies(&context, readStatusReplies);
     QVERIFY(m_accountClient.callBack(AccountClientControl::authorized(QStringLiteral("code-second"))));
     QTRY_COMPARE_WITH_TIMEOUT(area()->loginState(), MyLeftWidget::SignedIn, 10000);
     QCOMPARE(dotsAtLogin, (QList<bool>{false, false}));
     QTRY_COMPARE_WITH_TIMEOUT(readStatusReplies, 1, 10000);
     QCOMPARE(m_server.requests(QStringLiteral("readStatus")).size(), 2);
+    QVERIFY(!dotsShown());
+}
+
+void TestMainwindowAccount::lateReadStatusAfterSignOutIsDropped()
+{
+    QCOMPARE(area()->loginState(), MyLeftWidget::SignedIn);
+    QObject context;
+    int replies = 0;
+    countReadStatusReplies(&context, replies);
+    // A navigation reply while logged in asks for the read status again; its
+    // answer, unread everywhere, comes only after the user has signed out.
+    QVERIFY(m_server.addFault(StoreServerFault::body(QStringLiteral("readStatus"), allUnread()).after(3000)));
+    const int asked = int(m_server.requests(QStringLiteral("readStatus")).size());
+    QVERIFY(QMetaObject::invokeMethod(m_window->refreshTimer(), "timeout"));
+    QVERIFY(m_server.waitForRequests(asked + 1, QStringLiteral("readStatus"), 10000));
+    area()->action(QStringLiteral("logout"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(area()->loginState(), MyLeftWidget::NotSignedIn, 10000);
+    QCOMPARE(replies, 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(replies, 1, 10000);
     QVERIFY(!dotsShown());
 }
 
