@@ -1,3 +1,4 @@
+#include "common/ownpackage.h"
 #include "common/performancelogmanager.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
@@ -158,7 +159,7 @@ bool Utils::checkClientIsNeedToUpgrade(const QString &packageKey)
 {
     if (!getWareLoftNeedForceUpgrade())
         return false;
-    if (packageKey == QLatin1String("orvane-ware-loft:1"))
+    if (packageKey == QLatin1String(kOwnPackageKey))
         return false;
     Q_EMIT SignalManagerSingleton::getInstance()->showForceDialog();
     PerformanceLogManager::buttonClickedError();

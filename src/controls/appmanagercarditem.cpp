@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 AppManagerCardItem::AppManagerCardItem(StoreService::_LocalAppBriefInfo app, QWidget *parent)
@@ -54,26 +55,11 @@ void AppManagerCardItem::initUI()
     infoRow->addWidget(m_dateLabel);
     infoRow->addStretch();
 
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(0);
-    texts->addLayout(nameRow);
-    texts->addSpacing(4);
-    texts->addLayout(infoRow);
-    auto *firstRow = new QHBoxLayout;
-    firstRow->setContentsMargins(0, 0, 0, 0);
-    firstRow->addLayout(texts, 1);
-    firstRow->addWidget(rightControlWidget(), 0, Qt::AlignRight);
+    QHBoxLayout *firstRow = AppRowParts::textsBesideActionArea(nameRow, infoRow, rightControlWidget());
 
     m_bottomLine = AppRowParts::bottomLine(this);
-    auto *textColumn = new QVBoxLayout;
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    textColumn->setSpacing(0);
-    textColumn->addLayout(firstRow);
-    textColumn->addStretch();
-    textColumn->addSpacing(downLineSpcing);
-    textColumn->addWidget(m_bottomLine);
-    mainRow->addLayout(textColumn, 1);
+    auto *gap = new QSpacerItem(0, downLineSpcing, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    mainRow->addLayout(AppRowParts::columnOverLine({firstRow}, gap, m_bottomLine), 1);
     AppRowParts::colourTexts(this, m_nameLabel, {m_sizeLabel, m_dateLabel});
 }
 

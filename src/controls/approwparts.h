@@ -98,6 +98,53 @@ inline QHBoxLayout *badgedNameRow(QWidget *name, QWidget *platform, QWidget *for
     return row;
 }
 
+inline void addToBox(QBoxLayout *box, QWidget *widget)
+{
+    box->addWidget(widget);
+}
+
+inline void addToBox(QBoxLayout *box, QLayout *layout)
+{
+    box->addLayout(layout);
+}
+
+// Two lines of text, the second 4 px under the first, with the action area
+// at the row's right edge.
+template<typename First, typename Second>
+QHBoxLayout *textsBesideActionArea(First *first, Second *second, QWidget *actionArea,
+                                   Qt::Alignment textAlignment = {},
+                                   Qt::Alignment actionAlignment = Qt::AlignRight)
+{
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(0);
+    if (textAlignment)
+        texts->setAlignment(textAlignment);
+    addToBox(texts, first);
+    texts->addSpacing(4);
+    addToBox(texts, second);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(texts, 1);
+    row->addWidget(actionArea, 0, actionAlignment);
+    return row;
+}
+
+// The row's column of texts: `rows` from the top, and at the bottom the gap
+// (which lists take away from their last row) above the separator line.
+inline QVBoxLayout *columnOverLine(std::initializer_list<QLayout *> rows, QSpacerItem *gap, QWidget *line)
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (QLayout *row : rows)
+        column->addLayout(row);
+    column->addStretch();
+    column->addItem(gap);
+    column->addWidget(line);
+    return column;
+}
+
 // A negative mode hides the platform badge; a format below 1 the format badge.
 inline void showBadges(AppTypeIdentifier *platform, AppTypeIdentifier *format, const StoreService::_AppBriefInfo &app)
 {

@@ -47,16 +47,8 @@ void AppUpdatePageItem::initUi()
     QHBoxLayout *nameRow = AppRowParts::badgedNameRow(m_nameLabel, m_platformBadge, m_formatBadge);
     m_versionLabel = AppRowParts::label(this, 12, true);
     m_versionLabel->setFixedHeight(17);
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(0);
-    texts->addLayout(nameRow);
-    texts->addSpacing(4);
-    texts->addWidget(m_versionLabel);
-    auto *firstRow = new QHBoxLayout;
-    firstRow->setContentsMargins(0, 0, 0, 0);
-    firstRow->addLayout(texts, 1);
-    firstRow->addWidget(rightControlWidget(), 0, Qt::AlignRight | Qt::AlignVCenter);
+    QHBoxLayout *firstRow = AppRowParts::textsBesideActionArea(nameRow, m_versionLabel, rightControlWidget(), {},
+                                                               Qt::AlignRight | Qt::AlignVCenter);
 
     m_changelog = new ExpandableTextWidget(this, {});
     m_bottomLine = new AppLineLabel(AppLineLabel::HorizontalLine, this);

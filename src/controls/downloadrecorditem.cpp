@@ -61,16 +61,7 @@ void DownloadRecordItem::initUI()
     QHBoxLayout *nameRow = AppRowParts::badgedNameRow(m_nameLabel, m_platformBadge, m_formatBadge);
     m_introLabel = AppRowParts::label(this, 12, true);
     m_introLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(0);
-    texts->addLayout(nameRow);
-    texts->addSpacing(4);
-    texts->addWidget(m_introLabel);
-    auto *firstRow = new QHBoxLayout;
-    firstRow->setContentsMargins(0, 0, 0, 0);
-    firstRow->addLayout(texts, 1);
-    firstRow->addWidget(rightControlWidget(), 0, Qt::AlignRight);
+    QHBoxLayout *firstRow = AppRowParts::textsBesideActionArea(nameRow, m_introLabel, rightControlWidget());
 
     m_sizeLabel = AppRowParts::label(this, 12, true);
     m_timeLabel = AppRowParts::label(this, 12, true);
@@ -88,15 +79,7 @@ void DownloadRecordItem::initUI()
 
     m_bottomLine = AppRowParts::bottomLine(this);
     m_gap = new QSpacerItem(0, 10, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    auto *textColumn = new QVBoxLayout;
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    textColumn->setSpacing(0);
-    textColumn->addLayout(firstRow);
-    textColumn->addLayout(infoRow);
-    textColumn->addStretch();
-    textColumn->addItem(m_gap);
-    textColumn->addWidget(m_bottomLine);
-    mainRow->addLayout(textColumn, 1);
+    mainRow->addLayout(AppRowParts::columnOverLine({firstRow, infoRow}, m_gap, m_bottomLine), 1);
     applyColours();
 }
 
@@ -152,22 +135,26 @@ void DownloadRecordItem::applyRule(int status)
     case Paused:
     case UpdateAvailable:
     case InstalledCantOpen:
-        AppRowParts::applySelectionRule(
-            m_checkBox, true, [this](bool on) { Q_EMIT sigCheckBoxEnableStatusChanged(on); }, {});
+        allowSelection(true);
         break;
     case Waiting:
     case Downloading:
     case Installing:
-        AppRowParts::applySelectionRule(
-            m_checkBox, false, [this](bool on) { Q_EMIT sigCheckBoxEnableStatusChanged(on); },
-            [this]() {
-                m_selected = appData();
-                Q_EMIT sigItemSelected(false, m_selected);
-            });
+        allowSelection(false);
         break;
     default:
         break;
     }
+}
+
+void DownloadRecordItem::allowSelection(bool allowed)
+{
+    AppRowParts::applySelectionRule(
+        m_checkBox, allowed, [this](bool on) { Q_EMIT sigCheckBoxEnableStatusChanged(on); },
+        [this]() {
+            m_selected = appData();
+            Q_EMIT sigItemSelected(false, m_selected);
+        });
 }
 
 void DownloadRecordItem::setCheckBoxStatus(bool checked)

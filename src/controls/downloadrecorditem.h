@@ -48,6 +48,8 @@ private:
     void initUI();
     void showRecord();
     void applyRule(int status);
+    // Enables the box, or disables and clears it, telling the list.
+    void allowSelection(bool allowed);
     void handleHeight();
     void applyColours();
 

@@ -57,29 +57,13 @@ void InstallMustItem::initUI()
 
     m_nameLabel = AppRowParts::label(this, 14, false);
     m_introLabel = AppRowParts::label(this, 12, false);
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(0);
-    texts->setAlignment(Qt::AlignVCenter);
-    texts->addWidget(m_nameLabel);
-    texts->addSpacing(4);
-    texts->addWidget(m_introLabel);
-    auto *firstRow = new QHBoxLayout;
-    firstRow->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *firstRow =
+        AppRowParts::textsBesideActionArea(m_nameLabel, m_introLabel, rightControlWidget(), Qt::AlignVCenter);
     firstRow->setSpacing(0);
-    firstRow->addLayout(texts, 1);
-    firstRow->addWidget(rightControlWidget(), 0, Qt::AlignRight);
 
     m_bottomLine = AppRowParts::bottomLine(this);
     m_gap = new QSpacerItem(0, downLineSpcing, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    auto *textColumn = new QVBoxLayout;
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    textColumn->setSpacing(0);
-    textColumn->addLayout(firstRow);
-    textColumn->addStretch();
-    textColumn->addItem(m_gap);
-    textColumn->addWidget(m_bottomLine);
-    mainRow->addLayout(textColumn, 1);
+    mainRow->addLayout(AppRowParts::columnOverLine({firstRow}, m_gap, m_bottomLine), 1);
     AppRowParts::colourTexts(this, m_nameLabel, {m_introLabel});
 }
 
@@ -141,24 +125,28 @@ void InstallMustItem::setCheckBoxStatus(int status)
     case Removed:
     case Paused:
     case UpdateAvailable:
-        AppRowParts::applySelectionRule(
-            m_checkBox, true, [this](bool on) { Q_EMIT sigCheckBoxEnableStatusChanged(on); }, {});
+        allowSelection(true);
         break;
     case WaitingForRemoval:
     case Removing:
     case RemoveFailed:
     case Installed:
     case InstalledCantOpen:
-        AppRowParts::applySelectionRule(
-            m_checkBox, false, [this](bool on) { Q_EMIT sigCheckBoxEnableStatusChanged(on); },
-            [this]() {
-                m_selected = appData();
-                Q_EMIT itemSelected(false, m_selected);
-            });
+        allowSelection(false);
         break;
     default:
         break;
     }
+}
+
+void InstallMustItem::allowSelection(bool allowed)
+{
+    AppRowParts::applySelectionRule(
+        m_checkBox, allowed, [this](bool on) { Q_EMIT sigCheckBoxEnableStatusChanged(on); },
+        [this]() {
+            m_selected = appData();
+            Q_EMIT itemSelected(false, m_selected);
+        });
 }
 
 void InstallMustItem::setCheckboxStatus(bool checked)

@@ -52,6 +52,8 @@ private:
     void showTexts();
     void applyInfoText();
     void setCheckBoxStatus(int status);
+    // Enables the box, or disables and clears it, telling the card.
+    void allowSelection(bool allowed);
     void handleHeight();
 
     QCheckBox *m_checkBox = nullptr;

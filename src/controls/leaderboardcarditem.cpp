@@ -102,27 +102,11 @@ void LeaderboardCardItem::initUI()
 
     m_nameLabel = AppRowParts::label(this, 14, true);
     m_introLabel = AppRowParts::label(this, 12, true);
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(0);
-    texts->addWidget(m_nameLabel);
-    texts->addSpacing(4);
-    texts->addWidget(m_introLabel);
-    auto *firstRow = new QHBoxLayout;
-    firstRow->setContentsMargins(0, 0, 0, 0);
-    firstRow->addLayout(texts, 1);
-    firstRow->addWidget(rightControlWidget(), 0, Qt::AlignRight);
+    QHBoxLayout *firstRow = AppRowParts::textsBesideActionArea(m_nameLabel, m_introLabel, rightControlWidget());
 
     m_bottomLine = AppRowParts::bottomLine(this);
     m_gap = new QSpacerItem(0, downLineSpcing, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    auto *textColumn = new QVBoxLayout;
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    textColumn->setSpacing(0);
-    textColumn->addLayout(firstRow);
-    textColumn->addStretch();
-    textColumn->addItem(m_gap);
-    textColumn->addWidget(m_bottomLine);
-    mainRow->addLayout(textColumn, 1);
+    mainRow->addLayout(AppRowParts::columnOverLine({firstRow}, m_gap, m_bottomLine), 1);
     AppRowParts::colourTexts(this, m_nameLabel, {m_introLabel});
     update();
 }

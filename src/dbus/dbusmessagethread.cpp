@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/ownpackage.h"
 #include "dbus/daemonproxy.h"
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
@@ -18,8 +19,6 @@
 #include <QThread>
 
 namespace {
-
-constexpr char kOwnPackageKey[] = "orvane-ware-loft:1";
 
 DBussMessageStorer *store()
 {

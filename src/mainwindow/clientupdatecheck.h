@@ -30,8 +30,6 @@ public:
     };
     Q_ENUM(Outcome)
 
-    static constexpr char kOwnPackageKey[] = "orvane-ware-loft:1";
-
     explicit ClientUpdateCheck(QObject *parent = nullptr, const QDBusConnection &bus = QDBusConnection::systemBus());
     ~ClientUpdateCheck() override;
 

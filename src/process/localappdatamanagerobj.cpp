@@ -1,6 +1,7 @@
 #include "process/localappdatamanagerobj.h"
 
 #include "common/logging.h"
+#include "common/ownpackage.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
 #include "dbus/installedlistbuild.h"
@@ -17,8 +18,6 @@
 using LocalApp = StoreService::_LocalAppBriefInfo;
 
 namespace {
-
-const QString kOwnPackageKey = QStringLiteral("orvane-ware-loft:1");
 
 DBussMessageStorer *store()
 {
@@ -227,7 +226,7 @@ void LocalAppDataManagerObj::fileByInstallDate(const EntryMap &listed)
     QMap<QDateTime, QMap<QString, LocalApp>> byDate;
     for (const QList<LocalApp> &entries : listed) {
         for (const LocalApp &entry : entries) {
-            if (entry.package_name == kOwnPackageKey)
+            if (entry.package_name == QLatin1String(kOwnPackageKey))
                 continue;
             byDate[entry.installTime].insert(entry.desktopKey, entry);
         }

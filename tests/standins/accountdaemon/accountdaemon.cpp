@@ -40,31 +40,14 @@ QVariantMap AccountDaemon::startProfile()
 }
 
 AccountDaemon::AccountDaemon(const QDBusConnection &bus, QObject *parent)
-    : QDBusVirtualObject(parent)
-    , m_bus(bus)
-    , m_control(new TestControl(bus, QLatin1String(kPath), QLatin1String(kInterface), this))
+    : VirtualStandin(bus, QLatin1String(kPath), QLatin1String(kInterface), kIntrospection, parent)
 {
     reset();
-    m_control->setConfigureHandler([this](const QString &key, const QVariant &value) { return configure(key, value); });
-    m_control->setResetHandler([this]() { reset(); });
+    control()->setConfigureHandler([this](const QString &key, const QVariant &value) { return configure(key, value); });
+    control()->setResetHandler([this]() { reset(); });
 }
 
 AccountDaemon::~AccountDaemon() = default;
-
-bool AccountDaemon::registerOnBus()
-{
-    if (!m_bus.registerVirtualObject(QLatin1String(kPath), this, QDBusConnection::SingleNode)) {
-        qCWarning(logStandin()) << "Register account daemon failed:" << m_bus.lastError().message();
-        return false;
-    }
-    return m_control->registerOnBus();
-}
-
-QString AccountDaemon::introspect(const QString &path) const
-{
-    Q_UNUSED(path)
-    return QString::fromLatin1(kIntrospection);
-}
 
 bool AccountDaemon::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
 {
@@ -85,7 +68,7 @@ bool AccountDaemon::handleMessage(const QDBusMessage &message, const QDBusConnec
 void AccountDaemon::answerProperties(const QDBusMessage &message)
 {
     // Recorded before any check, so a test sees exactly what arrived.
-    const TestControl::Decision decision = m_control->intercept(message);
+    const TestControl::Decision decision = control()->intercept(message);
     if (decision.answered)
         return;
     const QString member = message.member();
@@ -108,7 +91,7 @@ void AccountDaemon::answerProperties(const QDBusMessage &message)
         return;
     }
     if (member == QLatin1String("GetAll")) {
-        m_control->replyLater(message, {QVariant::fromValue(QVariantMap{{kUserInfo, QVariant::fromValue(m_profile)}})},
+        control()->replyLater(message, {QVariant::fromValue(QVariantMap{{kUserInfo, QVariant::fromValue(m_profile)}})},
                               decision.delayMs);
         return;
     }
@@ -121,12 +104,12 @@ void AccountDaemon::answerProperties(const QDBusMessage &message)
         answer(message, message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("UserInfo is read-only")));
         return;
     }
-    m_control->replyLater(message, {wrapped(m_profile)}, decision.delayMs);
+    control()->replyLater(message, {wrapped(m_profile)}, decision.delayMs);
 }
 
 void AccountDaemon::answerLogout(const QDBusMessage &message)
 {
-    const TestControl::Decision decision = m_control->intercept(message);
+    const TestControl::Decision decision = control()->intercept(message);
     if (decision.answered)
         return;
     if (!message.signature().isEmpty()) {
@@ -164,15 +147,15 @@ void AccountDaemon::announce(const QString &interface)
     QDBusMessage signal = QDBusMessage::createSignal(QLatin1String(kPath), kProperties,
                                                      QStringLiteral("PropertiesChanged"));
     signal << interface << QVariantMap{{kUserInfo, QVariant::fromValue(m_profile)}} << QStringList();
-    if (!m_bus.send(signal))
-        qCWarning(logStandin()) << "Cannot announce the profile:" << m_bus.lastError().message();
+    if (!bus().send(signal))
+        qCWarning(logStandin()) << "Cannot announce the profile:" << bus().lastError().message();
 }
 
 void AccountDaemon::answer(const QDBusMessage &call, const QDBusMessage &reply)
 {
     // A caller that asked for no reply gets none; the call has still done its work.
     if (call.isReplyRequired())
-        m_bus.send(reply);
+        bus().send(reply);
 }
 
 QString AccountDaemon::configure(const QString &key, const QVariant &value)

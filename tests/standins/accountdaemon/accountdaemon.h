@@ -1,18 +1,17 @@
 #pragma once
 
+#include "virtualstandin.h"
+
 #include <QDBusConnection>
-#include <QDBusVirtualObject>
 #include <QString>
 #include <QVariantMap>
-
-class TestControl;
 
 // The stand-in account daemon: "com.orvane.orvaneid" at "/com/orvane/orvaneid" with the
 // read-only property "UserInfo" (a{sv}, the signed-in user's profile) and "Logout" (no
 // arguments). The property is read through "org.freedesktop.DBus.Properties"; those reads
 // are recorded and scriptable like the method. Every change of the profile is announced
 // with "PropertiesChanged" from the same object, unless a test silenced the daemon.
-class AccountDaemon : public QDBusVirtualObject
+class AccountDaemon : public VirtualStandin
 {
     Q_OBJECT
 
@@ -27,10 +26,6 @@ public:
     explicit AccountDaemon(const QDBusConnection &bus, QObject *parent = nullptr);
     ~AccountDaemon() override;
 
-    // Registers the daemon's object and the test control; the caller then claims the name.
-    bool registerOnBus();
-
-    QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
@@ -44,8 +39,6 @@ private:
     QString configure(const QString &key, const QVariant &value);
     void reset();
 
-    QDBusConnection m_bus;
-    TestControl *m_control;
     QVariantMap m_profile;
     bool m_silent = false;
 };

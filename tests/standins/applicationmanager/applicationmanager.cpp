@@ -23,27 +23,17 @@ const char kApplicationIntrospection[] =
 } // namespace
 
 ApplicationManager::ApplicationManager(const QDBusConnection &bus, QObject *parent)
-    : QDBusVirtualObject(parent)
-    , m_bus(bus)
-    , m_control(new TestControl(bus, QLatin1String(kRootPath), QLatin1String(kApplicationInterface), this))
+    : VirtualStandin(bus, QLatin1String(kRootPath), QLatin1String(kApplicationInterface), kApplicationIntrospection, parent,
+                     QDBusConnection::SubPath)
 {
-    m_control->setConfigureHandler([this](const QString &key, const QVariant &value) { return configure(key, value); });
-    m_control->setResetHandler([this]() {
+    control()->setConfigureHandler([this](const QString &key, const QVariant &value) { return configure(key, value); });
+    control()->setResetHandler([this]() {
         m_applications.clear();
         m_instances = 0;
     });
 }
 
 ApplicationManager::~ApplicationManager() = default;
-
-bool ApplicationManager::registerOnBus()
-{
-    if (!m_bus.registerVirtualObject(QLatin1String(kRootPath), this, QDBusConnection::SubPath)) {
-        qCWarning(logStandin()) << "Register application manager failed:" << m_bus.lastError().message();
-        return false;
-    }
-    return m_control->registerOnBus();
-}
 
 QString ApplicationManager::introspect(const QString &path) const
 {
@@ -67,22 +57,22 @@ bool ApplicationManager::handleMessage(const QDBusMessage &message, const QDBusC
 void ApplicationManager::launch(const QDBusMessage &message)
 {
     // Recorded before any check, so a test sees exactly what arrived.
-    const TestControl::Decision decision = m_control->intercept(message);
+    const TestControl::Decision decision = control()->intercept(message);
     if (decision.answered)
         return;
     if (message.signature() != QLatin1String(kLaunchSignature)) {
-        m_bus.send(message.createErrorReply(QDBusError::InvalidArgs,
+        bus().send(message.createErrorReply(QDBusError::InvalidArgs,
             QStringLiteral("Launch takes (%1), got (%2)").arg(QLatin1String(kLaunchSignature), message.signature())));
         return;
     }
     if (message.path() == QLatin1String(kRootPath)
         || (!m_applications.isEmpty() && !m_applications.contains(message.path()))) {
-        m_bus.send(message.createErrorReply(QDBusError::UnknownObject,
+        bus().send(message.createErrorReply(QDBusError::UnknownObject,
             QStringLiteral("No application at %1").arg(message.path())));
         return;
     }
     const QDBusObjectPath instance(message.path() + QStringLiteral("/instance_%1").arg(++m_instances));
-    m_control->replyLater(message, {QVariant::fromValue(instance)}, decision.delayMs);
+    control()->replyLater(message, {QVariant::fromValue(instance)}, decision.delayMs);
 }
 
 QString ApplicationManager::configure(const QString &key, const QVariant &value)

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "virtualstandin.h"
+
 #include <QDBusConnection>
-#include <QDBusVirtualObject>
 #include <QSet>
 #include <QString>
-
-class TestControl;
 
 // The stand-in application manager: one object per application below
 // "/org/kelvaro/ApplicationManager1", each answering "Launch" of
 // "org.kelvaro.ApplicationManager1.Application".
-class ApplicationManager : public QDBusVirtualObject
+class ApplicationManager : public VirtualStandin
 {
     Q_OBJECT
 
@@ -22,9 +21,7 @@ public:
     explicit ApplicationManager(const QDBusConnection &bus, QObject *parent = nullptr);
     ~ApplicationManager() override;
 
-    // Registers the application objects and the test control; the caller then claims the name.
-    bool registerOnBus();
-
+    // The root has no interface of its own; each application below it has one.
     QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
@@ -32,8 +29,6 @@ private:
     QString configure(const QString &key, const QVariant &value);
     void launch(const QDBusMessage &message);
 
-    QDBusConnection m_bus;
-    TestControl *m_control;
     // Object paths of the known applications; empty: every path below the root is one.
     QSet<QString> m_applications;
     int m_instances = 0;

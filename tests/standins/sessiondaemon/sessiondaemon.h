@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusVirtualObject>
-#include <QString>
+#include "virtualstandin.h"
 
-class TestControl;
+#include <QDBusConnection>
+#include <QString>
 
 // The stand-in session plug-in: "com.orvane.wareloft.daemon" at "/com/orvane/wareloft/daemon"
 // with "Instance" (no arguments), the client's wake-up. Every call is recorded as it arrived;
 // one of another signature is refused.
-class SessionDaemon : public QDBusVirtualObject
+class SessionDaemon : public VirtualStandin
 {
     Q_OBJECT
 
@@ -21,13 +20,6 @@ public:
     explicit SessionDaemon(const QDBusConnection &bus, QObject *parent = nullptr);
     ~SessionDaemon() override;
 
-    // Registers the plug-in object and the test control; the caller then claims the name.
-    bool registerOnBus();
-
-    QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
-private:
-    QDBusConnection m_bus;
-    TestControl *m_control;
 };

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusVirtualObject>
-#include <QString>
+#include "virtualstandin.h"
 
-class TestControl;
+#include <QDBusConnection>
+#include <QString>
 
 // The stand-in installer tool of the compatibility engine:
 // "com.orvane.OrvaneTesseldock" at "/com/orvane/OrvaneTesseldock" with the
 // read-only property "clientVersion" (s) and the methods "installProgram"
 // (s, s) and "showMainWindow" (). Every call is recorded as it arrived; one
 // of another signature is refused. Nothing is installed or shown.
-class Tesseldock : public QDBusVirtualObject
+class Tesseldock : public VirtualStandin
 {
     Q_OBJECT
 
@@ -24,16 +23,10 @@ public:
     explicit Tesseldock(const QDBusConnection &bus, QObject *parent = nullptr);
     ~Tesseldock() override;
 
-    bool registerOnBus();
-
-    QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
-    void answerMethod(const QDBusMessage &message, const QString &signature);
     void answerProperties(const QDBusMessage &message);
 
-    QDBusConnection m_bus;
-    TestControl *m_control;
     QString m_clientVersion;
 };

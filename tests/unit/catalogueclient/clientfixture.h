@@ -4,6 +4,7 @@
 // free loopback port, the services file that names it in a staged root, the
 // configuration folder in a temporary folder, and a record of every result
 // signal in the order it arrived.
+#include "resultwait.h"
 #include "storeservercontrol.h"
 
 #include "common/systempaths.h"
@@ -78,22 +79,11 @@ public:
         return QTest::qWaitFor([this, count] { return m_results.size() >= count; }, timeoutMs);
     }
     // The results of request `id`.
-    QList<ClientResult> resultsOf(qulonglong id) const
-    {
-        QList<ClientResult> of;
-        for (const ClientResult &result : m_results) {
-            if (result.id == id)
-                of.append(result);
-        }
-        return of;
-    }
+    QList<ClientResult> resultsOf(qulonglong id) const { return ResultWait::of(m_results, id); }
     // The one result of `id` once it is there; a default one after the time limit.
     ClientResult waitForResult(qulonglong id, int timeoutMs = 10000)
     {
-        auto has = [this, id] { return !resultsOf(id).isEmpty(); };
-        if (!QTest::qWaitFor(has, timeoutMs))
-            return ClientResult();
-        return resultsOf(id).constFirst();
+        return ResultWait::waitFor(m_results, id, timeoutMs);
     }
 
 private:

@@ -2,6 +2,7 @@
 // and its requests against the store-server stand-in (ids, headers, outcomes).
 #include "clientfixture.h"
 #include "messagecapture.h"
+#include "resultwait.h"
 
 #include "services/cservercheckinterface.h"
 #include "services/requestheaders.h"
@@ -50,18 +51,9 @@ public:
     // The one answer of `id` once it is there; a default one after the time limit.
     CheckAnswer waitForAnswer(qulonglong id, int timeoutMs = 10000)
     {
-        if (!QTest::qWaitFor([this, id] { return answersOf(id) > 0; }, timeoutMs))
-            return CheckAnswer();
-        for (const CheckAnswer &answer : std::as_const(m_answers)) {
-            if (answer.id == id)
-                return answer;
-        }
-        return CheckAnswer();
+        return ResultWait::waitFor(m_answers, id, timeoutMs);
     }
-    int answersOf(qulonglong id) const
-    {
-        return int(std::count_if(m_answers.begin(), m_answers.end(), [id](const CheckAnswer &a) { return a.id == id; }));
-    }
+    int answersOf(qulonglong id) const { return int(ResultWait::of(m_answers, id).size()); }
 
 private:
     QObject m_context; // the receivers' thread: the test's

@@ -3,6 +3,7 @@
 // The community web clients against the store-server stand-in: the stand-in on a
 // free loopback port, the services file that names it in a staged root, and a
 // log of every result signal in the order it arrived on the test's thread.
+#include "resultwait.h"
 #include "storeservercontrol.h"
 
 #include "common/systempaths.h"
@@ -40,22 +41,9 @@ public:
 
     const QList<Heard> &heard() const { return m_heard; }
     void clear() { m_heard.clear(); }
-    QList<Heard> of(qulonglong id) const
-    {
-        QList<Heard> found;
-        for (const Heard &heard : m_heard) {
-            if (heard.id == id)
-                found.append(heard);
-        }
-        return found;
-    }
+    QList<Heard> of(qulonglong id) const { return ResultWait::of(m_heard, id); }
     // The first result of `id`; one with ret -9 when none came in time.
-    Heard waitFor(qulonglong id, int timeoutMs = 10000)
-    {
-        if (!QTest::qWaitFor([this, id] { return !of(id).isEmpty(); }, timeoutMs))
-            return Heard();
-        return of(id).constFirst();
-    }
+    Heard waitFor(qulonglong id, int timeoutMs = 10000) { return ResultWait::waitFor(m_heard, id, timeoutMs); }
 
 private:
     template <typename Id, typename Ret, typename... Rest>

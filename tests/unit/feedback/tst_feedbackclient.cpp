@@ -1,6 +1,7 @@
 // The feedback and update-reminder client against the store-server stand-in:
 // ids, addresses, bodies, headers, and what failures and time-outs give.
 #include "messagecapture.h"
+#include "resultwait.h"
 #include "stagedserver.h"
 
 #include "services/cwareloftfeedbackandreminderinterface.h"
@@ -71,22 +72,7 @@ public:
 
     CWareloftFeedbackAndReminderInterface *client() { return m_client.get(); }
     // The one result of `id` once it is there; a default one after the time limit.
-    Result waitFor(qulonglong id, int timeoutMs = 10000)
-    {
-        Result found;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (const Result &result : std::as_const(m_results)) {
-                    if (result.id == id) {
-                        found = result;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
+    Result waitFor(qulonglong id, int timeoutMs = 10000) { return ResultWait::waitFor(m_results, id, timeoutMs); }
 
 private:
     QObject m_context;

@@ -2,6 +2,7 @@
 // the bytes that arrive, progress, the log archive (made, sent, removed),
 // failures, time limits and cancels.
 #include "messagecapture.h"
+#include "resultwait.h"
 #include "stagedserver.h"
 
 #include "common/logging.h"
@@ -61,22 +62,7 @@ public:
     const QList<Finished> &finished() const { return m_finished; }
     const QList<QPair<qlonglong, qlonglong>> &progress() const { return m_progress; }
     // The result of `id` once it is there; a default one after the time limit.
-    Finished waitFor(qulonglong id, int timeoutMs = 15000)
-    {
-        Finished found;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (const Finished &result : std::as_const(m_finished)) {
-                    if (result.id == id) {
-                        found = result;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
+    Finished waitFor(qulonglong id, int timeoutMs = 15000) { return ResultWait::waitFor(m_finished, id, timeoutMs); }
 
 private:
     QObject m_context;
