@@ -1,3 +1,4 @@
+#include "fixturefiles.h"
 #include "hubfixtures.h"
 #include "pluginhooks.h"
 #include "recordingcontrol.h"
@@ -93,11 +94,7 @@ void TestMainwindowStartup::initTestCase()
                     {QStringLiteral("tab/update"), QStringLiteral("Updates")}};
     const QString copyPath = ConfigManager::getPageJsonPath(QStringLiteral("pages"), catalogue()->language());
     QVERIFY(!copyPath.isEmpty());
-    QVERIFY(QDir().mkpath(QFileInfo(copyPath).path()));
-    QFile file(copyPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(WindowFixture::navigationBody(m_server, copy)) > 0);
-    file.close();
+    QVERIFY(FixtureFiles::writeFile(copyPath, WindowFixture::navigationBody(m_server, copy)));
     const Tabs served{{QStringLiteral("tab/home"), QStringLiteral("Home")},
                       {QStringLiteral("tab/essentials"), QStringLiteral("Essentials")},
                       {QStringLiteral("tab/update"), QStringLiteral("Updates")}};
