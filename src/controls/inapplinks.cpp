@@ -103,10 +103,7 @@ Route openLink(const Link &parsed)
             qCWarning(logMain()) << "No page router for the link" << target;
         break;
     case Route::Desktop: {
-        const QUrl url(target);
-        const bool opened = desktopOpener() ? desktopOpener()(url) : QDesktopServices::openUrl(url);
-        if (!opened)
-            qCWarning(logMain()) << "QDesktopServices::openUrl failed:" << target;
+        openOnDesktop(QUrl(target));
         break;
     }
     case Route::Refused:
@@ -126,6 +123,14 @@ void setPageOpener(PageOpener opener)
 void setDesktopOpener(DesktopOpener opener)
 {
     desktopOpener() = std::move(opener);
+}
+
+bool openOnDesktop(const QUrl &url)
+{
+    const bool opened = desktopOpener() ? desktopOpener()(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        qCWarning(logMain()) << "QDesktopServices::openUrl failed:" << url.toString();
+    return opened;
 }
 
 } // namespace InAppLinks

@@ -48,5 +48,7 @@ void setPageOpener(PageOpener opener);
 // another (an empty one restores it).
 using DesktopOpener = std::function<bool(const QUrl &url)>;
 void setDesktopOpener(DesktopOpener opener);
+// Hands `url` to the desktop's URL opener; false when it could not.
+bool openOnDesktop(const QUrl &url);
 
 } // namespace InAppLinks

@@ -71,6 +71,12 @@ void SearchFlow::setEngineHandOff(EngineHandOff handOff)
     m_engineHandOff = std::move(handOff);
 }
 
+void SearchFlow::setPendingText(const QString &text)
+{
+    m_pendingTextSet = true;
+    m_pendingText = text;
+}
+
 void SearchFlow::setTypingPauseMs(int ms)
 {
     m_completionTimer->setInterval(ms);
@@ -278,8 +284,7 @@ void SearchFlow::onEnterSearchApp(StoreService::_AppBriefInfo appInfo)
             m_window->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_pendingTextSet = true;
-    m_pendingText = appInfo.name;
+    setPendingText(appInfo.name);
     openPage(appInfo.uri);
 }
 
@@ -420,6 +425,23 @@ void SearchFlow::slot_hideSearchCompletionDialog()
 {
     if (m_completionWindow && m_completionWindow->isVisible())
         m_completionWindow->hide();
+}
+
+void SearchFlow::replaceActivePopups()
+{
+    for (QWidget *popup : {static_cast<QWidget *>(m_recommendWindow.data()),
+                           static_cast<QWidget *>(m_completionWindow.data())}) {
+        if (!popup || !popup->isActiveWindow())
+            continue;
+        place(popup);
+        const QPoint point = popup->pos();
+        popup->move(point - QPoint(1, 1));
+        popup->move(point);
+        if (m_window) {
+            m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            m_window->activateWindow();
+        }
+    }
 }
 
 void SearchFlow::place(QWidget *popup) const

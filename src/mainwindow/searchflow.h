@@ -43,6 +43,9 @@ public:
     // A Windows application picked from the completions: the engine's hand-over.
     using EngineHandOff = std::function<void(const StoreService::_EnjoyWineInfo &, const StoreService::_AppBriefInfo &)>;
     void setEngineHandOff(EngineHandOff handOff);
+    // The box shows `text` when the next page (not a search or local-filter
+    // page) shows.
+    void setPendingText(const QString &text);
     // The typing pause of both timers (500 ms).
     void setTypingPauseMs(int ms);
 
@@ -56,6 +59,9 @@ public:
     bool isSearchWidget(const QWidget *widget) const;
     // Hides both pop-ups (the window moved, was minimised or lost the focus).
     void hidePopups();
+    // Puts the pop-up that is the active window back to its place, nudged
+    // by a pixel first, and brings the window back (Wayland may drop both).
+    void replaceActivePopups();
 
     // The search address of a term.
     static QString searchAddress(const QString &term);

@@ -7,7 +7,6 @@
 #include "common/windowstatemanagerment.h"
 #include "config/configmanager.h"
 #include "controls/customtoolbutton.h"
-#include "mainwindow/downloadmanager.h"
 #include "mainwindow/downloadmanagerwidget.h"
 #include "mainwindow/leftnavigationbar.h"
 #include "mainwindow/mainwindowhoverwidget.h"
@@ -21,12 +20,10 @@
 #include <rvk/widget/dapplication.h>
 #include <rvk/widget/diconbutton.h>
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedLayout>
@@ -132,20 +129,6 @@ void WareLoftMainwindow::initUI()
     });
 }
 
-void WareLoftMainwindow::initMenu()
-{
-    m_menu = new QMenu(m_titleBar);
-    m_menu->setAccessibleName(QStringLiteral("TitlebarMenu"));
-    m_settingsAction = m_menu->addAction(QObject::tr("Settings"));
-    m_helpAction = m_menu->addAction(QObject::tr("Help"));
-    m_feedbackAction = m_menu->addAction(QObject::tr("Feedback"));
-    m_deliveryAction = m_menu->addAction(QObject::tr("Application delivery"));
-    m_updateAction = m_menu->addAction(QObject::tr("Check for updates"));
-    m_menu->addSeparator();
-    QAction *quit = m_menu->addAction(QObject::tr("Exit"));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-}
-
 void WareLoftMainwindow::initTitlebar()
 {
     m_titleBar->setObjectName(QStringLiteral("Titlebar"));
@@ -187,17 +170,6 @@ void WareLoftMainwindow::initTitlebar()
     m_optionButton->setNewNotification(false);
     barLayout->addWidget(m_optionButton, 0, Qt::AlignRight);
     setMenuWidget(m_titleBar);
-}
-
-void WareLoftMainwindow::initDownloadManagerDialog()
-{
-    if (m_downloadDialog)
-        return;
-    m_downloadDialog = DownLoadManager::getInstance(this);
-    if (m_downloadDialog && m_downloadDialog->parent() == this) {
-        m_downloadDialog->setWindowFlag(Qt::Popup, true);
-        m_downloadDialog->hide();
-    }
 }
 
 QWidget *WareLoftMainwindow::titleBar() const { return m_titleBar; }
@@ -338,30 +310,6 @@ void WareLoftMainwindow::slot_hideDownloadManagerDialog()
 {
     if (m_downloadDialog)
         m_downloadDialog->hide();
-}
-
-void WareLoftMainwindow::onButtonDownloadClicked()
-{
-    initDownloadManagerDialog();
-    if (!m_downloadDialog)
-        return;
-    if (m_downloadDialog->isVisible()) {
-        m_downloadDialog->hide();
-        return;
-    }
-    // Under the indicator, its right edge at the indicator's.
-    const QPoint anchor = m_downloadIndicator->mapToGlobal(QPoint(m_downloadIndicator->width(), m_downloadIndicator->height()));
-    m_downloadDialog->adjustSize();
-    m_downloadDialog->move(anchor.x() - m_downloadDialog->width(), anchor.y());
-    m_downloadDialog->show();
-    m_downloadDialog->raise();
-}
-
-void WareLoftMainwindow::slotNewAppDownload(const StoreService::AppBriefInfo &app, bool newDownload)
-{
-    Q_UNUSED(newDownload)
-    if (!app.icon_url.isEmpty())
-        m_downloadIndicator->setIconRuning(app.icon_url);
 }
 
 void WareLoftMainwindow::onBackClicked()

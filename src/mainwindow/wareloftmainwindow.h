@@ -7,13 +7,21 @@
 #include "common/storeservice_page.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
+#include <QStringList>
 
 #include <functional>
 
+class AnimationTips;
+class ClientUpdateOffer;
+class ConfigureInstallDialog;
 class CustomWindowOptionButton;
 class DownloadManagerWidget;
+class EngineHandOver;
+class FeaturedApplicationWidget;
 class LeftNavigationBar;
 class MainWindowHoverWidget;
 class MyLeftWidget;
@@ -28,8 +36,10 @@ class QTimer;
 class ScrollingSearchLineEdit;
 class SearchFlow;
 namespace Rvk::Widget {
+class DDialog;
 class DIconButton;
-}
+class DSettingsDialog;
+} // namespace Rvk::Widget
 
 // The client's single top-level window: the title bar (user area, back
 // button, search box, download indicator, option button), the left
@@ -94,6 +104,31 @@ public:
     QTimer *hardwareTimer() const;
     QTimer *backTimer() const;
 
+    // The window-wide dialogs; each null until first needed.
+    Rvk::Widget::DSettingsDialog *settingsDialog() const;
+    Rvk::Widget::DDialog *deleteDownloadDialog() const;
+    Rvk::Widget::DDialog *disallowInstallDialog() const;
+    ConfigureInstallDialog *configureInstallDialog() const;
+    FeaturedApplicationWidget *featuredApplicationWidget() const;
+    AnimationTips *newDownloadTip() const;
+    // The record the feedback is about: empty until the first Feedback.
+    StoreService::_AppBriefInfo ownRecord() const;
+    // The engine hand-over and the client's self-update: made with the
+    // connections at the start-up, null before.
+    EngineHandOver *engineHandOver() const;
+    ClientUpdateOffer *updateOffer() const;
+
+    // The old web-engine cache: "/QtWebEngine" under the application's cache
+    // and local data folders. Empty or relative locations are skipped, so
+    // nothing outside them is ever removed. Returns the folders removed.
+    void clearWebEngineCache();
+    static QStringList clearWebEngineCache(const QStringList &locations);
+
+    // Where the download list opens for the indicator's global rectangle:
+    // centred 3 px below it, or 3 px above when the screen's available
+    // bottom leaves too little room below.
+    static QPoint downloadListPosition(const QRect &indicator, const QSize &list, int availableBottom);
+
 Q_SIGNALS:
     void sigDefaultPageChanged(QString iUrl, QString iPath, StoreService::Business_Page iPageData);
     void sig_hideSearchRecommendDialog();
@@ -109,6 +144,13 @@ public Q_SLOTS:
     void slot_appNotify(QObject *obj, QEvent *e);
     // Requests the left navigation; the error views' Refresh too.
     void initLeftBarData();
+    // The menu's own entries.
+    void onActionSettings();
+    void onActionFeedBack();
+    void onActionAppDelivery();
+    // Hides the pop-ups when neither they nor the window are active (the
+    // event hook queues it on every focus-out).
+    void toggleChildrenDialogVisible();
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -140,6 +182,13 @@ private Q_SLOTS:
     void onDConfigValueChanged(const QString &appId, const QString &name, const QString &subpath,
                                const QString &key, const QVariant &value);
     void onBackClicked();
+    void slot_openUrlFeaturedApplicationWidget(const QList<StoreService::_AppBriefInfo> &apps,
+                                               const QStringList &openParameters);
+    void onAppDeliveryLinkReply(qulonglong id, StoreService::ServicesInterface result, const QString &link);
+    void onOutOfDiskSpace();
+    void onDisallowInstall();
+    void onAptOutputRead(const QString &packageName, const QString &output);
+    void onPageLoadSuccess();
 
 private:
     Q_INVOKABLE void initMainWindow();
@@ -149,6 +198,14 @@ private:
     void initConnections();
     void initHubConnections();
     void initDownloadManagerDialog();
+    void initDeleteDownloadDialog();
+    void initDisallowInstallDialog();
+    void initConfigureInstallDialog();
+    void initDialogConnections();
+    void initEngineHandOver();
+    void showInstallNotice(const QString &message);
+    void placeDownloadList(bool nudge);
+    void installEngineAfterPageLoad(const StoreService::_AppBriefInfo &engine);
     void ensurePageHost();
     void askHardwareInfo();
     void connectRefresh(bool toNavigation);
@@ -195,4 +252,14 @@ private:
     QSize m_savedSize;
     bool m_accountStartDeferred = false;
     bool m_accountStartArgument = false;
+    AnimationTips *m_newDownloadTip = nullptr;
+    QPointer<Rvk::Widget::DSettingsDialog> m_settingsDialog;
+    QPointer<Rvk::Widget::DDialog> m_deleteDownloadDialog;
+    QPointer<Rvk::Widget::DDialog> m_disallowInstallDialog;
+    QPointer<ConfigureInstallDialog> m_configureInstallDialog;
+    QPointer<FeaturedApplicationWidget> m_featuredWindow;
+    StoreService::_AppBriefInfo m_ownRecord;
+    EngineHandOver *m_engineHandOver = nullptr;
+    ClientUpdateOffer *m_updateOffer = nullptr;
+    qulonglong m_deliveryRequestId = 0;
 };

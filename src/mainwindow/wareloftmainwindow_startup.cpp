@@ -179,6 +179,7 @@ void WareLoftMainwindow::slotHardwareInfoReceived()
         disconnect(hub, &DbusSignalReceiverSig::sigCpuAndBoardInfoReceived, this,
                    &WareLoftMainwindow::slotHardwareInfoReceived);
     refreshQuillonSupport(this);
+    clearWebEngineCache();
     SystemProxyMonitor::instance();
     if (m_hoverWidget)
         m_hoverWidget->startFadeAnimation();
@@ -239,9 +240,6 @@ void WareLoftMainwindow::initConnections()
     m_searchFlow->setLoadingStateLookup([this] { return loadingState(); });
     m_searchFlow->setNavigationReload([this] { initLeftBarData(); });
     connect(m_downloadIndicator, &DownloadManagerWidget::clicked, this, &WareLoftMainwindow::onButtonDownloadClicked);
-    connect(m_optionButton, &QAbstractButton::clicked, this, [this] {
-        m_menu->exec(m_optionButton->mapToGlobal(QPoint(0, m_optionButton->height() - 1)));
-    });
     connect(m_helpAction, &QAction::triggered, this, [] {
         if (helpHandler())
             helpHandler()();
@@ -287,6 +285,7 @@ void WareLoftMainwindow::initConnections()
     }
     connect(DConfigWatcher::instance(), &DConfigWatcher::sigValueChanged, this,
             &WareLoftMainwindow::onDConfigValueChanged);
+    initDialogConnections();
 }
 
 void WareLoftMainwindow::onDConfigValueChanged(const QString &appId, const QString &name, const QString &,
@@ -380,16 +379,7 @@ void WareLoftMainwindow::slot_appNotify(QObject *obj, QEvent *e)
     if (!obj || !e || qobject_cast<QStyle *>(obj) || obj->inherits("QWidgetWindow"))
         return;
     if (e->type() == QEvent::FocusOut) {
-        QTimer::singleShot(0, this, [this] {
-            if (isActiveWindow())
-                return;
-            QWidget *searchRecommend = m_searchFlow ? m_searchFlow->recommendWindow() : nullptr;
-            QWidget *searchCompletion = m_searchFlow ? m_searchFlow->completionWindow() : nullptr;
-            for (QWidget *popup : {searchRecommend, searchCompletion, m_downloadDialog.data()}) {
-                if (popup && popup->isVisible() && !popup->isActiveWindow())
-                    popup->hide();
-            }
-        });
+        QMetaObject::invokeMethod(this, &WareLoftMainwindow::toggleChildrenDialogVisible, Qt::QueuedConnection);
         return;
     }
     if (e->type() != QEvent::FocusIn)

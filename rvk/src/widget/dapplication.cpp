@@ -123,6 +123,11 @@ void DApplication::handleHelpAction()
 {
 }
 
+void DApplication::triggerAboutAction()
+{
+    handleAboutAction();
+}
+
 void DApplication::handleAboutAction()
 {
     if (!m_aboutDialog)

@@ -8,6 +8,7 @@
 #include "storeservercontrol.h"
 
 #include "app/wareloftappliction.h"
+
 #include "common/systempaths.h"
 #include "routing/pagecontrolwidget.h"
 
@@ -24,9 +25,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QtTest>
 
 namespace WindowFixture {
 
@@ -98,9 +99,8 @@ inline void waitUntilSingleThreaded(int timeoutMs = 10000)
         QThread::yieldCurrentThread();
 }
 
-// The program of a window test: a temporary home, the application object
-// with the kit's style, the cases of `Test` (made with the home), and the
-// teardown of the program's quit.
+// A test's main: a home of its own, the client's application object, the
+// test object `Test(home)`, then the services' teardown as at quit.
 template <typename Test>
 int runWindowTest(int argc, char *argv[])
 {

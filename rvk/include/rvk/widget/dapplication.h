@@ -53,6 +53,9 @@ public:
     // Null until the About action has run once.
     DAboutDialog *aboutDialog() const;
 
+    // What a window menu's About entry runs: the About action below.
+    void triggerAboutAction();
+
 protected:
     // The menu's actions. Help: this layer has no manual viewer of its own,
     // so it does nothing. About: makes the dialog from the product data when
