@@ -1,7 +1,10 @@
 #include "accountstandincontrol.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 const QString AccountDaemonControl::kService = QStringLiteral("com.orvane.orvaneid");
 const QString AccountDaemonControl::kPath = QStringLiteral("/com/orvane/orvaneid");
@@ -77,4 +80,14 @@ bool AccountClientControl::setAnswer(const QString &answer)
 bool AccountClientControl::callBack(const QString &answer)
 {
     return configure(QStringLiteral("callBack"), answer);
+}
+
+bool AccountStandins::writeLoginConfig(const QString &clientId, const QString &scopes, const QString &address)
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QFile config(dir + QStringLiteral("/wareloft-login-0618.conf"));
+    if (!QDir().mkpath(dir) || !config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QString text = clientId + QLatin1Char('\n') + scopes + QLatin1Char('\n') + address + QLatin1Char('\n');
+    return config.write(text.toUtf8()) >= 0 && config.flush();
 }

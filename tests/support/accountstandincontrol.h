@@ -62,3 +62,14 @@ public:
     // Calls back now; authorized(code) is refused while no "Authorize" has arrived.
     bool callBack(const QString &answer);
 };
+
+namespace AccountStandins {
+
+// Writes the client's login configuration into this process's configuration
+// folder, so that the store login asks for `clientId` and `scopes` ("a,b")
+// at the account web service at `address` (the store-server stand-in's
+// base address). Made before the login service is; false when it cannot be
+// written.
+bool writeLoginConfig(const QString &clientId, const QString &scopes, const QString &address);
+
+} // namespace AccountStandins

@@ -76,12 +76,7 @@ void TestLogin::initTestCase()
     QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
 
     // The account web service is the stand-in, named by the login configuration.
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QVERIFY(QDir().mkpath(dir));
-    QFile config(dir + QStringLiteral("/wareloft-login-0618.conf"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write((kClientId + QStringLiteral("\nbase,user:read\n") + m_server.baseAddress() + QLatin1Char('\n')).toUtf8());
-    config.close();
+    QVERIFY(AccountStandins::writeLoginConfig(kClientId, QStringLiteral("base,user:read"), m_server.baseAddress()));
 
     QCOMPARE(DBusManager::instance()->registerDBus(), DBusManager::Registration::Registered);
     m_account = AccountProxy::instance();

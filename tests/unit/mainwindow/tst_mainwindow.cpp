@@ -192,22 +192,7 @@ void TestMainwindow::closeSavesNormalSize()
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    WindowFixture::useHome(home);
-    Rvk::Gui::DGuiApplicationHelper::setAttribute(Rvk::Gui::DGuiApplicationHelper::RoundedWindowFrames, true);
-    int result = 0;
-    {
-        WareloftAppliction app(argc, argv);
-        QApplication::setStyle(new Rvk::Widget::DStyle);
-        TestMainwindow test(home);
-        result = QTest::qExec(&test, argc, argv);
-        // As at the program's quit: the services' threads end before the process does.
-        app.slotAboutToQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThreadPool::globalInstance()->waitForDone();
-    }
-    WindowFixture::waitUntilSingleThreaded();
-    return result;
+    return WindowFixture::runWindowTest<TestMainwindow>(argc, argv);
 }
 
 #include "tst_mainwindow.moc"

@@ -3,6 +3,7 @@
 #include "routing/pageitemfactory.h"
 #include "routing/pageiteminterface.h"
 #include "routing/urlmanager.h"
+#include "testplugin/pluginhooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <memory>
 
 #include <unistd.h>
+
+using namespace PluginHooks;
 
 namespace {
 
@@ -43,25 +46,6 @@ PageItem *makeFakeTab(QWidget *parent)
 int warnings(const MessageCapture &messages, const QString &part)
 {
     return messages.count(QtWarningMsg, QStringLiteral("com.orvane.ware-loft.client"), part);
-}
-
-QStringList takeHooks()
-{
-    const QStringList hooks = qApp->property("pluginHooks").toStringList();
-    qApp->setProperty("pluginHooks", QStringList());
-    return hooks;
-}
-
-QStringList initialised(const QString &file)
-{
-    return {file + QLatin1String(" preInitialize"), file + QLatin1String(" initialize"),
-            file + QLatin1String(" postInitialize")};
-}
-
-QStringList quitAndDeleted(const QString &file)
-{
-    return {file + QLatin1String(" preQuit"), file + QLatin1String(" quit"), file + QLatin1String(" postQuit"),
-            file + QLatin1String(" destroyed")};
 }
 
 } // namespace
