@@ -40,6 +40,16 @@ DownLoadManager *DownLoadManager::m_instance = nullptr;
 
 namespace {
 
+QPointer<QWidget> &ownerWindow()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
+} // namespace
+
+namespace {
+
 DbusSignalReceiverSig *hub()
 {
     return CSingleton<DbusSignalReceiverSig>::getInstace();
@@ -102,8 +112,13 @@ int addedState(int status, EmDownloadState given)
 DownLoadManager *DownLoadManager::getInstance(QWidget *parent)
 {
     if (!m_instance)
-        m_instance = new DownLoadManager(parent);
+        m_instance = new DownLoadManager(parent ? parent : ownerWindow().data());
     return m_instance;
+}
+
+void DownLoadManager::setOwnerWindow(QWidget *window)
+{
+    ownerWindow() = window;
 }
 
 DownLoadManager::DownLoadManager(QWidget *parent)

@@ -50,8 +50,12 @@ public:
         DownLoadManagerItem *item = nullptr;
     };
 
-    // The one download list, created with `parent` on the first call.
+    // The one download list, created on the first call with `parent`, or
+    // with the owner window when `parent` is null.
     static DownLoadManager *getInstance(QWidget *parent);
+    // The window the list belongs to, whoever asks for it first. Cheap: the
+    // list itself is made on the first call of getInstance.
+    static void setOwnerWindow(QWidget *window);
     ~DownLoadManager() override;
 
     static bool getCanPause(EmDownloadState state);

@@ -8,6 +8,7 @@
 #include "config/configmanager.h"
 #include "controls/customtoolbutton.h"
 #include "controls/lazystyleicon.h"
+#include "mainwindow/downloadmanager.h"
 #include "mainwindow/downloadmanagerwidget.h"
 #include "mainwindow/leftnavigationbar.h"
 #include "mainwindow/mainwindowhoverwidget.h"
@@ -68,6 +69,9 @@ WareLoftMainwindow::WareLoftMainwindow(QWidget *parent)
     qRegisterMetaType<StoreService::EnjoyWineInfo>("EnjoyWineInfo");
 
     initUI();
+    // The list is made after the first frame, but is the window's whoever
+    // asks for it first.
+    DownLoadManager::setOwnerWindow(this);
     startServicesAfterFirstFrame();
 }
 

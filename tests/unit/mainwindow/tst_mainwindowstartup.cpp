@@ -138,7 +138,8 @@ void TestMainwindowStartup::downloadListBelongsToTheWindow()
     DownLoadManager *list = DownLoadManager::getInstance(nullptr);
     QVERIFY(list);
     QCOMPARE(list->parent(), m_window);
-    QCOMPARE(static_cast<QWidget *>(list), m_window->downloadListDialog());
+    // The window takes that list up when its services start.
+    QTRY_COMPARE(m_window->downloadListDialog(), static_cast<QWidget *>(list));
     QWidget other;
     QCOMPARE(DownLoadManager::getInstance(&other), list);
     QCOMPARE(list->parent(), m_window);
