@@ -35,10 +35,21 @@ Function qtFunction(const char *mangledName)
     return reinterpret_cast<Function>(function);
 }
 
+constexpr std::size_t kSlots = 4096;
+
+std::size_t slotOf(const void *key)
+{
+    return (quintptr(key) >> 4) % kSlots;
+}
+
 // One address per role of an object, so that its roles do not order each other.
 void *asReceiver(const QObject *object) { return const_cast<QObject *>(object); }
-void *asSender(const QObject *object) { return reinterpret_cast<char *>(asReceiver(object)) + 1; }
 void *asEnd(const QObject *threadOrPool) { return reinterpret_cast<char *>(asReceiver(threadOrPool)) + 2; }
+// A queued signal is delivered after its sender may have been deleted on its
+// own thread, and ThreadSanitizer must not be shown an address that another
+// thread frees meanwhile; so a sender stands for one of many fixed addresses.
+char g_senders[kSlots];
+void *asSender(const QObject *object) { return &g_senders[slotOf(object)]; }
 
 // Posted events. A thread delivers its posted events out of one queue under
 // that queue's lock, so a delivery acquires what was released on:
@@ -60,14 +71,8 @@ void *ownQueue()
 // thread is usually done within microseconds, but a loaded machine can hold
 // it back for long, and it may be running a slot that waits for the
 // receiving one, so the wait has a limit.
-constexpr std::size_t kSlots = 1024;
 std::array<std::atomic<int>, kSlots> g_underWay;
 thread_local std::array<int, kSlots> t_underWay;
-
-std::size_t slotOf(const void *key)
-{
-    return (quintptr(key) >> 4) % kSlots;
-}
 
 void beginHandOff(const void *key)
 {
