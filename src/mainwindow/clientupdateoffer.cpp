@@ -78,3 +78,13 @@ void ClientUpdateOffer::onStartupAnswer(int outcome, const StoreService::_AppBri
     }
     Q_EMIT startupCheckDone();
 }
+
+UpdateDialog *ClientUpdateOffer::updateDialog() const
+{
+    return m_updateDialog;
+}
+
+FocusUpdateDialog *ClientUpdateOffer::forceUpdateDialog() const
+{
+    return m_forceDialog;
+}

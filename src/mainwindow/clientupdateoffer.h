@@ -34,8 +34,8 @@ public:
 
     void initUpdateDialog();
     void initForceUpdateDialog();
-    UpdateDialog *updateDialog() const { return m_updateDialog; }
-    FocusUpdateDialog *forceUpdateDialog() const { return m_forceDialog; }
+    UpdateDialog *updateDialog() const;
+    FocusUpdateDialog *forceUpdateDialog() const;
 
     static constexpr QSize kDialogSize{456, 340};
 
