@@ -109,9 +109,7 @@ private:
 void TestMainwindowDialogs::initTestCase()
 {
     QString why;
-    QVERIFY2(WindowFixture::stageServer(m_home, m_server, why), qPrintable(why));
-    m_daemon = new StandinControl(kWareloftDaemonServiceName, QDBusConnection::systemBus(), this);
-    QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
+    QVERIFY2(WindowFixture::stageWithDaemon(m_home, m_server, this, m_daemon, why), qPrintable(why));
     m_tool = new StandinControl(QString::fromLatin1(EngineHandOver::kService), QDBusConnection::sessionBus(), this);
     QVERIFY2(m_tool->reset(), qPrintable(m_tool->lastError()));
     // Never a browser: what would be opened is recorded.

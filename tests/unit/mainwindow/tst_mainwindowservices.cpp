@@ -40,9 +40,7 @@ private:
 void TestMainwindowServices::initTestCase()
 {
     QString why;
-    QVERIFY2(WindowFixture::stageServer(m_home, m_server, why), qPrintable(why));
-    m_daemon = new StandinControl(kWareloftDaemonServiceName, QDBusConnection::systemBus(), this);
-    QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
+    QVERIFY2(WindowFixture::stageWithDaemon(m_home, m_server, this, m_daemon, why), qPrintable(why));
 }
 
 void TestMainwindowServices::cleanupTestCase()

@@ -10,6 +10,7 @@
 #include "app/wareloftappliction.h"
 
 #include "common/systempaths.h"
+#include "dbus/daemonidentity.h"
 #include "routing/pagecontrolwidget.h"
 
 #include <rvk/core/dconfig.h>
@@ -58,6 +59,21 @@ inline bool stageServer(const QTemporaryDir &home, StoreServerControl &server, Q
     SystemPaths::setStagedRoot(root);
     Rvk::Core::DConfig::setMetaDirectory(QStringLiteral(WARELOFT_DCONFIG_META_DIR));
     Rvk::Core::DConfig::setDataDirectory(home.filePath(QStringLiteral("dconfig-data")));
+    return true;
+}
+
+// stageServer, then the package daemon stand-in's control (owned by
+// `owner`) reset to its start; false with `why`.
+inline bool stageWithDaemon(const QTemporaryDir &home, StoreServerControl &server, QObject *owner,
+                            StandinControl *&daemon, QString &why)
+{
+    if (!stageServer(home, server, why))
+        return false;
+    daemon = new StandinControl(kWareloftDaemonServiceName, QDBusConnection::systemBus(), owner);
+    if (!daemon->reset()) {
+        why = daemon->lastError();
+        return false;
+    }
     return true;
 }
 

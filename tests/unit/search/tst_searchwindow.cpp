@@ -46,9 +46,7 @@ private:
 void TestSearchWindow::initTestCase()
 {
     QString why;
-    QVERIFY2(WindowFixture::stageServer(m_home, m_server, why), qPrintable(why));
-    m_daemon = new StandinControl(kWareloftDaemonServiceName, QDBusConnection::systemBus(), this);
-    QVERIFY2(m_daemon->reset(), qPrintable(m_daemon->lastError()));
+    QVERIFY2(WindowFixture::stageWithDaemon(m_home, m_server, this, m_daemon, why), qPrintable(why));
     m_window = new WareLoftMainwindow;
     static_cast<WareloftAppliction *>(qApp)->setMainWindow(m_window);
     m_window->show();
@@ -99,18 +97,7 @@ void TestSearchWindow::typedNameCompletesAndEnterSearches()
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    WindowFixture::useHome(home);
-    Rvk::Gui::DGuiApplicationHelper::setAttribute(Rvk::Gui::DGuiApplicationHelper::RoundedWindowFrames, true);
-    WareloftAppliction app(argc, argv);
-    QApplication::setStyle(new Rvk::Widget::DStyle);
-    TestSearchWindow test(home);
-    const int result = QTest::qExec(&test, argc, argv);
-    // As at the program's quit: the services' threads end before the process does.
-    app.slotAboutToQuit();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThreadPool::globalInstance()->waitForDone();
-    return result;
+    return WindowFixture::runWindowTest<TestSearchWindow>(argc, argv);
 }
 
 #include "tst_searchwindow.moc"
