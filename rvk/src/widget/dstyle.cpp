@@ -182,6 +182,20 @@ void DStyle::drawControl(ControlElement element, const QStyleOption *option, QPa
             }
         }
     }
+    if (element == CE_MenuItem) {
+        // Fusion's separator is a shade of the window colour, lost in the
+        // dark palette; the palette's mid tone shows in both.
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+            item && item->menuItemType == QStyleOptionMenuItem::Separator && item->text.isEmpty()) {
+            const int margin = 5;
+            const int y = item->rect.center().y();
+            painter->save();
+            painter->setPen(QPen(item->palette.color(QPalette::Mid), 1));
+            painter->drawLine(item->rect.left() + margin, y, item->rect.right() - margin, y);
+            painter->restore();
+            return;
+        }
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 

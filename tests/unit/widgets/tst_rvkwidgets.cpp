@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void arrowRectanglePointsWhereItIsShown();
     void buttonsInBothPalettes();
     void listViewRows();
+    void menuSeparatorsShowInBothPalettes_data();
+    void menuSeparatorsShowInBothPalettes();
 };
 
 void TestRvkWidgets::initTestCase()
@@ -308,6 +311,34 @@ void TestRvkWidgets::listViewRows()
     view.setCurrentIndex(model->index(2, 0));
     view.show();
     WidgetPictures::saveInBothPalettes(&view, QStringLiteral("rvk-listview"));
+}
+
+void TestRvkWidgets::menuSeparatorsShowInBothPalettes_data()
+{
+    QTest::addColumn<int>("paletteType");
+    QTest::newRow("light") << int(DGuiApplicationHelper::LightType);
+    QTest::newRow("dark") << int(DGuiApplicationHelper::DarkType);
+}
+
+// Fusion draws a separator in a shade of the window colour, which the dark
+// palette swallowed.
+void TestRvkWidgets::menuSeparatorsShowInBothPalettes()
+{
+    QFETCH(int, paletteType);
+    DGuiApplicationHelper::instance()->setPaletteType(DGuiApplicationHelper::ColorType(paletteType));
+    QCoreApplication::sendPostedEvents();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Above"));
+    QAction *separator = menu.addSeparator();
+    menu.addAction(QStringLiteral("Below"));
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    const QRect line = menu.actionGeometry(separator);
+    const QColor background = image.pixelColor(line.left() + 1, line.center().y());
+    const QColor drawn = image.pixelColor(line.center());
+    const int contrast = qAbs(drawn.lightness() - background.lightness());
+    QVERIFY2(contrast >= 20, qPrintable(QStringLiteral("separator %1 on %2").arg(drawn.name(), background.name())));
 }
 
 QTEST_MAIN(TestRvkWidgets)
