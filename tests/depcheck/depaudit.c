@@ -9,7 +9,9 @@
  * It runs before the program's own libraries are set up and in a link-map
  * namespace of its own: no allocation, nothing kept between calls. The file
  * is opened for each line, since a program may close every descriptor it
- * did not open itself. */
+ * did not open itself. The linker ignores LD_AUDIT in setuid programs; the
+ * tests start none (the private buses activate without the setuid helper).
+ * Files read without the linker, such as fonts, are not seen. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <link.h>
@@ -45,7 +47,8 @@ static void append(const char *kind, const char *path)
 }
 
 /* An interpreter started through "#!" or by hand gets the script as its first
- * argument that is not an option: note it when that file starts with "#!". */
+ * argument that is not an option: note it when that is an absolute path to a
+ * file that starts with "#!". */
 static void noteScript(void)
 {
     char args[8192];
