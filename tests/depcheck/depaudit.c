@@ -7,9 +7,8 @@
  * "script" (the script an interpreter runs) or "lib" (a library or plug-in).
  *
  * It runs before the program's own libraries are set up and in a link-map
- * namespace of its own: no allocation, nothing kept between calls. The file
- * is opened for each line, since a program may close every descriptor it
- * did not open itself. The linker ignores LD_AUDIT in setuid programs; the
+ * namespace of its own, so it allocates nothing. The file is opened for each
+ * line, since a program may close every descriptor it did not open itself. The linker ignores LD_AUDIT in setuid programs; the
  * tests start none (the private buses activate without the setuid helper).
  * Files read without the linker, such as fonts, are not seen. */
 #define _GNU_SOURCE
