@@ -154,7 +154,12 @@ void TestUserLists::recordGate()
     }
     const qulonglong id = service->submitMyRecord({QStringLiteral("org.quillworks.writer")});
     QCOMPARE(id != 0, sent);
-    // The next request shows what went out before it.
+    if (sent) {
+        QCOMPARE(m_log->waitFor(id).ret, 1);
+        QVERIFY(m_fixture.server().waitForRequests(1, QStringLiteral("submitRecord")));
+    }
+    // A later request is answered as usual, and the server holds only the
+    // records that were sent.
     const qulonglong page = service->requestAllRecord(1, 50);
     QCOMPARE(page, sent ? 2ULL : 1ULL);
     QCOMPARE(m_log->waitFor(page).ret, 1);
