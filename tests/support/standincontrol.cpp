@@ -81,6 +81,19 @@ QString StandinControl::lastError() const
     return m_lastError;
 }
 
+QString StandinControl::owner()
+{
+    // A control call activates the stand-in; its reply comes from the owner.
+    QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, kControlPath, kControlInterface,
+                                                       QStringLiteral("Calls"));
+    const QDBusMessage reply = m_bus.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_lastError = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+        return {};
+    }
+    return reply.service();
+}
+
 QVariantList StandinControl::decodeArgs(const QString &argsJson)
 {
     QVariantList args;

@@ -33,6 +33,11 @@ public:
     QString serviceName() const;
     QDBusConnection bus() const;
     QString lastError() const;
+    // The unique name that owns the service now, the stand-in activated first
+    // if need be; empty when it cannot be reached. A signal hook on this name
+    // hears every signal from its first: a hook on the service name learns a
+    // new owner only after the bus has told it, and misses what came before.
+    QString owner();
 
     // Calls received since the last clear, in arrival order; empty when the stand-in cannot be reached.
     QList<StandinCall> calls() const;
