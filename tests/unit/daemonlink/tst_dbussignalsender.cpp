@@ -391,20 +391,27 @@ void TestDbusSignalSender::noDaemon()
 {
     if (!m_withoutDaemon)
         QSKIP("for the set-up with nothing on the system bus (tst_dbussignalsender_nodaemon)");
-    QElapsedTimer clock;
-    clock.start();
     const StoreService::_AppBriefInfo app = record(QStringLiteral("nobody"));
     RecordingControl control;
     control.setAppData(app);
+    MessageCapture log;
 
     m_sender->emitInstallAppSignal(app);
-    QTRY_COMPARE(control.appStatus().status, int(AppControlBaseWidget::DownloadFailed));
+    QTRY_COMPARE_WITH_TIMEOUT(control.appStatus().status, int(AppControlBaseWidget::DownloadFailed), 20000);
     QCOMPARE(control.appStatus().errorCode, int(ErrorDownloadFailed));
     QCOMPARE(control.appStatus().message, Utils::getDownLoadErrorMessage(ErrorDownloadFailed));
 
     m_sender->emitRemoveAppSignal(app.package_name, app.name);
-    QTRY_COMPARE(control.appStatus().status, int(AppControlBaseWidget::RemoveFailed));
-    QVERIFY2(clock.elapsed() < 3000, "a command to an absent daemon must fail fast");
+    QTRY_COMPARE_WITH_TIMEOUT(control.appStatus().status, int(AppControlBaseWidget::RemoveFailed), 20000);
+    // A command to an absent daemon fails fast: the bus itself refuses both,
+    // none waits for the call's time limit.
+    const QString category = QString::fromLatin1(logMain().categoryName());
+    for (const char *command : {"IntallPackage", "RemovePackage"}) {
+        const QString refused = QStringLiteral("Daemon refused %1 : \"org.freedesktop.DBus.Error.ServiceUnknown\"")
+                                    .arg(QLatin1String(command));
+        QCOMPARE(log.count(QtWarningMsg, category, refused), 1);
+    }
+    QCOMPARE(log.count(QtWarningMsg, category, QStringLiteral("org.freedesktop.DBus.Error.NoReply")), 0);
 
     // No file and no daemon: the description is asked for and nothing hangs.
     m_sender->getCpuAndBoardInfo();
