@@ -3,15 +3,17 @@
 #include "httpfetch.h"
 #include "storeservercontrol.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -219,13 +221,19 @@ void TestStoreServerControl::faultChangesTheAnswer()
 
 void TestStoreServerControl::delayedAnswerComesLater()
 {
-    QVERIFY(m_server.addFault(StoreServerFault::delay(QStringLiteral("navigation"), 400)) > 0);
-    QElapsedTimer clock;
-    clock.start();
+    // The route's own answer, later.
+    QVERIFY(m_server.addFault(StoreServerFault::delay(QStringLiteral("navigation"), 400).times(1)) > 0);
     const HttpResult result = httpGet(m_network, m_server.url(kNavigation));
     QCOMPARE(result.status, 200);
-    QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(result.json().value(QStringLiteral("status")).toInt(), 200);
+
+    // Held longer than the test runs: a request made meanwhile is answered first.
+    QVERIFY(m_server.addFault(StoreServerFault::delay(QStringLiteral("navigation"), 600000)) > 0);
+    std::unique_ptr<QNetworkReply> held(m_network.get(QNetworkRequest(m_server.url(kNavigation))));
+    QVERIFY(m_server.waitForRequests(2, QStringLiteral("navigation")));
+    QCOMPARE(httpGet(m_network, m_server.url(kHome)).status, 200);
+    QVERIFY(!held->isFinished());
+    held->abort();
 }
 
 void TestStoreServerControl::hangNeverAnswers()
