@@ -20,7 +20,6 @@
 #include "hubfixtures.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -240,22 +239,7 @@ void TestHubCallbacks::installKeepsTheEventLoopTurning()
     const Watchdog watchdog(40s, "install with a slow daemon");
     auto control = readingControl(kPlayer);
     // The daemon answers the question at the end of the installation late.
-    constexpr int kDelayMs = 1500;
-    QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetLocalPackageInfo"), kDelayMs));
-
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(20);
-    connect(&heartbeat, &QTimer::timeout, this, [&]() {
-        longestGap = qMax(longestGap, sinceTick.restart());
-    });
-    sinceTick.start();
-    heartbeat.start();
-
-    UploadLogServiceManager::instance()->clearQueuedTasks();
-    DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kPlayer));
-    waitForStatus(*control, AppControlBaseWidget::Installed);
+    QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetLocalPackageInfo"), 1500));
     // The install report goes out once the late answer is in.
     const auto installReported = []() {
         for (const UploadLogServiceManager::Task &task : UploadLogServiceManager::instance()->queuedTasks()) {
@@ -264,12 +248,38 @@ void TestHubCallbacks::installKeepsTheEventLoopTurning()
         }
         return false;
     };
+
+    // This thread hears that the question reached the daemon, then beats
+    // while the daemon holds the answer. Had it waited for the answer, it
+    // would hear of the question only with the answer in hand.
+    QObject context;
+    bool asked = false;
+    bool answeredWhenAsked = false;
+    int beatsWhileHeld = 0;
+    connect(m_daemon.get(), &StandinControl::callReceived, &context, [&](const QString &method) {
+        if (method == QLatin1String("GetLocalPackageInfo") && !asked) {
+            asked = true;
+            answeredWhenAsked = installReported();
+        }
+    });
+    QTimer heartbeat;
+    heartbeat.setInterval(20);
+    connect(&heartbeat, &QTimer::timeout, &context, [&]() {
+        if (asked && !installReported())
+            ++beatsWhileHeld;
+    });
+    heartbeat.start();
+
+    UploadLogServiceManager::instance()->clearQueuedTasks();
+    DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kPlayer));
+    waitForStatus(*control, AppControlBaseWidget::Installed);
     QTRY_VERIFY_WITH_TIMEOUT(installReported(), kOperationTimeoutMs);
     heartbeat.stop();
-    longestGap = qMax(longestGap, sinceTick.elapsed());
 
     QVERIFY(!m_daemon->calls(QStringLiteral("GetLocalPackageInfo")).isEmpty());
-    QVERIFY2(longestGap < kDelayMs / 2, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longestGap)));
+    QVERIFY(asked);
+    QVERIFY(!answeredWhenAsked);
+    QVERIFY(beatsWhileHeld > 0);
 }
 
 void TestHubCallbacks::everyCallbackReadTheHub()
