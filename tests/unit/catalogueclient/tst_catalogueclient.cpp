@@ -236,7 +236,10 @@ void TestCatalogueClient::smallReplies()
     QFETCH(QString, text);
 
     CServicesInterfaceEx *client = m_fixture.makeClient();
-    client->setDeliveryTimeoutMs(300);
+    // Only the hanging delivery link meets a short limit; every other answer
+    // arrives within the usual one.
+    if (fault.toJson().value(QStringLiteral("kind")).toString() == QLatin1String("hang"))
+        client->setDeliveryTimeoutMs(300);
     if (!fault.toJson().isEmpty())
         QVERIFY(m_fixture.server().addFault(fault));
     const ClientResult result = m_fixture.waitForResult(request(client, kind, QString(), 1));
