@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void faultChangesTheAnswer_data();
     void faultChangesTheAnswer();
     void delayedAnswerComesLater();
+    void heldAnswerComesOnRelease();
     void hangNeverAnswers();
     void truncationCanStallOrClose_data();
     void truncationCanStallOrClose();
@@ -234,6 +237,22 @@ void TestStoreServerControl::delayedAnswerComesLater()
     QCOMPARE(httpGet(m_network, m_server.url(kHome)).status, 200);
     QVERIFY(!held->isFinished());
     held->abort();
+}
+
+void TestStoreServerControl::heldAnswerComesOnRelease()
+{
+    QVERIFY(m_server.addFault(StoreServerFault::held(QStringLiteral("navigation")).times(1)) > 0);
+    std::unique_ptr<QNetworkReply> held(m_network.get(QNetworkRequest(m_server.url(kNavigation))));
+    QSignalSpy finished(held.get(), &QNetworkReply::finished);
+    QVERIFY(m_server.waitForRequests(1, QStringLiteral("navigation")));
+    // Others are answered meanwhile.
+    QCOMPARE(httpGet(m_network, m_server.url(kHome)).status, 200);
+    QVERIFY(!held->isFinished());
+    QCOMPARE(m_server.release(), 1);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(held->error(), QNetworkReply::NoError);
+    QCOMPARE(QJsonDocument::fromJson(held->readAll()).object().value(QStringLiteral("status")).toInt(), 200);
+    QCOMPARE(m_server.release(), 0);
 }
 
 void TestStoreServerControl::hangNeverAnswers()
