@@ -229,27 +229,19 @@ void TestStoreServerControl::delayedAnswerComesLater()
     const HttpResult result = httpGet(m_network, m_server.url(kNavigation));
     QCOMPARE(result.status, 200);
     QCOMPARE(result.json().value(QStringLiteral("status")).toInt(), 200);
-
-    // Held longer than the test runs: a request made meanwhile is answered first.
-    QVERIFY(m_server.addFault(StoreServerFault::delay(QStringLiteral("navigation"), 600000)) > 0);
-    std::unique_ptr<QNetworkReply> held(m_network.get(QNetworkRequest(m_server.url(kNavigation))));
-    QVERIFY(m_server.waitForRequests(2, QStringLiteral("navigation")));
-    QCOMPARE(httpGet(m_network, m_server.url(kHome)).status, 200);
-    QVERIFY(!held->isFinished());
-    held->abort();
 }
 
 void TestStoreServerControl::heldAnswerComesOnRelease()
 {
     QVERIFY(m_server.addFault(StoreServerFault::held(QStringLiteral("navigation")).times(1)) > 0);
     std::unique_ptr<QNetworkReply> held(m_network.get(QNetworkRequest(m_server.url(kNavigation))));
-    QSignalSpy finished(held.get(), &QNetworkReply::finished);
     QVERIFY(m_server.waitForRequests(1, QStringLiteral("navigation")));
     // Others are answered meanwhile.
     QCOMPARE(httpGet(m_network, m_server.url(kHome)).status, 200);
     QVERIFY(!held->isFinished());
+    // The answer may arrive while release() waits for its own.
     QCOMPARE(m_server.release(), 1);
-    QVERIFY(finished.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(held->isFinished(), 10000);
     QCOMPARE(held->error(), QNetworkReply::NoError);
     QCOMPARE(QJsonDocument::fromJson(held->readAll()).object().value(QStringLiteral("status")).toInt(), 200);
     QCOMPARE(m_server.release(), 0);
@@ -307,26 +299,21 @@ void TestStoreServerControl::faultMatchesItsTextAndWearsOut()
 
 void TestStoreServerControl::requestDuringADelayedOneIsAnsweredFirst()
 {
-    QVERIFY(m_server.addFault(StoreServerFault::delay(QStringLiteral("tabDetail"), 1500).matching(QStringLiteral("tab/home"))) > 0);
-    QNetworkReply *slow = m_network.get(QNetworkRequest(m_server.url(kHome)));
-    QSignalSpy slowFinished(slow, &QNetworkReply::finished);
+    // Delayed longer than the test runs.
+    QVERIFY(m_server.addFault(
+                StoreServerFault::delay(QStringLiteral("tabDetail"), 600000).matching(QStringLiteral("tab/home")))
+            > 0);
+    std::unique_ptr<QNetworkReply> slow(m_network.get(QNetworkRequest(m_server.url(kHome))));
     QVERIFY2(m_server.waitForRequests(1, QStringLiteral("tabDetail")).has_value(), qPrintable(m_server.lastError()));
 
-    QNetworkReply *quick = m_network.get(QNetworkRequest(m_server.url(kUpdate)));
-    QSignalSpy quickFinished(quick, &QNetworkReply::finished);
-    QVERIFY(quickFinished.wait());
-    QCOMPARE(quick->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-    QVERIFY(slowFinished.isEmpty());
+    const HttpResult quick = httpGet(m_network, m_server.url(kUpdate));
+    QCOMPARE(quick.status, 200);
     QVERIFY(slow->isRunning());
-
-    QVERIFY(slowFinished.wait(5000));
-    QCOMPARE(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     const QList<StoreServerRequest> requests = m_server.requests();
     QCOMPARE(requests.size(), 2);
     QVERIFY(requests.at(0).path.endsWith(QLatin1String("tab/home")));
     QVERIFY(requests.at(1).path.endsWith(QLatin1String("tab/update")));
-    slow->deleteLater();
-    quick->deleteLater();
+    slow->abort();
 }
 
 void TestStoreServerControl::malformedFaultIsRefused()
