@@ -130,9 +130,12 @@ void TestCatalogueClient::headersGoInTheirOrder()
 void TestCatalogueClient::laterRequestAnsweredFirstWithItsOwnId()
 {
     CServicesInterfaceEx *client = m_fixture.makeClient();
-    QVERIFY(m_fixture.server().addFault(StoreServerFault::delay(QStringLiteral("tabDetail"), 1500)));
+    QVERIFY(m_fixture.server().addFault(StoreServerFault::held(QStringLiteral("tabDetail"))));
     const qulonglong slow = client->getNavInfoTabPageAsyn(QStringLiteral("tab/home"), 1, 5);
     const qulonglong quick = client->getUserReadStatus();
+    QVERIFY(m_fixture.waitForResults(1));
+    QVERIFY(m_fixture.server().waitForRequests(1, QStringLiteral("tabDetail")));
+    QCOMPARE(m_fixture.server().release(), 1);
     QVERIFY(m_fixture.waitForResults(2));
     QCOMPARE(m_fixture.results().at(0).id, quick);
     QCOMPARE(m_fixture.results().at(0).signal, QStringLiteral("readStatus"));
