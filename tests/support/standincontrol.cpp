@@ -170,6 +170,23 @@ bool StandinControl::scriptDelay(const QString &method, int delayMs)
     return command(QStringLiteral("ScriptDelay"), {method, delayMs});
 }
 
+bool StandinControl::holdReplies(const QString &method)
+{
+    return command(QStringLiteral("HoldReplies"), {method});
+}
+
+int StandinControl::releaseReplies()
+{
+    const QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, kControlPath, kControlInterface,
+                                                             QStringLiteral("ReleaseReplies"));
+    const QDBusReply<int> reply = m_bus.call(call);
+    if (!reply.isValid()) {
+        m_lastError = reply.error().message();
+        return -1;
+    }
+    return reply.value();
+}
+
 bool StandinControl::clearScript(const QString &method)
 {
     return command(QStringLiteral("ClearScript"), {method});

@@ -54,6 +54,11 @@ public:
     bool scriptError(const QString &method, const QString &errorName, const QString &errorMessage);
     // Every later reply to the method, scripted or not, is held back this long.
     bool scriptDelay(const QString &method, int delayMs);
+    // Every later reply to the method, scripted or not, waits for releaseReplies().
+    bool holdReplies(const QString &method);
+    // Sends the held replies in the order they were held; how many, or -1 when the
+    // stand-in cannot be reached.
+    int releaseReplies();
     bool clearScript(const QString &method);
 
     // Emits a signal of the service's own interface from its own object.
