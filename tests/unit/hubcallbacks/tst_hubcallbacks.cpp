@@ -238,9 +238,10 @@ void TestHubCallbacks::installKeepsTheEventLoopTurning()
 {
     const Watchdog watchdog(40s, "install with a slow daemon");
     auto control = readingControl(kPlayer);
-    // The daemon answers the question at the end of the installation late.
-    QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetLocalPackageInfo"), 1500));
-    // The install report goes out once the late answer is in.
+    // The daemon holds its answer to the question at the end of the
+    // installation until the test lets it go.
+    QVERIFY(m_daemon->holdReplies(QStringLiteral("GetLocalPackageInfo")));
+    // The install report goes out once the answer is in.
     const auto installReported = []() {
         for (const UploadLogServiceManager::Task &task : UploadLogServiceManager::instance()->queuedTasks()) {
             if (task.app.package_name == kPlayer && task.type == UploadLogServiceManager::InstallReport)
@@ -250,36 +251,32 @@ void TestHubCallbacks::installKeepsTheEventLoopTurning()
     };
 
     // This thread hears that the question reached the daemon, then beats
-    // while the daemon holds the answer. Had it waited for the answer, it
-    // would hear of the question only with the answer in hand.
+    // while the answer is held. Had it waited for the answer, it would hear
+    // of the question only with the answer in hand, or not at all.
     QObject context;
     bool asked = false;
-    bool answeredWhenAsked = false;
     int beatsWhileHeld = 0;
     connect(m_daemon.get(), &StandinControl::callReceived, &context, [&](const QString &method) {
-        if (method == QLatin1String("GetLocalPackageInfo") && !asked) {
+        if (method == QLatin1String("GetLocalPackageInfo"))
             asked = true;
-            answeredWhenAsked = installReported();
-        }
     });
     QTimer heartbeat;
     heartbeat.setInterval(20);
     connect(&heartbeat, &QTimer::timeout, &context, [&]() {
-        if (asked && !installReported())
+        if (asked)
             ++beatsWhileHeld;
     });
     heartbeat.start();
 
     UploadLogServiceManager::instance()->clearQueuedTasks();
     DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kPlayer));
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("GetLocalPackageInfo"), kOperationTimeoutMs));
+    QTRY_VERIFY_WITH_TIMEOUT(beatsWhileHeld >= 3, kOperationTimeoutMs);
+    QVERIFY(!installReported());
+
+    QVERIFY(m_daemon->releaseReplies() >= 1);
     waitForStatus(*control, AppControlBaseWidget::Installed);
     QTRY_VERIFY_WITH_TIMEOUT(installReported(), kOperationTimeoutMs);
-    heartbeat.stop();
-
-    QVERIFY(!m_daemon->calls(QStringLiteral("GetLocalPackageInfo")).isEmpty());
-    QVERIFY(asked);
-    QVERIFY(!answeredWhenAsked);
-    QVERIFY(beatsWhileHeld > 0);
 }
 
 void TestHubCallbacks::everyCallbackReadTheHub()

@@ -443,7 +443,7 @@ void TestInstallClicks::openDoesNotWaitForDaemon()
 {
     const QString daemonDesktop = writeDesktop(QStringLiteral("tool-main.desktop"));
     loadFixture(QJsonArray{installedPackage(kTool, {daemonDesktop}, QStringLiteral("1.0"))});
-    QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetPackageDesktopFile"), 1500));
+    QVERIFY(m_daemon->holdReplies(QStringLiteral("GetPackageDesktopFile")));
     std::unique_ptr<WatchedEntry> entry = makeEntry(StorePageKind, makeOffer(kTool));
     entry->setOpenParaList({QStringLiteral("--app=x")});
     const DebugLinesOn debug(kCategory);
@@ -454,6 +454,9 @@ void TestInstallClicks::openDoesNotWaitForDaemon()
     QCOMPARE(capture.count(QtDebugMsg, QString::fromLatin1(kCategory), QStringLiteral("Launch desktop path:")), 0);
     hub()->addAppstatusMapItem(kTool, makeStatus(AppControlBaseWidget::Downloading, 30));
     QCOMPARE(entry->rightControlWidget()->currentStatus(), RingPage);
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("GetPackageDesktopFile"), kOperationTimeoutMs));
+    QVERIFY(m_appManager->calls(QStringLiteral("Launch")).isEmpty());
+    QCOMPARE(m_daemon->releaseReplies(), 1);
     QVERIFY(m_appManager->waitForCall(QStringLiteral("Launch"), kOperationTimeoutMs));
     // The entry launched is the one only the daemon's answer names.
     QCOMPARE(m_appManager->calls(QStringLiteral("Launch")).constFirst().path,

@@ -147,17 +147,15 @@ void TestAccountDaemonStandin::logoutSignsOutAndAnnouncesIt()
 
 void TestAccountDaemonStandin::slowLogoutSignsOutWithItsReply()
 {
-    QVERIFY(m_daemon->scriptDelay(QStringLiteral("Logout"), 1000));
+    QVERIFY(m_daemon->holdReplies(QStringLiteral("Logout")));
     const QDBusMessage call = QDBusMessage::createMethodCall(AccountDaemonControl::kService,
         AccountDaemonControl::kPath, AccountDaemonControl::kInterface, QStringLiteral("Logout"));
     QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call));
 
     QVERIFY(m_daemon->waitForCall(QStringLiteral("Logout")));
-    // Answers come in the order the stand-in sends them: a profile read while
-    // the Logout is unanswered was read before the sign-out.
-    const QVariantMap before = readUserInfo();
-    if (!watcher.isFinished())
-        QCOMPARE(before, AccountDaemonControl::startProfile());
+    QCOMPARE(readUserInfo(), AccountDaemonControl::startProfile());
+    QVERIFY(!watcher.isFinished());
+    QCOMPARE(m_daemon->releaseReplies(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(watcher.isFinished(), 10000);
     QVERIFY(!watcher.isError());
     QTRY_COMPARE(m_announcements->all.size(), 1);

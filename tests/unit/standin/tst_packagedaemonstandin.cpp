@@ -371,12 +371,15 @@ void TestPackageDaemonStandin::scriptedRepliesErrorsAndDelays()
     QVERIFY(finished.wait(10000));
     const QDBusPendingReply<QString> delayed = watcher;
     QCOMPARE(delayed.value(), QStringLiteral("1.0|1.0"));
-    // A reply held back longer than the test runs: a call made meanwhile is answered first.
-    QVERIFY(m_control->scriptDelay(QStringLiteral("GetAgreeVersion"), 600000));
-    const QDBusPendingCall held = QDBusConnection::systemBus().asyncCall(agreement);
+    // A held reply waits for the test: a call made meanwhile is answered first.
+    QVERIFY(m_control->holdReplies(QStringLiteral("GetAgreeVersion")));
+    QDBusPendingCallWatcher held(QDBusConnection::systemBus().asyncCall(agreement));
     QVERIFY(m_control->waitForCall(QStringLiteral("GetAgreeVersion"), 10000, 2));
     QCOMPARE(daemonCall(QStringLiteral("GetAptOperationList")).signature(), QStringLiteral("as"));
     QVERIFY(!held.isFinished());
+    QCOMPARE(m_control->releaseReplies(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(held.isFinished(), 10000);
+    QCOMPARE(QDBusPendingReply<QString>(held).value(), QStringLiteral("1.0|1.0"));
 
     // A refused install ran nothing.
     QCOMPARE(m_control->calls(QStringLiteral("IntallPackage")).size(), 1);
