@@ -367,9 +367,10 @@ void TestDbusSignalSender::lateRefusalKeepsDaemonStatus()
 {
     QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
     const StoreService::_AppBriefInfo app = record(QStringLiteral("late"));
-    m_daemon->scriptDelay(QStringLiteral("IntallPackage"), 200);
-    m_daemon->scriptError(QStringLiteral("IntallPackage"), QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
-                          QStringLiteral("slow"));
+    // The refusal waits until the daemon's report is in.
+    QVERIFY(m_daemon->holdReplies(QStringLiteral("IntallPackage")));
+    QVERIFY(m_daemon->scriptError(QStringLiteral("IntallPackage"), QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                  QStringLiteral("slow")));
     RecordingControl control;
     control.setAppData(app);
     MessageCapture log;
@@ -381,6 +382,7 @@ void TestDbusSignalSender::lateRefusalKeepsDaemonStatus()
     downloading.status = AppControlBaseWidget::Downloading;
     downloading.progress = 30;
     m_hub->addAppstatusMapItem(app.package_name, downloading);
+    QCOMPARE(m_daemon->releaseReplies(), 1);
 
     QTRY_VERIFY(log.count(QtWarningMsg, logMain().categoryName(), QStringLiteral("IntallPackage")) > 0);
     QCOMPARE(control.appStatus().status, int(AppControlBaseWidget::Downloading));
