@@ -356,8 +356,10 @@ void TestDbusSignalSender::refusedCommandTurnsIntoFailure()
     QVERIFY(!control.appStatus().message.isEmpty());
     QCOMPARE(m_hub->currentStatus(QStringLiteral("refused:1")).status, failure);
 
-    // The user can try again.
+    // The user can try again. Taken, but nothing of it runs: its reports
+    // would reach the next case.
     m_daemon->reset();
+    QVERIFY(m_daemon->scriptReply(method, {}));
     command(m_sender);
     QVERIFY(m_daemon->waitForCall(method));
     QVERIFY(control.appStatus().status != failure);
