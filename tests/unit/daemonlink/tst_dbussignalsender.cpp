@@ -301,6 +301,10 @@ void TestDbusSignalSender::hardwareFile()
     // Asking the daemon must clear the flag; a description read from the
     // file is stored only while none has been received.
     store->setbIsCpuAndBoardInfoReceived(askDaemon);
+    // The question is taken without the description that would follow it and
+    // set the flag again: the flag shows what the asking did.
+    if (askDaemon)
+        QVERIFY(m_daemon->scriptReply(QStringLiteral("GetCpuAndBoardInfo"), {}));
     QSignalSpy received(m_hub, &DbusSignalReceiverSig::sigCpuAndBoardInfoReceived);
 
     m_sender->getCpuAndBoardInfo();
