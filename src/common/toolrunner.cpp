@@ -43,6 +43,18 @@ ToolSeams &seams()
     return instance;
 }
 
+struct EndingTally
+{
+    QMutex mutex;
+    ToolRunner::Endings endings;
+};
+
+EndingTally &tally()
+{
+    static EndingTally instance;
+    return instance;
+}
+
 QString programOf(Utils::ExternalTool tool)
 {
     ToolSeams &s = seams();
@@ -147,6 +159,16 @@ Result run(const Command &command)
     if (ending != Ending::Finished) {
         result.timedOut = ending == Ending::TimedOut;
         result.stopped = ending == Ending::Stopped;
+        {
+            EndingTally &t = tally();
+            const QMutexLocker locker(&t.mutex);
+            if (result.timedOut) {
+                ++t.endings.timedOut;
+                t.endings.lastLimitMs = command.timeoutMs;
+            } else {
+                ++t.endings.stopped;
+            }
+        }
         const qint64 pid = process.processId();
         if (command.ownProcessGroup && pid > 0)
             ::kill(-static_cast<pid_t>(pid), SIGKILL);
@@ -161,6 +183,13 @@ Result run(const Command &command)
         result.standardError = process.readAllStandardError();
     }
     return result;
+}
+
+Endings endings()
+{
+    EndingTally &t = tally();
+    const QMutexLocker locker(&t.mutex);
+    return t.endings;
 }
 
 Command command(Utils::ExternalTool tool, const QStringList &arguments)

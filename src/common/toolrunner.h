@@ -55,6 +55,18 @@ QProcessEnvironment withoutProxyCredentials(const QProcessEnvironment &environme
 // then is killed (with its group, when it has one of its own).
 Result run(const Command &command);
 
+// The programs this process ended before they finished: at their time limit
+// or because stopRequested said so, with the limit of the last one ended at
+// it. Tests tell from these that a program was stopped, and by what, without
+// reading a clock.
+struct Endings
+{
+    int timedOut = 0;
+    int stopped = 0;
+    int lastLimitMs = 0;
+};
+Endings endings();
+
 // The tool's plain name as the system knows it.
 QString defaultProgram(Utils::ExternalTool tool);
 // The configured program of `tool` with `arguments` and the configured time

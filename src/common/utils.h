@@ -82,6 +82,8 @@ void setSslConfig(QNetworkRequest &request);
 void setCurrentdate();
 // Refreshes the stored current date and returns a copy of it.
 QDateTime getCurrentdate();
+// The clock the current date is read from, for tests (empty: the system's).
+void setDateClock(std::function<QDateTime()> clock);
 void setBIsYoungster(bool value);
 bool getBIsYoungster();
 void setBAppIsFinished(bool value);

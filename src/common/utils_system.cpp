@@ -35,7 +35,8 @@ std::atomic<bool> s_filter{false};
 struct CurrentDate
 {
     QMutex mutex;
-    QDateTime value; // guarded by mutex
+    QDateTime value;                  // guarded by mutex
+    std::function<QDateTime()> clock; // guarded by mutex; empty: the system's
 };
 
 CurrentDate &currentDate()
@@ -260,8 +261,15 @@ QDateTime Utils::getCurrentdate()
 {
     CurrentDate &current = currentDate();
     const QMutexLocker locker(&current.mutex);
-    current.value = QDateTime::currentDateTime();
+    current.value = current.clock ? current.clock() : QDateTime::currentDateTime();
     return current.value;
+}
+
+void Utils::setDateClock(std::function<QDateTime()> clock)
+{
+    CurrentDate &current = currentDate();
+    const QMutexLocker locker(&current.mutex);
+    current.clock = std::move(clock);
 }
 
 void Utils::setBIsYoungster(bool value)

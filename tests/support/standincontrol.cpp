@@ -81,6 +81,19 @@ QString StandinControl::lastError() const
     return m_lastError;
 }
 
+QString StandinControl::owner()
+{
+    // A control call activates the stand-in; its reply comes from the owner.
+    QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, kControlPath, kControlInterface,
+                                                       QStringLiteral("Calls"));
+    const QDBusMessage reply = m_bus.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_lastError = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+        return {};
+    }
+    return reply.service();
+}
+
 QVariantList StandinControl::decodeArgs(const QString &argsJson)
 {
     QVariantList args;
@@ -155,6 +168,23 @@ bool StandinControl::scriptError(const QString &method, const QString &errorName
 bool StandinControl::scriptDelay(const QString &method, int delayMs)
 {
     return command(QStringLiteral("ScriptDelay"), {method, delayMs});
+}
+
+bool StandinControl::holdReplies(const QString &method)
+{
+    return command(QStringLiteral("HoldReplies"), {method});
+}
+
+int StandinControl::releaseReplies()
+{
+    const QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, kControlPath, kControlInterface,
+                                                             QStringLiteral("ReleaseReplies"));
+    const QDBusReply<int> reply = m_bus.call(call);
+    if (!reply.isValid()) {
+        m_lastError = reply.error().message();
+        return -1;
+    }
+    return reply.value();
 }
 
 bool StandinControl::clearScript(const QString &method)

@@ -33,6 +33,11 @@ public:
     QString serviceName() const;
     QDBusConnection bus() const;
     QString lastError() const;
+    // The unique name that owns the service now, the stand-in activated first
+    // if need be; empty when it cannot be reached. A signal hook on this name
+    // hears every signal from its first: a hook on the service name learns a
+    // new owner only after the bus has told it, and misses what came before.
+    QString owner();
 
     // Calls received since the last clear, in arrival order; empty when the stand-in cannot be reached.
     QList<StandinCall> calls() const;
@@ -49,6 +54,11 @@ public:
     bool scriptError(const QString &method, const QString &errorName, const QString &errorMessage);
     // Every later reply to the method, scripted or not, is held back this long.
     bool scriptDelay(const QString &method, int delayMs);
+    // Every later reply to the method, scripted or not, waits for releaseReplies().
+    bool holdReplies(const QString &method);
+    // Sends the held replies in the order they were held; how many, or -1 when the
+    // stand-in cannot be reached.
+    int releaseReplies();
     bool clearScript(const QString &method);
 
     // Emits a signal of the service's own interface from its own object.

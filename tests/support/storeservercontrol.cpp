@@ -89,6 +89,13 @@ StoreServerFault StoreServerFault::hang(const QString &route)
     return StoreServerFault(route, QStringLiteral("hang"));
 }
 
+StoreServerFault StoreServerFault::held(const QString &route)
+{
+    StoreServerFault fault(route, QStringLiteral("none"));
+    fault.m_json.insert(QStringLiteral("held"), true);
+    return fault;
+}
+
 StoreServerFault StoreServerFault::httpStatus(const QString &route, int status)
 {
     StoreServerFault fault(route, QStringLiteral("http"));
@@ -340,6 +347,12 @@ int StoreServerControl::addFault(const StoreServerFault &fault)
 bool StoreServerControl::clearFaults()
 {
     return call("DELETE", QStringLiteral("/_control/faults")).has_value();
+}
+
+int StoreServerControl::release()
+{
+    const std::optional<QJsonObject> answer = call("POST", QStringLiteral("/_control/release"));
+    return answer ? answer->value(QStringLiteral("released")).toInt() : -1;
 }
 
 bool StoreServerControl::reset()

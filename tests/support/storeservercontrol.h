@@ -47,6 +47,8 @@ public:
     static StoreServerFault delay(const QString &route, int delayMs);
     // No answer at all; the connection stays open.
     static StoreServerFault hang(const QString &route);
+    // The route's own reply, once StoreServerControl::release() lets it go.
+    static StoreServerFault held(const QString &route);
     // HTTP status `status` with a short text body.
     static StoreServerFault httpStatus(const QString &route, int status);
     // The route's reply with the envelope's "status" and "desc" replaced.
@@ -109,6 +111,9 @@ public:
     // The id of the new fault, or 0 when the stand-in refused it.
     int addFault(const StoreServerFault &fault);
     bool clearFaults();
+    // Answers every request a held fault keeps waiting; how many, or -1 when the stand-in
+    // did not answer.
+    int release();
     // Forgets requests and faults, and restores the services' settings.
     bool reset();
 

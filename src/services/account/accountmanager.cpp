@@ -112,6 +112,21 @@ void AccountManager::setSecondLengthMs(int ms)
     m_secondMs = std::max(1, ms);
 }
 
+QTimer *AccountManager::refreshTimer() const
+{
+    return m_refreshTimer;
+}
+
+QTimer *AccountManager::expiryTimer() const
+{
+    return m_expiryTimer;
+}
+
+QTimer *AccountManager::retryTimer() const
+{
+    return m_retryTimer;
+}
+
 qint64 AccountManager::refreshIntervalMs(qint64 expiresIn, int secondMs)
 {
     const qint64 second = secondMs;

@@ -56,6 +56,12 @@ public:
     // The refresh interval for a lifetime of `expiresIn` seconds: 80 per cent
     // of it, at least one second and at most a day (in units of `secondMs`).
     static qint64 refreshIntervalMs(qint64 expiresIn, int secondMs = 1000);
+    // The token's timers, made by init(), on the service's thread: the
+    // refresh, the end of the token's lifetime and the next try after a
+    // failed refresh. Tests read their intervals and end them at once.
+    QTimer *refreshTimer() const;
+    QTimer *expiryTimer() const;
+    QTimer *retryTimer() const;
 
 public Q_SLOTS:
     // Makes what lives on the service's thread; queued by the facade once

@@ -7,7 +7,6 @@
 #include <QDBusVariant>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 namespace {
 
@@ -117,16 +116,9 @@ void AccountDaemon::answerLogout(const QDBusMessage &message)
             QStringLiteral("Logout takes no arguments, got (%1)").arg(message.signature())));
         return;
     }
-    if (decision.delayMs <= 0) {
-        answer(message, message.createReply());
-        signOut();
-        return;
-    }
     // A slow daemon signs out when it answers, not before.
-    QTimer::singleShot(decision.delayMs, this, [this, message]() {
-        answer(message, message.createReply());
-        signOut();
-    });
+    control()->sendLater(message.isReplyRequired() ? message.createReply() : QDBusMessage(), decision.delayMs,
+                         [this]() { signOut(); });
 }
 
 void AccountDaemon::signOut()

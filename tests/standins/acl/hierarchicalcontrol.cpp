@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 QDBusArgument &operator<<(QDBusArgument &argument, const AllowFlag &flag)
 {
@@ -57,13 +56,7 @@ void HierarchicalControl::GetMode()
     const TestControl::Decision decision = m_control->intercept(message());
     if (decision.answered)
         return;
-    const QDBusMessage reply = message().createReply({m_mode, QVariant::fromValue(m_flags)});
-    if (decision.delayMs <= 0) {
-        m_bus.send(reply);
-        return;
-    }
-    QDBusConnection bus = m_bus;
-    QTimer::singleShot(decision.delayMs, this, [bus, reply]() mutable { bus.send(reply); });
+    m_control->sendLater(message().createReply({m_mode, QVariant::fromValue(m_flags)}), decision.delayMs);
 }
 
 QString HierarchicalControl::configure(const QString &key, const QVariant &value)

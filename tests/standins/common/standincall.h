@@ -26,13 +26,13 @@ auto answerCall(TestControl &control, const QDBusContext &context, Compute &&com
     }
     if constexpr (std::is_void_v<Result>) {
         std::forward<Compute>(compute)();
-        if (decision.delayMs > 0) {
+        if (decision.delayMs != 0) {
             context.setDelayedReply(true);
             control.replyLater(context.message(), {}, decision.delayMs);
         }
     } else {
         Result result = std::forward<Compute>(compute)();
-        if (decision.delayMs > 0) {
+        if (decision.delayMs != 0) {
             context.setDelayedReply(true);
             control.replyLater(context.message(), {QVariant::fromValue(result)}, decision.delayMs);
             return Result();

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(logStandinCategory, "wareloft.standin")
 
 const QLoggingCategory &logStandin()
@@ -176,30 +178,43 @@ TestControl::Decision TestControl::intercept(const QDBusMessage &call)
     // A caller that asked for no reply gets none, scripted or not.
     if (script->reply) {
         if (call.isReplyRequired())
-            sendAfter(call.createReply(*script->reply), script->delayMs);
+            sendLater(call.createReply(*script->reply), script->replyDelayMs());
         return {true, 0};
     }
     if (!script->errorName.isEmpty()) {
         if (call.isReplyRequired())
-            sendAfter(call.createErrorReply(script->errorName, script->errorMessage), script->delayMs);
+            sendLater(call.createErrorReply(script->errorName, script->errorMessage), script->replyDelayMs());
         return {true, 0};
     }
-    return {false, script->delayMs};
+    return {false, script->replyDelayMs()};
 }
 
 void TestControl::replyLater(const QDBusMessage &call, const QVariantList &out, int delayMs)
 {
     if (call.isReplyRequired())
-        sendAfter(call.createReply(out), delayMs);
+        sendLater(call.createReply(out), delayMs);
 }
 
-void TestControl::sendAfter(const QDBusMessage &message, int delayMs)
+void TestControl::sendLater(const QDBusMessage &message, int delayMs, std::function<void()> then)
 {
-    if (delayMs <= 0) {
-        m_bus.send(message);
+    if (delayMs == kHeld) {
+        m_held.append({message, std::move(then)});
         return;
     }
-    QTimer::singleShot(delayMs, this, [bus = m_bus, message]() mutable { bus.send(message); });
+    if (delayMs <= 0) {
+        send(message, then);
+        return;
+    }
+    QTimer::singleShot(delayMs, this, [this, message, then = std::move(then)]() { send(message, then); });
+}
+
+void TestControl::send(const QDBusMessage &message, const std::function<void()> &then)
+{
+    // An empty message: the caller wants no reply, only what follows it.
+    if (message.type() != QDBusMessage::InvalidMessage)
+        m_bus.send(message);
+    if (then)
+        then();
 }
 
 QString TestControl::Calls() const
@@ -237,6 +252,19 @@ void TestControl::ScriptDelay(const QString &method, int delayMs)
     m_scripts[method].delayMs = qMax(0, delayMs);
 }
 
+void TestControl::HoldReplies(const QString &method)
+{
+    m_scripts[method].held = true;
+}
+
+int TestControl::ReleaseReplies()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &each : held)
+        send(each.message, each.then);
+    return int(held.size());
+}
+
 void TestControl::ClearScript(const QString &method)
 {
     m_scripts.remove(method);
@@ -263,6 +291,7 @@ void TestControl::Reset()
 {
     m_calls = QJsonArray();
     m_scripts.clear();
+    m_held.clear();
     if (m_resetHandler)
         m_resetHandler();
 }

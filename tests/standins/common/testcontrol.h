@@ -6,6 +6,7 @@
 #include <QDBusVariant>
 #include <QHash>
 #include <QJsonArray>
+#include <QList>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QVariantList>
@@ -43,16 +44,22 @@ public:
     void setConfigureHandler(ConfigureHandler handler);
     void setResetHandler(ResetHandler handler);
 
+    // A delay that lasts until the test releases the held replies.
+    static constexpr int kHeld = -1;
+
     // How a received call is to be answered.
     struct Decision
     {
         bool answered = false; // a scripted reply or error has been sent (or is on its way)
-        int delayMs = 0;       // otherwise: hold the service's own reply back this long
+        int delayMs = 0;       // otherwise: hold the service's own reply back this long, or kHeld
     };
     // Records the call and announces it; sends the scripted answer when there is one.
     Decision intercept(const QDBusMessage &call);
-    // Sends a method return for call after delayMs.
+    // Sends a method return for call after delayMs (kHeld: once released).
     void replyLater(const QDBusMessage &call, const QVariantList &out, int delayMs);
+    // Sends `message` (none when it is empty) after delayMs (kHeld: once released), then
+    // runs `then`.
+    void sendLater(const QDBusMessage &message, int delayMs, std::function<void()> then = {});
 
     // Typed JSON of one D-Bus argument: {"type": signature, "value": ...}.
     static QJsonValue typedJson(const QVariant &argument);
@@ -63,6 +70,8 @@ public:
     void ScriptReply(const QString &method, const QVariantList &reply);
     void ScriptError(const QString &method, const QString &errorName, const QString &errorMessage);
     void ScriptDelay(const QString &method, int delayMs);
+    void HoldReplies(const QString &method);
+    int ReleaseReplies();
     void ClearScript(const QString &method);
     void EmitSignal(const QString &name, const QVariantList &args);
     void Configure(const QString &key, const QDBusVariant &value);
@@ -78,11 +87,20 @@ private:
         QString errorName;
         QString errorMessage;
         int delayMs = 0;
+        bool held = false;
+
+        int replyDelayMs() const { return held ? kHeld : delayMs; }
+    };
+    struct Held
+    {
+        QDBusMessage message;
+        std::function<void()> then;
     };
 
-    void sendAfter(const QDBusMessage &message, int delayMs);
+    void send(const QDBusMessage &message, const std::function<void()> &then);
 
     QDBusConnection m_bus;
+    QList<Held> m_held;
     QString m_serviceObjectPath;
     QString m_serviceInterface;
     QJsonArray m_calls;

@@ -11,11 +11,11 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using StoreService::LoginState;
 
@@ -60,6 +60,11 @@ private:
         QMetaObject::invokeMethod(m_account->manager(), work, Qt::BlockingQueuedConnection);
     }
     bool loginTo(LoginState state);
+    using ServiceTimer = QTimer *(AccountManager::*)() const;
+    // The interval of one of the service's timers while it runs, else 0.
+    int running(ServiceTimer timer);
+    // Stops the timer and does what its end does, at once.
+    void fire(ServiceTimer timer);
 
     QTemporaryDir m_home;
     StoreServerControl m_server;
@@ -82,8 +87,7 @@ void TestLogin::initTestCase()
     m_account = AccountProxy::instance();
     onService([manager = m_account->manager()] {
         manager->init();
-        manager->setTokenTimeoutMs(2000);
-        manager->setSecondLengthMs(100);
+        manager->setTokenTimeoutMs(10000);
     });
     QSignalSpy profile(m_account, &AccountProxy::sig_UserInfo);
     onService([manager = m_account->manager()] { manager->getUserInfo(); });
@@ -102,6 +106,25 @@ void TestLogin::init()
     QVERIFY2(m_daemon.reset(), qPrintable(m_daemon.lastError()));
     onService([manager = m_account->manager()] { manager->setLoginState(StoreService::LoggedOut); });
     QVERIFY(m_account->getUserInfoCache().isEmpty());
+}
+
+int TestLogin::running(ServiceTimer timer)
+{
+    int interval = 0;
+    onService([manager = m_account->manager(), timer, &interval] {
+        const QTimer *t = (manager->*timer)();
+        interval = t->isActive() ? t->interval() : 0;
+    });
+    return interval;
+}
+
+void TestLogin::fire(ServiceTimer timer)
+{
+    onService([manager = m_account->manager(), timer] {
+        QTimer *t = (manager->*timer)();
+        t->stop();
+        QMetaObject::invokeMethod(t, "timeout");
+    });
 }
 
 bool TestLogin::loginTo(LoginState state)
@@ -158,24 +181,26 @@ void TestLogin::fullLoginReachesLoggedIn()
 
 void TestLogin::refreshFollowsTheLifetime()
 {
-    // 20 "seconds" of 100 ms: refreshed every 1600 ms.
+    // A lifetime of 20 s: the refresh is due at 16 s, which the test does not wait for.
     QVERIFY(m_server.setTokenReply(20));
     QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-2"))));
     QVERIFY(loginTo(StoreService::LoggedIn));
-    QElapsedTimer since;
-    since.start();
+    QCOMPARE(running(&AccountManager::refreshTimer), 16000);
+    QCOMPARE(running(&AccountManager::expiryTimer), 20000);
+    QCOMPARE(running(&AccountManager::retryTimer), 0);
+    fire(&AccountManager::refreshTimer);
     const auto requests = m_server.waitForRequests(2, QStringLiteral("accessToken"), 10000);
     QVERIFY(requests);
-    QVERIFY2(since.elapsed() >= 1400, qPrintable(QString::number(since.elapsed())));
     QCOMPARE(requests->at(1).queryItems().queryItemValue(QStringLiteral("refreshToken")),
              m_server.refreshTokens().constFirst());
     QTRY_COMPARE_WITH_TIMEOUT(m_account->getToken(), m_server.accessTokens().value(1), 5000);
     QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
+    // The new token's lifetime starts the timers again.
+    QCOMPARE(running(&AccountManager::refreshTimer), 16000);
 }
 
 void TestLogin::failedRefreshKeepsTheTokenUntilItExpires()
 {
-    // 50 "seconds" of 100 ms: refreshed after 4 s, expired after 5 s.
     QVERIFY(m_server.setTokenReply(50));
     QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-3"))));
     QVERIFY(loginTo(StoreService::LoggedIn));
@@ -185,13 +210,24 @@ void TestLogin::failedRefreshKeepsTheTokenUntilItExpires()
                                   .matching(QStringLiteral("refreshToken="))));
 
     QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
-    QVERIFY(m_server.waitForRequests(3, QStringLiteral("accessToken"), 10000)); // a refresh and a retry
+    // The refresh fails: the token stays, and the next try comes after a
+    // second, the one after that after two.
+    fire(&AccountManager::refreshTimer);
+    QVERIFY(m_server.waitForRequests(2, QStringLiteral("accessToken"), 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(running(&AccountManager::retryTimer), 1000, 10000);
+    QCOMPARE(m_account->getToken(), token);
+    fire(&AccountManager::retryTimer);
+    QVERIFY(m_server.waitForRequests(3, QStringLiteral("accessToken"), 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(running(&AccountManager::retryTimer), 2000, 10000);
     QCOMPARE(m_account->getToken(), token);
     QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
 
+    // Then the lifetime is over.
+    fire(&AccountManager::expiryTimer);
     QTRY_VERIFY_WITH_TIMEOUT(states(changes).contains(1), 10000);
     QCOMPARE(m_account->getToken(), QString());
     QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoginFailed);
+    QCOMPARE(running(&AccountManager::retryTimer), 0);
 }
 
 void TestLogin::otherStateTokenFailsWithoutARequest()

@@ -130,9 +130,12 @@ void TestCatalogueClient::headersGoInTheirOrder()
 void TestCatalogueClient::laterRequestAnsweredFirstWithItsOwnId()
 {
     CServicesInterfaceEx *client = m_fixture.makeClient();
-    QVERIFY(m_fixture.server().addFault(StoreServerFault::delay(QStringLiteral("tabDetail"), 1500)));
+    QVERIFY(m_fixture.server().addFault(StoreServerFault::held(QStringLiteral("tabDetail"))));
     const qulonglong slow = client->getNavInfoTabPageAsyn(QStringLiteral("tab/home"), 1, 5);
     const qulonglong quick = client->getUserReadStatus();
+    QVERIFY(m_fixture.waitForResults(1));
+    QVERIFY(m_fixture.server().waitForRequests(1, QStringLiteral("tabDetail")));
+    QCOMPARE(m_fixture.server().release(), 1);
     QVERIFY(m_fixture.waitForResults(2));
     QCOMPARE(m_fixture.results().at(0).id, quick);
     QCOMPARE(m_fixture.results().at(0).signal, QStringLiteral("readStatus"));
@@ -236,7 +239,10 @@ void TestCatalogueClient::smallReplies()
     QFETCH(QString, text);
 
     CServicesInterfaceEx *client = m_fixture.makeClient();
-    client->setDeliveryTimeoutMs(300);
+    // Only the hanging delivery link meets a short limit; every other answer
+    // arrives within the usual one.
+    if (fault.toJson().value(QStringLiteral("kind")).toString() == QLatin1String("hang"))
+        client->setDeliveryTimeoutMs(300);
     if (!fault.toJson().isEmpty())
         QVERIFY(m_fixture.server().addFault(fault));
     const ClientResult result = m_fixture.waitForResult(request(client, kind, QString(), 1));

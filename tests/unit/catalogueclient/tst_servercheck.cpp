@@ -295,11 +295,15 @@ void TestServerCheck::headersOfTheStoreServer()
 
 void TestServerCheck::laterRequestAnsweredFirstWithItsOwnId()
 {
-    CheckRecorder recorder(5000);
-    QVERIFY(m_fixture.server().addFault(StoreServerFault::delay(kRoute, 1500).matching(QStringLiteral("writer"))));
+    // No limit ends the held check while the test runs.
+    CheckRecorder recorder(600000);
+    QVERIFY(m_fixture.server().addFault(StoreServerFault::held(kRoute).matching(QStringLiteral("writer"))));
     const qulonglong slow = recorder.check()->getLocalPackagesLatestInfo({QStringLiteral("org.quillworks.writer:1")});
     const qulonglong quick = recorder.check()->getLocalPackagesLatestInfo({QStringLiteral("org.prism.paint:1")});
     QCOMPARE(quick, slow + 1);
+    QVERIFY(recorder.waitForAnswers(1));
+    QVERIFY(m_fixture.server().waitForRequests(2, kRoute));
+    QCOMPARE(m_fixture.server().release(), 1);
     QVERIFY(recorder.waitForAnswers(2));
     QCOMPARE(recorder.answers().at(0).id, quick);
     QCOMPARE(recorder.answers().at(0).records.keys(), QStringList{QStringLiteral("org.prism.paint:1")});

@@ -154,7 +154,12 @@ void TestUserLists::recordGate()
     }
     const qulonglong id = service->submitMyRecord({QStringLiteral("org.quillworks.writer")});
     QCOMPARE(id != 0, sent);
-    // The next request shows what went out before it.
+    if (sent) {
+        QCOMPARE(m_log->waitFor(id).ret, 1);
+        QVERIFY(m_fixture.server().waitForRequests(1, QStringLiteral("submitRecord")));
+    }
+    // A later request is answered as usual, and the server holds only the
+    // records that were sent.
     const qulonglong page = service->requestAllRecord(1, 50);
     QCOMPARE(page, sent ? 2ULL : 1ULL);
     QCOMPARE(m_log->waitFor(page).ret, 1);
@@ -222,18 +227,21 @@ void TestUserLists::recordsAreReadBack()
 
 void TestUserLists::eachPageCarriesItsOwnId()
 {
-    DownloadRecordService *service = makeRecords();
+    // No limit ends the held page while the test runs.
+    DownloadRecordService *service = makeRecords(loggedIn(QStringLiteral("CN")), 600000);
     QCOMPARE(m_log->waitFor(service->submitMyRecord({QStringLiteral("org.quillworks.writer"),
                                                      QStringLiteral("net.inkpad.notes")}))
                  .ret,
              1);
     // The first page answers last; each answer still carries its own request's id.
     QVERIFY(m_fixture.server().addFault(
-        StoreServerFault::delay(QStringLiteral("records"), 500).matching(QStringLiteral("reqPageNum=1"))));
+        StoreServerFault::held(QStringLiteral("records")).matching(QStringLiteral("reqPageNum=1"))));
     const qulonglong first = service->requestAllRecord(1, 1);
     const qulonglong second = service->requestAllRecord(2, 1);
-    QCOMPARE(m_log->waitFor(first).args.at(0).value<StoreService::AppList_Card>().current_page, 1);
     QCOMPARE(m_log->waitFor(second).args.at(0).value<StoreService::AppList_Card>().current_page, 2);
+    QVERIFY(m_fixture.server().waitForRequests(1, QStringLiteral("records")));
+    QCOMPARE(m_fixture.server().release(), 1);
+    QCOMPARE(m_log->waitFor(first).args.at(0).value<StoreService::AppList_Card>().current_page, 1);
     QCOMPARE(m_log->heard().size(), 3);
     QCOMPARE(m_log->heard().at(1).id, second);
 }

@@ -301,6 +301,10 @@ void TestDbusSignalSender::hardwareFile()
     // Asking the daemon must clear the flag; a description read from the
     // file is stored only while none has been received.
     store->setbIsCpuAndBoardInfoReceived(askDaemon);
+    // The question is taken without the description that would follow it and
+    // set the flag again: the flag shows what the asking did.
+    if (askDaemon)
+        QVERIFY(m_daemon->scriptReply(QStringLiteral("GetCpuAndBoardInfo"), {}));
     QSignalSpy received(m_hub, &DbusSignalReceiverSig::sigCpuAndBoardInfoReceived);
 
     m_sender->getCpuAndBoardInfo();
@@ -356,8 +360,10 @@ void TestDbusSignalSender::refusedCommandTurnsIntoFailure()
     QVERIFY(!control.appStatus().message.isEmpty());
     QCOMPARE(m_hub->currentStatus(QStringLiteral("refused:1")).status, failure);
 
-    // The user can try again.
+    // The user can try again. Taken, but nothing of it runs: its reports
+    // would reach the next case.
     m_daemon->reset();
+    QVERIFY(m_daemon->scriptReply(method, {}));
     command(m_sender);
     QVERIFY(m_daemon->waitForCall(method));
     QVERIFY(control.appStatus().status != failure);
@@ -367,9 +373,10 @@ void TestDbusSignalSender::lateRefusalKeepsDaemonStatus()
 {
     QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
     const StoreService::_AppBriefInfo app = record(QStringLiteral("late"));
-    m_daemon->scriptDelay(QStringLiteral("IntallPackage"), 200);
-    m_daemon->scriptError(QStringLiteral("IntallPackage"), QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
-                          QStringLiteral("slow"));
+    // The refusal waits until the daemon's report is in.
+    QVERIFY(m_daemon->holdReplies(QStringLiteral("IntallPackage")));
+    QVERIFY(m_daemon->scriptError(QStringLiteral("IntallPackage"), QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                  QStringLiteral("slow")));
     RecordingControl control;
     control.setAppData(app);
     MessageCapture log;
@@ -381,6 +388,7 @@ void TestDbusSignalSender::lateRefusalKeepsDaemonStatus()
     downloading.status = AppControlBaseWidget::Downloading;
     downloading.progress = 30;
     m_hub->addAppstatusMapItem(app.package_name, downloading);
+    QCOMPARE(m_daemon->releaseReplies(), 1);
 
     QTRY_VERIFY(log.count(QtWarningMsg, logMain().categoryName(), QStringLiteral("IntallPackage")) > 0);
     QCOMPARE(control.appStatus().status, int(AppControlBaseWidget::Downloading));
@@ -391,20 +399,27 @@ void TestDbusSignalSender::noDaemon()
 {
     if (!m_withoutDaemon)
         QSKIP("for the set-up with nothing on the system bus (tst_dbussignalsender_nodaemon)");
-    QElapsedTimer clock;
-    clock.start();
     const StoreService::_AppBriefInfo app = record(QStringLiteral("nobody"));
     RecordingControl control;
     control.setAppData(app);
+    MessageCapture log;
 
     m_sender->emitInstallAppSignal(app);
-    QTRY_COMPARE(control.appStatus().status, int(AppControlBaseWidget::DownloadFailed));
+    QTRY_COMPARE_WITH_TIMEOUT(control.appStatus().status, int(AppControlBaseWidget::DownloadFailed), 20000);
     QCOMPARE(control.appStatus().errorCode, int(ErrorDownloadFailed));
     QCOMPARE(control.appStatus().message, Utils::getDownLoadErrorMessage(ErrorDownloadFailed));
 
     m_sender->emitRemoveAppSignal(app.package_name, app.name);
-    QTRY_COMPARE(control.appStatus().status, int(AppControlBaseWidget::RemoveFailed));
-    QVERIFY2(clock.elapsed() < 3000, "a command to an absent daemon must fail fast");
+    QTRY_COMPARE_WITH_TIMEOUT(control.appStatus().status, int(AppControlBaseWidget::RemoveFailed), 20000);
+    // A command to an absent daemon fails fast: the bus itself refuses both,
+    // none waits for the call's time limit.
+    const QString category = QString::fromLatin1(logMain().categoryName());
+    for (const char *command : {"IntallPackage", "RemovePackage"}) {
+        const QString refused = QStringLiteral("Daemon refused %1 : \"org.freedesktop.DBus.Error.ServiceUnknown\"")
+                                    .arg(QLatin1String(command));
+        QCOMPARE(log.count(QtWarningMsg, category, refused), 1);
+    }
+    QCOMPARE(log.count(QtWarningMsg, category, QStringLiteral("org.freedesktop.DBus.Error.NoReply")), 0);
 
     // No file and no daemon: the description is asked for and nothing hangs.
     m_sender->getCpuAndBoardInfo();

@@ -1,4 +1,5 @@
 #include "common/csingleton.h"
+#include "common/toolrunner.h"
 #include "common/utils.h"
 #include "dbus/utils_daemonlink.h"
 #include "dbus/dbusmessagestorer.h"
@@ -460,10 +461,11 @@ void TestDesktopEntries::toolTimeLimit()
     const QString tool = writeTool(QStringLiteral("dpkg-hang"), "exec sleep 30\n");
     Utils::setExternalToolProgram(Utils::ExternalTool::Dpkg, tool);
     Utils::setExternalToolTimeoutMs(200);
-    QElapsedTimer timer;
-    timer.start();
+    const ToolRunner::Endings before = ToolRunner::endings();
     QCOMPARE(Utils::getPackageByFileName(QStringLiteral("/x")), QString());
-    QVERIFY2(timer.elapsed() < 10000, "the tool was not stopped at its limit");
+    // Stopped at its own limit, not by the end of its sleep.
+    QCOMPARE(ToolRunner::endings().timedOut, before.timedOut + 1);
+    QCOMPARE(ToolRunner::endings().lastLimitMs, 200);
 }
 
 void TestDesktopEntries::preUninstallHook()
@@ -525,11 +527,8 @@ void TestDesktopEntries::preUninstallKilledAtLimit()
                                          "X-Orvane-PreUninstall=" + script.toUtf8() + " " + pidFile.toUtf8() + "\n");
     CSingleton<DBussMessageStorer>::getInstace()->addLocalPackageDesktopMap(QStringLiteral("hang:1"), {desktop});
 
-    QElapsedTimer timer;
-    timer.start();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("killed after 1000 ms")));
     QCOMPARE(Utils::runDesktopPreUninstall(QStringLiteral("hang:1"), desktop, 1000), Utils::PreUninstallResult::TimedOut);
-    QVERIFY(timer.elapsed() < 10000);
     // The hook's own child goes with it.
     QFile file(pidFile);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -165,7 +165,9 @@ void TestDeviceSerial::unusableAnswerAsksAgain()
         QVERIFY(m_helper->scriptDelay(kMethod, 3000));
 
     PelixSerialNumber query;
-    query.setCallTimeoutMs(300);
+    // Only the late answer meets a short limit: any other must arrive in time
+    // to be read as it is.
+    query.setCallTimeoutMs(scripted == QLatin1String("time-out") ? 300 : 30000);
     MessageCapture capture;
     QCOMPARE(ask(query, waiting), QString());
     QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("QueryDeviceInfo interface error:")),

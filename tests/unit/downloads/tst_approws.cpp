@@ -54,6 +54,9 @@ private Q_SLOTS:
     {
         QApplication::setStyle(new Rvk::Widget::DStyle);
         StoreService::registerMetaTypes();
+        // One day for the whole run: "today" cannot change between a row's
+        // record and its label.
+        Utils::setDateClock([] { return QDateTime(QDate(2024, 5, 14), QTime(23, 59, 59)); });
     }
 
     void init() { hub()->clear(); }

@@ -112,6 +112,7 @@ private Q_SLOTS:
     {
         clearList();
         hub()->clear();
+        QVERIFY(m_daemon->clearScript(QStringLiteral("IntallPackage")));
         QVERIFY(m_daemon->clearCalls());
         QVERIFY(m_acl->configure(QStringLiteral("mode"), 0));
         setFreeSpace(100000000);
@@ -287,6 +288,9 @@ private Q_SLOTS:
     {
         QFETCH(qint64, freeKb);
         QFETCH(bool, sent);
+        // Taken, and nothing of them runs: an install's reports would change
+        // the rows of the next case.
+        QVERIFY(m_daemon->scriptReply(QStringLiteral("IntallPackage"), {}));
         if (freeKb < 0)
             Utils::setDfProgram(m_dir.filePath(QStringLiteral("no-such-df")));
         else
@@ -327,6 +331,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_acl->configure(QStringLiteral("mode"), 1));
         QVERIFY(m_acl->configure(QStringLiteral("appTypes"), QStringLiteral("[[0, false]]")));
+        QVERIFY(m_daemon->scriptReply(QStringLiteral("IntallPackage"), {}));
         addRow(QStringLiteral("org.example.paint:1"), AppStatusCodes::Paused, 1024);
         QSignalSpy refused(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
         downloads()->slot_onStartAllBtnClicked();

@@ -7,11 +7,11 @@
 
 #include "common/logging.h"
 #include "common/systempaths.h"
+#include "common/toolrunner.h"
 #include "services/cwareloftuploadfilesmanager.h"
 #include "services/requestheaders.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
@@ -457,12 +457,12 @@ void TestUploads::stuckArchiverIsKilledAtItsLimit()
     settings.archiver = hangingArchiver(m_files.path());
     settings.archiverTimeoutMs = 300;
     Recorder recorder(settings);
-    QElapsedTimer clock;
-    clock.start();
+    MessageCapture capture;
     const Finished done = recorder.waitFor(
         recorder.manager()->addUploadFileTask({file(QStringLiteral("e.log"), "e")}, UploadLogArchive));
     QCOMPARE(done.status, int(UploadFailed));
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    // Ended at its limit, long before its own sleep would end.
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("timed out: true")), 1);
     QCOMPARE(archivesLeft(), QStringList());
     QVERIFY(m_staged.server().requests(kTarget).isEmpty());
 }
@@ -492,17 +492,20 @@ void TestUploads::cancelStopsARunningArchiver()
 {
     UploadFilesSettings settings;
     settings.archiver = hangingArchiver(m_files.path());
-    settings.archiverTimeoutMs = 60000;
+    // A limit no run of the test reaches: only the cancel can end the archiver.
+    settings.archiverTimeoutMs = 600000;
     Recorder recorder(settings);
+    MessageCapture capture;
     const QString log = file(QStringLiteral("h.log"), "h");
     recorder.manager()->addUploadFileTask({log}, UploadLogArchive);
     // The stand-in archiver writes its archive first.
     QTRY_COMPARE_WITH_TIMEOUT(archivesLeft().size(), 1, 10000);
-    QElapsedTimer clock;
-    clock.start();
+    const ToolRunner::Endings before = ToolRunner::endings();
     recorder.manager()->cancelUploadFile(log);
-    QVERIFY(recorder.manager()->logPool()->waitForDone(10000));
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(recorder.manager()->logPool()->waitForDone(60000));
+    QCOMPARE(ToolRunner::endings().stopped, before.stopped + 1);
+    QCOMPARE(ToolRunner::endings().timedOut, before.timedOut);
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("Compress log files failed:")), 0);
     QCOMPARE(archivesLeft(), QStringList());
     QVERIFY(m_staged.server().requests(kTarget).isEmpty());
     QCoreApplication::processEvents();
@@ -512,15 +515,14 @@ void TestUploads::cancelStopsARunningArchiver()
 void TestUploads::quitCancelsRunningUploads()
 {
     QVERIFY(m_staged.server().addFault(StoreServerFault::hang(kTarget)));
-    Recorder recorder;
+    // A limit no run of the test reaches: only the cancel can end the upload.
+    UploadFilesSettings settings;
+    settings.timeoutMs = 600000;
+    Recorder recorder(settings);
     recorder.manager()->addUploadFileTask({file(QStringLiteral("i.png"), "i")}, UploadFeedbackPicture);
     QVERIFY(m_staged.server().waitForRequests(1, kTarget, 10000));
-    QElapsedTimer clock;
-    clock.start();
     recorder.manager()->clearThreadPool();
     recorder.deleteManager();
-    // Well within the upload's own time limit of 60 s.
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(recorder.finished().isEmpty());
 }
 

@@ -20,7 +20,6 @@
 #include "hubfixtures.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -239,24 +238,10 @@ void TestHubCallbacks::installKeepsTheEventLoopTurning()
 {
     const Watchdog watchdog(40s, "install with a slow daemon");
     auto control = readingControl(kPlayer);
-    // The daemon answers the question at the end of the installation late.
-    constexpr int kDelayMs = 1500;
-    QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetLocalPackageInfo"), kDelayMs));
-
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(20);
-    connect(&heartbeat, &QTimer::timeout, this, [&]() {
-        longestGap = qMax(longestGap, sinceTick.restart());
-    });
-    sinceTick.start();
-    heartbeat.start();
-
-    UploadLogServiceManager::instance()->clearQueuedTasks();
-    DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kPlayer));
-    waitForStatus(*control, AppControlBaseWidget::Installed);
-    // The install report goes out once the late answer is in.
+    // The daemon holds its answer to the question at the end of the
+    // installation until the test lets it go.
+    QVERIFY(m_daemon->holdReplies(QStringLiteral("GetLocalPackageInfo")));
+    // The install report goes out once the answer is in.
     const auto installReported = []() {
         for (const UploadLogServiceManager::Task &task : UploadLogServiceManager::instance()->queuedTasks()) {
             if (task.app.package_name == kPlayer && task.type == UploadLogServiceManager::InstallReport)
@@ -264,12 +249,34 @@ void TestHubCallbacks::installKeepsTheEventLoopTurning()
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(installReported(), kOperationTimeoutMs);
-    heartbeat.stop();
-    longestGap = qMax(longestGap, sinceTick.elapsed());
 
-    QVERIFY(!m_daemon->calls(QStringLiteral("GetLocalPackageInfo")).isEmpty());
-    QVERIFY2(longestGap < kDelayMs / 2, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longestGap)));
+    // This thread hears that the question reached the daemon, then beats
+    // while the answer is held. Had it waited for the answer, it would hear
+    // of the question only with the answer in hand, or not at all.
+    QObject context;
+    bool asked = false;
+    int beatsWhileHeld = 0;
+    connect(m_daemon.get(), &StandinControl::callReceived, &context, [&](const QString &method) {
+        if (method == QLatin1String("GetLocalPackageInfo"))
+            asked = true;
+    });
+    QTimer heartbeat;
+    heartbeat.setInterval(20);
+    connect(&heartbeat, &QTimer::timeout, &context, [&]() {
+        if (asked)
+            ++beatsWhileHeld;
+    });
+    heartbeat.start();
+
+    UploadLogServiceManager::instance()->clearQueuedTasks();
+    DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kPlayer));
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("GetLocalPackageInfo"), kOperationTimeoutMs));
+    QTRY_VERIFY_WITH_TIMEOUT(beatsWhileHeld >= 3, kOperationTimeoutMs);
+    QVERIFY(!installReported());
+
+    QVERIFY(m_daemon->releaseReplies() >= 1);
+    waitForStatus(*control, AppControlBaseWidget::Installed);
+    QTRY_VERIFY_WITH_TIMEOUT(installReported(), kOperationTimeoutMs);
 }
 
 void TestHubCallbacks::everyCallbackReadTheHub()

@@ -217,7 +217,8 @@ private Q_SLOTS:
                                     {QStringLiteral("name"), QStringLiteral("Event")}};
         QVERIFY(m_daemon->scriptReply(operationInfo,
                                       {QString::fromUtf8(QJsonDocument(operation).toJson(QJsonDocument::Compact))}));
-        QVERIFY(m_daemon->scriptDelay(operationInfo, 300));
+        // The answer waits until the later report has been heard.
+        QVERIFY(m_daemon->holdReplies(operationInfo));
         auto control = registeredControl(m_key);
 
         QVERIFY(emitAndSettle(QStringLiteral("sigStartInstall"), {kId, m_key}));
@@ -225,6 +226,8 @@ private Q_SLOTS:
                               {kId, m_key, 0, qlonglong(100), qlonglong(40), QString()}));
         QCOMPARE(hub()->currentStatus(m_key).status, int(AppControlBaseWidget::Downloading));
         MessageCapture capture;
+        QVERIFY(m_daemon->waitForCall(operationInfo, kWaitMs));
+        QCOMPARE(m_daemon->releaseReplies(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(capture.count(QtInfoMsg, QStringLiteral("com.orvane.ware-loft.client"),
                                                 QStringLiteral("Operation answer older than the package's status")),
                                   1, kWaitMs);

@@ -1,5 +1,6 @@
 #include "common/csingleton.h"
 #include "common/systempaths.h"
+#include "common/toolrunner.h"
 #include "common/utils.h"
 #include "dbus/utils_daemonlink.h"
 #include "dbus/dbusmessagestorer.h"
@@ -388,26 +389,33 @@ void TestIdentity::architecture_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("arch");
+    QTest::addColumn<bool>("hangs");
 
-    QTest::newRow("usual") << QByteArray("echo arm64") << QStringLiteral("arm64");
-    QTest::newRow("white space trimmed") << QByteArray("printf '  loong64 \\n\\n'") << QStringLiteral("loong64");
+    QTest::newRow("usual") << QByteArray("echo arm64") << QStringLiteral("arm64") << false;
+    QTest::newRow("white space trimmed") << QByteArray("printf '  loong64 \\n\\n'") << QStringLiteral("loong64") << false;
     QTest::newRow("argument passed alone") << QByteArray("[ \"$#\" = 1 ] && [ \"$1\" = --print-architecture ] && echo ok")
-                                           << QStringLiteral("ok");
-    QTest::newRow("fails") << QByteArray("echo amd64; exit 1") << QString();
-    QTest::newRow("crashes") << QByteArray("echo amd64; kill -SEGV $$") << QString();
-    QTest::newRow("hangs") << QByteArray("exec /bin/cat /dev/zero > /dev/null") << QString();
+                                           << QStringLiteral("ok") << false;
+    QTest::newRow("fails") << QByteArray("echo amd64; exit 1") << QString() << false;
+    QTest::newRow("crashes") << QByteArray("echo amd64; kill -SEGV $$") << QString() << false;
+    QTest::newRow("hangs") << QByteArray("exec /bin/cat /dev/zero > /dev/null") << QString() << true;
 }
 
 void TestIdentity::architecture()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, arch);
+    QFETCH(bool, hangs);
     useDpkg(script);
-    Utils::setExternalToolTimeoutMs(300);
-    QElapsedTimer clock;
-    clock.start();
+    // Only the hanging tool meets a short limit; the others keep the usual one.
+    if (hangs)
+        Utils::setExternalToolTimeoutMs(300);
+    const ToolRunner::Endings before = ToolRunner::endings();
     QCOMPARE(Utils::systemArch(), arch);
-    QVERIFY(clock.elapsed() < 5000);
+    // The hanging tool was ended at its limit; the others ended by themselves.
+    const ToolRunner::Endings after = ToolRunner::endings();
+    QCOMPARE(after.timedOut - before.timedOut, hangs ? 1 : 0);
+    if (hangs)
+        QCOMPARE(after.lastLimitMs, 300);
 
     Utils::setExternalToolProgram(Utils::ExternalTool::Dpkg, m_dir.filePath(QStringLiteral("no-such-dpkg")));
     QCOMPARE(Utils::systemArch(), QString());

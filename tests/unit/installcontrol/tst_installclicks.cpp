@@ -3,9 +3,11 @@
 // install policy, the application manager stand-in records launches.
 
 #include "../widgets/widgetkit.h"
+#include "debuglines.h"
 #include "fixturefiles.h"
 #include "hubfixtures.h"
 #include "installfixture.h"
+#include "messagecapture.h"
 #include "standincontrol.h"
 
 #include "common/signalmanagersingleton.h"
@@ -22,7 +24,6 @@
 #include "dbus/dbussignalsender.h"
 
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,6 +44,7 @@ const QString kClientId = QString::fromLatin1(kClientIdentity);
 const QString kPaint = QStringLiteral("org.example.paint:1");
 const QString kTool = QStringLiteral("org.example.tool:1");
 constexpr int kOperationTimeoutMs = 20000;
+constexpr char kCategory[] = "com.orvane.ware-loft.client";
 constexpr QFlags<Qt::AlignmentFlag> kRowAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
 // What the action area showed at each status the hub pushed.
@@ -117,6 +119,10 @@ private:
     QString writeHook(const QString &name, const QByteArray &body, QFile::Permissions permissions);
     // The tool installed with one desktop file whose hook is `hook`.
     void installToolWithHook(const QString &hook);
+    // Waits until the hub has heard both of the daemon's reports on a
+    // removal (its result and its hook's): a late one would clear the
+    // package records that the next case sets up.
+    static void waitForRemovalEnd(const QSignalSpy &removed);
 
     QTemporaryDir m_root;
     QTemporaryDir m_home;
@@ -199,6 +205,11 @@ void TestInstallClicks::installToolWithHook(const QString &hook)
     loadFixture(QJsonArray{installedPackage(kTool, {desktop}, QStringLiteral("1.0"))});
     store()->addLocalPackageVersionMapItem(kTool, QStringLiteral("1.0"));
     store()->addLocalPackageDesktopMap(kTool, {desktop});
+}
+
+void TestInstallClicks::waitForRemovalEnd(const QSignalSpy &removed)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, kOperationTimeoutMs);
 }
 
 void TestInstallClicks::installSentAfterChecksAndClick()
@@ -432,18 +443,25 @@ void TestInstallClicks::openDoesNotWaitForDaemon()
 {
     const QString daemonDesktop = writeDesktop(QStringLiteral("tool-main.desktop"));
     loadFixture(QJsonArray{installedPackage(kTool, {daemonDesktop}, QStringLiteral("1.0"))});
-    QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetPackageDesktopFile"), 1500));
+    QVERIFY(m_daemon->holdReplies(QStringLiteral("GetPackageDesktopFile")));
     std::unique_ptr<WatchedEntry> entry = makeEntry(StorePageKind, makeOffer(kTool));
     entry->setOpenParaList({QStringLiteral("--app=x")});
-    QElapsedTimer clock;
-    clock.start();
+    const DebugLinesOn debug(kCategory);
+    MessageCapture capture;
     entry->onRightButtonClicked(OpenButton);
-    QVERIFY2(clock.elapsed() < 1000, "the click waited for the daemon");
+    // The click has returned without the daemon's answer: the launch, which
+    // begins once the answer is read, has not.
+    QCOMPARE(capture.count(QtDebugMsg, QString::fromLatin1(kCategory), QStringLiteral("Launch desktop path:")), 0);
     hub()->addAppstatusMapItem(kTool, makeStatus(AppControlBaseWidget::Downloading, 30));
     QCOMPARE(entry->rightControlWidget()->currentStatus(), RingPage);
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("GetPackageDesktopFile"), kOperationTimeoutMs));
     QVERIFY(m_appManager->calls(QStringLiteral("Launch")).isEmpty());
+    QCOMPARE(m_daemon->releaseReplies(), 1);
     QVERIFY(m_appManager->waitForCall(QStringLiteral("Launch"), kOperationTimeoutMs));
-    QVERIFY(clock.elapsed() >= 1500);
+    // The entry launched is the one only the daemon's answer names.
+    QCOMPARE(m_appManager->calls(QStringLiteral("Launch")).constFirst().path,
+             QStringLiteral("/org/kelvaro/ApplicationManager1/tool_2dmain"));
+    QCOMPARE(capture.count(QtDebugMsg, QString::fromLatin1(kCategory), QStringLiteral("Launch desktop path:")), 1);
 }
 
 // A key that would build a path out of the applications folder opens only
@@ -525,6 +543,7 @@ void TestInstallClicks::uninstallRunsHook()
     QCOMPARE(entry->rightControlWidget()->buttonTypes(), UninstallButton);
     if (!runs && !value.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Pre-uninstall hook")));
+    QSignalSpy removed(hub(), &DbusSignalReceiverSig::removeSuccess);
     QTest::mouseClick(entry->rightControlWidget()->pushButton(), Qt::LeftButton);
     QVERIFY(entry->isBusy());
     QVERIFY(!entry->rightControlWidget()->isEnabled());
@@ -540,6 +559,7 @@ void TestInstallClicks::uninstallRunsHook()
     QCOMPARE(m_daemon->calls(QStringLiteral("RemovePackage")).first().args,
              (QVariantList{kClientId, kTool, QStringLiteral("Tool")}));
     QTRY_COMPARE_WITH_TIMEOUT(entry->rightControlWidget()->buttonTypes(), RemovedButton, kOperationTimeoutMs);
+    waitForRemovalEnd(removed);
 }
 
 // The hook runs off the GUI thread: an entry deleted meanwhile sends
@@ -567,12 +587,14 @@ void TestInstallClicks::hookEntryDeletedMeanwhile()
     store()->addLocalPackageDesktopMap(kTool, {});
     loadFixture(QJsonArray{installedPackage(kTool, {}, QStringLiteral("1.0"))});
     std::unique_ptr<WatchedEntry> next = makeEntry(InstalledAppsPageKind, makeOffer(kTool));
+    QSignalSpy removed(hub(), &DbusSignalReceiverSig::removeSuccess);
     next->onRightButtonClicked(UninstallButton);
     QVERIFY(m_daemon->waitForCall(QStringLiteral("RemovePackage"), kOperationTimeoutMs));
     QCOMPARE(callsSoFar(*m_daemon, QStringLiteral("RemovePackage")).size(), 1);
     QFile file(started);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("x\n"));
+    waitForRemovalEnd(removed);
 }
 
 void TestInstallClicks::removeFailedRetryRunsHook()
@@ -585,9 +607,11 @@ void TestInstallClicks::removeFailedRetryRunsHook()
     hub()->addAppstatusMapItem(kTool, makeStatus(AppControlBaseWidget::RemoveFailed));
     RightControlWidget *area = entry->rightControlWidget();
     QCOMPARE(area->currentStatus(), RemoveFailedPage);
+    QSignalSpy removed(hub(), &DbusSignalReceiverSig::removeSuccess);
     QTest::mousePress(area->retryIcon(RemoveFailedPage), Qt::LeftButton);
     QVERIFY(m_daemon->waitForCall(QStringLiteral("RemovePackage"), kOperationTimeoutMs));
     QVERIFY(QFileInfo::exists(marker));
+    waitForRemovalEnd(removed);
 }
 
 void TestInstallClicks::itemClickOpensDetailPage()

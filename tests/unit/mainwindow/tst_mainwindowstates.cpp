@@ -52,6 +52,7 @@ void TestMainwindowStates::initTestCase()
     QString why;
     QVERIFY2(WindowFixture::stageWithDaemon(m_home, m_server, this, m_daemon, why), qPrintable(why));
     m_window = new WareLoftMainwindow;
+    // The first case waits for a description that never comes.
     m_window->setHardwareReplyTimeout(300);
     static_cast<WareloftAppliction *>(qApp)->setMainWindow(m_window);
 }
@@ -78,6 +79,8 @@ void TestMainwindowStates::noHardwareReplyShowsErrorView()
 
 void TestMainwindowStates::refreshRecoversOnceDaemonAnswers()
 {
+    // From here on every description comes, however slowly.
+    m_window->setHardwareReplyTimeout(60000);
     QVERIFY(m_daemon->clearScript(QStringLiteral("GetCpuAndBoardInfo")));
     QVERIFY(m_daemon->clearCalls());
     // The first navigation reply cannot be read; there is no local copy.

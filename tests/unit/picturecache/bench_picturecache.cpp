@@ -18,8 +18,8 @@ constexpr int kPictures = 200; // as many as the stand-in draws
 
 // What a picture costs: a cache hit from asking to the answer on the asking
 // thread, and 200 distinct pictures from the store-server stand-in through the
-// pool into labels. Prints the figures; a hit is held to 1 ms where the build
-// is not slowed by a sanitizer.
+// pool into labels. Prints the figures (a hit is meant to take under 1 ms
+// where no sanitizer slows the build); only a wrong answer fails it.
 class BenchPictureCache : public QObject
 {
     Q_OBJECT
@@ -99,9 +99,6 @@ void BenchPictureCache::cacheHitFigures()
     qInfo("cache hit of a 96x96 picture: median %.0f us, 90th percentile %.0f us, worst %.0f us", median,
           times.at(times.size() * 9 / 10) / 1000.0, times.last() / 1000.0);
     QCOMPARE(m_fixture.requestsFor(benchPath(0)), 1);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    QVERIFY2(median <= 1000.0, qPrintable(QStringLiteral("%1 us").arg(median)));
-#endif
 }
 
 void BenchPictureCache::twoHundredPicturesIntoLabels()

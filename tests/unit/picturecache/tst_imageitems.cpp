@@ -216,11 +216,14 @@ void TestImageItems::theSecondRequestWinsFromTheServer()
     item.show();
     const QString first = m_fixture.address(benchPath(41));
     const QString second = m_fixture.address(benchPath(42));
-    QVERIFY(m_fixture.server().addFault(StoreServerFault::delay(QStringLiteral("pictures"), 300).matching(benchPath(41))));
+    // The first picture comes last.
+    QVERIFY(m_fixture.server().addFault(StoreServerFault::held(QStringLiteral("pictures")).matching(benchPath(41))));
     item.setImage(first, kSide);
     item.setImage(second, kSide);
+    QTRY_VERIFY(!m_answers->answersOf(second).isEmpty());
+    QVERIFY(m_fixture.server().waitForRequests(2, QStringLiteral("pictures")));
+    QCOMPARE(m_fixture.server().release(), 1);
     QTRY_VERIFY(!m_answers->answersOf(first).isEmpty());
-    QVERIFY(!m_answers->answersOf(second).isEmpty());
     QPixmap expected(m_answers->answersOf(second).first().path);
     BasePicLabel::scalePixmap(expected, kSide);
     QCOMPARE(item.picture().toImage(), expected.toImage());

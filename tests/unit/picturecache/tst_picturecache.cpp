@@ -246,9 +246,11 @@ void TestPictureCache::twoRequestsAreOneDownload()
     ImageManager *cache = makeCache(m_folder);
     const QString url = m_fixture.address(kIcon);
     // Held back, so that the second request meets the first one's download.
-    QVERIFY(m_fixture.server().addFault(StoreServerFault::delay(QStringLiteral("pictures"), 300).matching(kIcon)));
+    QVERIFY(m_fixture.server().addFault(StoreServerFault::held(QStringLiteral("pictures")).matching(kIcon)));
     cache->downloadImageUrl(url, QSize(64, 64));
     cache->downloadImageUrl(url, QSize(64, 64));
+    QVERIFY(m_fixture.server().waitForRequests(1, QStringLiteral("pictures")));
+    QCOMPARE(m_fixture.server().release(), 1);
     QVERIFY(waitForAnswers(1));
     ImageManager::CacheData entry;
     QVERIFY(!cache->isDownloading(url, QSize(64, 64), entry));

@@ -126,10 +126,12 @@ void TestPictureLabels::aLabelShowsTheLastPictureItAskedFor()
     const QString first = m_fixture.address(benchPath(20));
     const QString second = m_fixture.address(benchPath(21));
     // The first picture comes last.
-    QVERIFY(m_fixture.server().addFault(StoreServerFault::delay(QStringLiteral("pictures"), 300).matching(benchPath(20))));
+    QVERIFY(m_fixture.server().addFault(StoreServerFault::held(QStringLiteral("pictures")).matching(benchPath(20))));
     label.setImage(first, kSide);
     label.setImage(second, kSide);
     QTRY_VERIFY(!m_answers->answersOf(second).isEmpty());
+    QVERIFY(m_fixture.server().waitForRequests(2, QStringLiteral("pictures")));
+    QCOMPARE(m_fixture.server().release(), 1);
     QTRY_VERIFY(!m_answers->answersOf(first).isEmpty());
     QCOMPARE(label.picture().toImage(), scaledForLabel(m_answers->answersOf(second).first().path));
     QVERIFY(label.picture().toImage() != scaledForLabel(m_answers->answersOf(first).first().path));

@@ -3,7 +3,6 @@
 #include "httpfetch.h"
 #include "messagecapture.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -222,8 +221,6 @@ void TestPicturePool::neverAnsweringAddressesTimeOutWhileOthersArrive()
         pool->addTask(task(hanging.last(), QSize(0, 0), QStringLiteral("hang-%1.png").arg(i)));
     }
     QVERIFY(m_fixture.server().waitForRequests(HttpDownloadManager::kWorkerCount, QStringLiteral("pictures")));
-    QElapsedTimer clock;
-    clock.start();
     QStringList arriving;
     for (int i = 0; i < 3; ++i) {
         arriving.append(m_fixture.address(QStringLiteral("/pictures/sample/bench-%1/96x96.png").arg(i, 3, 10, QLatin1Char('0'))));
@@ -236,9 +233,15 @@ void TestPicturePool::neverAnsweringAddressesTimeOutWhileOthersArrive()
                                              return !finishes.isEmpty() && finishes.last().success;
                                          }),
                              10000);
-    // The workers came free when the time limit ended the first tries,
-    // long before the sixth.
-    QVERIFY(clock.elapsed() >= timeoutMs / 2);
+    // Every worker held a hanging address: the first picture arrived only
+    // after the time limit had ended a try and freed its worker, and long
+    // before any address was given up.
+    const auto firstOf = [&record](const QStringList &urls) {
+        const auto found = std::find_if(record.finished.cbegin(), record.finished.cend(),
+                                        [&urls](const PoolRecord::Finish &finish) { return urls.contains(finish.url); });
+        return int(std::distance(record.finished.cbegin(), found));
+    };
+    QVERIFY(firstOf(hanging) < firstOf(arriving));
     QVERIFY(record.givenUp.isEmpty());
     QTRY_VERIFY(std::all_of(hanging.cbegin(), hanging.cend(),
                             [&record](const QString &url) { return !record.finishesOf(url).isEmpty(); }));

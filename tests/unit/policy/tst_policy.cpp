@@ -181,7 +181,9 @@ void TestPolicy::unreadablePolicyRefuses()
         QVERIFY(m_acl->scriptError(method, QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("busy")));
     else
         QVERIFY(m_acl->scriptDelay(method, 3000));
-    policy->setCallTimeoutMs(300);
+    // Only the late answer meets a short limit: any other must arrive in time
+    // to be read as it is.
+    policy->setCallTimeoutMs(reply == QLatin1String("delay") ? 300 : 30000);
     QSignalSpy disallowed(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::sigDisallowInstall);
     MessageCapture capture;
     QList<bool> answers;

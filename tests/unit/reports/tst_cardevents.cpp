@@ -160,15 +160,17 @@ void TestCardEvents::unknownTypeMakesNoRequest()
 
 void TestCardEvents::threeExposuresGoOutTogether()
 {
-    // Each answer is held back: all three are out before the first comes.
-    QVERIFY(m_staged.server().addFault(StoreServerFault::delay(QStringLiteral("advertExposure"), 1500)));
+    // Every answer waits for the test: all three reach the server only if
+    // none waits for another's answer.
+    QVERIFY(m_staged.server().addFault(StoreServerFault::held(QStringLiteral("advertExposure"))));
     auto manager = makeManager();
+    manager->sender()->setTimeoutMs(600000);
     for (const char *item : {"a", "b", "c"})
         manager->addUploadTask(CardClickExposeUploadManager::Expose, QString::fromLatin1(item), 1);
     QCOMPARE(manager->pendingCount(), 3);
-    const auto sent = m_staged.server().waitForRequests(3, QStringLiteral("advertExposure"), 1400);
-    QVERIFY(sent);
+    QVERIFY(m_staged.server().waitForRequests(3, QStringLiteral("advertExposure"), 20000));
     QCOMPARE(manager->pendingCount(), 3);
+    QCOMPARE(m_staged.server().release(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(manager->pendingCount(), 0, 10000);
 }
 

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTest>
 
 #include <memory>
@@ -213,8 +214,9 @@ void TestReports::answers()
 
 void TestReports::threeReportsOneAfterAnother()
 {
-    const int heldMs = 800;
-    QVERIFY(m_staged.server().addFault(StoreServerFault::delay(kRoute, heldMs).times(1)));
+    // The first answer is held back; had the others gone out beside it,
+    // theirs would finish first.
+    QVERIFY(m_staged.server().addFault(StoreServerFault::delay(kRoute, 800).times(1)));
     auto queue = makeQueue();
     FinishedReports finished(queue.get());
     queue->addNeedUploadTask(app(QStringLiteral("a:1"), 11, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
@@ -229,9 +231,6 @@ void TestReports::threeReportsOneAfterAnother()
         QVERIFY(finished.at(i).second);
         QCOMPARE(bodyOf(sent.at(i)).value(QStringLiteral("appid")).toInt(), 11 + i);
     }
-    // The second left only once the first, held back, had been answered.
-    QVERIFY2(sent.at(1).receivedMs - sent.at(0).receivedMs >= heldMs - 50,
-             qPrintable(QStringLiteral("%1 ms apart").arg(sent.at(1).receivedMs - sent.at(0).receivedMs)));
 }
 
 void TestReports::bodyAndSignatureAsTheServerChecks()
@@ -346,11 +345,14 @@ void TestReports::twoChecksOutstandingEachCompleteTheirOwn()
                              false, ErrorNone);
     const QList<StoreServerRequest> sent = waitForReports(2);
     QCOMPARE(sent.size(), 2);
-    // Each report carries its own package's record and outcome.
-    QCOMPARE(bodyOf(sent.at(0)).value(QStringLiteral("appid")).toInt(), 10002);
-    QCOMPARE(bodyOf(sent.at(0)).value(QStringLiteral("state")).toInt(), 500);
-    QCOMPARE(bodyOf(sent.at(1)).value(QStringLiteral("appid")).toInt(), 10001);
-    QCOMPARE(bodyOf(sent.at(1)).value(QStringLiteral("state")).toInt(), 200);
+    // Each report carries its own package's record and outcome, in whichever
+    // order the checks were answered.
+    QMap<int, int> stateOf;
+    for (const StoreServerRequest &report : sent) {
+        const QJsonObject body = bodyOf(report);
+        stateOf.insert(body.value(QStringLiteral("appid")).toInt(), body.value(QStringLiteral("state")).toInt());
+    }
+    QCOMPARE(stateOf, (QMap<int, int>{{10001, 200}, {10002, 500}}));
 }
 
 void TestReports::withoutKeyNothingIsSent()
@@ -371,8 +373,10 @@ void TestReports::withoutKeyNothingIsSent()
 
 void TestReports::afterStopTheSentReportEndsAndLaterOnesGo()
 {
-    QVERIFY(m_staged.server().addFault(StoreServerFault::delay(kRoute, 500).times(1)));
+    // The first report's answer waits until the queue has stopped.
+    QVERIFY(m_staged.server().addFault(StoreServerFault::held(kRoute).times(1)));
     auto queue = makeQueue();
+    queue->sender()->setTimeoutMs(600000);
     FinishedReports finished(queue.get());
     queue->addNeedUploadTask(app(QStringLiteral("a:1"), 1, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
     queue->addNeedUploadTask(app(QStringLiteral("b:1"), 2, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
@@ -380,6 +384,7 @@ void TestReports::afterStopTheSentReportEndsAndLaterOnesGo()
     queue->stop(); // drops the second; the first is with the sender
     QVERIFY(queue->queuedTasks().isEmpty());
     queue->addNeedUploadTask(app(QStringLiteral("c:1"), 3, QStringLiteral("app/")), UploadLogServiceManager::InstallReport, true, ErrorNone);
+    QCOMPARE(m_staged.server().release(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
     QCOMPARE(finished.at(0).first, 1ULL);
     QCOMPARE(finished.at(1).first, 3ULL);

@@ -192,6 +192,10 @@ void TestUserAgreement::answers()
     QTest::mouseClick(check->dialog()->getButton(button), Qt::LeftButton);
     QVERIFY(check->dialog()->isHidden());
     QCOMPARE(refused.size(), stored ? 0 : 1);
+    // The sign is written once the version check has ended, which may be
+    // after the click: wait for the write itself.
+    if (stored)
+        QVERIFY(m_daemon->waitForCall(QStringLiteral("setAgreeSign"), kWaitMs));
     DbusSignalSender::instence()->emitAptUpdateSource();
     QVERIFY(m_daemon->waitForCall(QStringLiteral("AptUpdateSource")));
     QCOMPARE(writes(*m_daemon), stored ? QStringList{QStringLiteral("setAgreeSign=1")} : QStringList());

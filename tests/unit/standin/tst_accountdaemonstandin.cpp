@@ -8,7 +8,6 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -148,16 +147,16 @@ void TestAccountDaemonStandin::logoutSignsOutAndAnnouncesIt()
 
 void TestAccountDaemonStandin::slowLogoutSignsOutWithItsReply()
 {
-    QVERIFY(m_daemon->scriptDelay(QStringLiteral("Logout"), 1000));
+    QVERIFY(m_daemon->holdReplies(QStringLiteral("Logout")));
     const QDBusMessage call = QDBusMessage::createMethodCall(AccountDaemonControl::kService,
         AccountDaemonControl::kPath, AccountDaemonControl::kInterface, QStringLiteral("Logout"));
     QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call));
-    QSignalSpy answered(&watcher, &QDBusPendingCallWatcher::finished);
 
     QVERIFY(m_daemon->waitForCall(QStringLiteral("Logout")));
     QCOMPARE(readUserInfo(), AccountDaemonControl::startProfile());
-    QVERIFY(answered.isEmpty());
-    QVERIFY(answered.wait(5000));
+    QVERIFY(!watcher.isFinished());
+    QCOMPARE(m_daemon->releaseReplies(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.isFinished(), 10000);
     QVERIFY(!watcher.isError());
     QTRY_COMPARE(m_announcements->all.size(), 1);
     QCOMPARE(readUserInfo(), signedOut());

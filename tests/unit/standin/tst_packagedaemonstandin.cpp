@@ -5,7 +5,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,15 +48,15 @@ QJsonObject jsonObject(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
-// Every signal of the daemon interface, in arrival order.
+// Every signal of the daemon interface, in arrival order, from the stand-in
+// that owns the daemon's name now (`owner`, its unique name).
 class DaemonSignals : public QObject
 {
     Q_OBJECT
 public:
-    DaemonSignals()
+    explicit DaemonSignals(const QString &owner)
     {
-        QDBusConnection::systemBus().connect(kService, kPath, kInterface, QString(), this,
-                                             SLOT(onSignal(QDBusMessage)));
+        QDBusConnection::systemBus().connect(owner, kPath, kInterface, QString(), this, SLOT(onSignal(QDBusMessage)));
     }
     QList<QDBusMessage> all() const { return m_messages; }
     QList<QDBusMessage> named(const QString &member) const
@@ -69,16 +68,9 @@ public:
         }
         return result;
     }
-    bool waitFor(const QString &member, int timeoutMs = 5000)
+    bool waitFor(const QString &member, int timeoutMs = 10000)
     {
-        QSignalSpy spy(this, &DaemonSignals::received);
-        QElapsedTimer clock;
-        clock.start();
-        while (named(member).isEmpty()) {
-            if (clock.elapsed() >= timeoutMs || !spy.wait(int(timeoutMs - clock.elapsed())))
-                return !named(member).isEmpty();
-        }
-        return true;
+        return QTest::qWaitFor([this, &member] { return !named(member).isEmpty(); }, timeoutMs);
     }
     void clear() { m_messages.clear(); }
 Q_SIGNALS:
@@ -127,11 +119,13 @@ void TestPackageDaemonStandin::initTestCase()
 {
     QVERIFY(!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"));
     m_control = new StandinControl(kService, QDBusConnection::systemBus(), this);
-    m_signals = new DaemonSignals;
-    m_signals->setParent(this);
     // The first call activates the stand-in on the private bus.
     QVERIFY2(m_control->reset(), qPrintable(m_control->lastError()));
     QVERIFY(QDBusConnection::systemBus().interface()->isServiceRegistered(kService));
+    const QString owner = m_control->owner();
+    QVERIFY2(!owner.isEmpty(), qPrintable(m_control->lastError()));
+    m_signals = new DaemonSignals(owner);
+    m_signals->setParent(this);
 }
 
 void TestPackageDaemonStandin::init()
@@ -370,15 +364,22 @@ void TestPackageDaemonStandin::scriptedRepliesErrorsAndDelays()
     QCOMPARE(refused.errorName(), QStringLiteral("com.home.wareloft.Error.Refused"));
     QCOMPARE(refused.errorMessage(), QStringLiteral("daemon busy"));
 
-    QElapsedTimer clock;
-    clock.start();
-    QDBusPendingCallWatcher watcher(QDBusConnection::systemBus().asyncCall(
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetAgreeVersion"))));
+    const QDBusMessage agreement =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetAgreeVersion"));
+    QDBusPendingCallWatcher watcher(QDBusConnection::systemBus().asyncCall(agreement));
     QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
-    QVERIFY(finished.wait(5000));
-    QVERIFY(clock.elapsed() >= 290);
+    QVERIFY(finished.wait(10000));
     const QDBusPendingReply<QString> delayed = watcher;
     QCOMPARE(delayed.value(), QStringLiteral("1.0|1.0"));
+    // A held reply waits for the test: a call made meanwhile is answered first.
+    QVERIFY(m_control->holdReplies(QStringLiteral("GetAgreeVersion")));
+    QDBusPendingCallWatcher held(QDBusConnection::systemBus().asyncCall(agreement));
+    QVERIFY(m_control->waitForCall(QStringLiteral("GetAgreeVersion"), 10000, 2));
+    QCOMPARE(daemonCall(QStringLiteral("GetAptOperationList")).signature(), QStringLiteral("as"));
+    QVERIFY(!held.isFinished());
+    QCOMPARE(m_control->releaseReplies(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(held.isFinished(), 10000);
+    QCOMPARE(QDBusPendingReply<QString>(held).value(), QStringLiteral("1.0|1.0"));
 
     // A refused install ran nothing.
     QCOMPARE(m_control->calls(QStringLiteral("IntallPackage")).size(), 1);

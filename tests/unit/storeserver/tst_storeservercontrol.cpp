@@ -3,15 +3,19 @@
 #include "httpfetch.h"
 #include "storeservercontrol.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -54,6 +58,7 @@ private Q_SLOTS:
     void faultChangesTheAnswer_data();
     void faultChangesTheAnswer();
     void delayedAnswerComesLater();
+    void heldAnswerComesOnRelease();
     void hangNeverAnswers();
     void truncationCanStallOrClose_data();
     void truncationCanStallOrClose();
@@ -219,13 +224,27 @@ void TestStoreServerControl::faultChangesTheAnswer()
 
 void TestStoreServerControl::delayedAnswerComesLater()
 {
-    QVERIFY(m_server.addFault(StoreServerFault::delay(QStringLiteral("navigation"), 400)) > 0);
-    QElapsedTimer clock;
-    clock.start();
+    // The route's own answer, later.
+    QVERIFY(m_server.addFault(StoreServerFault::delay(QStringLiteral("navigation"), 400).times(1)) > 0);
     const HttpResult result = httpGet(m_network, m_server.url(kNavigation));
     QCOMPARE(result.status, 200);
-    QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(result.json().value(QStringLiteral("status")).toInt(), 200);
+}
+
+void TestStoreServerControl::heldAnswerComesOnRelease()
+{
+    QVERIFY(m_server.addFault(StoreServerFault::held(QStringLiteral("navigation")).times(1)) > 0);
+    std::unique_ptr<QNetworkReply> held(m_network.get(QNetworkRequest(m_server.url(kNavigation))));
+    QVERIFY(m_server.waitForRequests(1, QStringLiteral("navigation")));
+    // Others are answered meanwhile.
+    QCOMPARE(httpGet(m_network, m_server.url(kHome)).status, 200);
+    QVERIFY(!held->isFinished());
+    // The answer may arrive while release() waits for its own.
+    QCOMPARE(m_server.release(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(held->isFinished(), 10000);
+    QCOMPARE(held->error(), QNetworkReply::NoError);
+    QCOMPARE(QJsonDocument::fromJson(held->readAll()).object().value(QStringLiteral("status")).toInt(), 200);
+    QCOMPARE(m_server.release(), 0);
 }
 
 void TestStoreServerControl::hangNeverAnswers()
@@ -280,26 +299,21 @@ void TestStoreServerControl::faultMatchesItsTextAndWearsOut()
 
 void TestStoreServerControl::requestDuringADelayedOneIsAnsweredFirst()
 {
-    QVERIFY(m_server.addFault(StoreServerFault::delay(QStringLiteral("tabDetail"), 1500).matching(QStringLiteral("tab/home"))) > 0);
-    QNetworkReply *slow = m_network.get(QNetworkRequest(m_server.url(kHome)));
-    QSignalSpy slowFinished(slow, &QNetworkReply::finished);
+    // Delayed longer than the test runs.
+    QVERIFY(m_server.addFault(
+                StoreServerFault::delay(QStringLiteral("tabDetail"), 600000).matching(QStringLiteral("tab/home")))
+            > 0);
+    std::unique_ptr<QNetworkReply> slow(m_network.get(QNetworkRequest(m_server.url(kHome))));
     QVERIFY2(m_server.waitForRequests(1, QStringLiteral("tabDetail")).has_value(), qPrintable(m_server.lastError()));
 
-    QNetworkReply *quick = m_network.get(QNetworkRequest(m_server.url(kUpdate)));
-    QSignalSpy quickFinished(quick, &QNetworkReply::finished);
-    QVERIFY(quickFinished.wait());
-    QCOMPARE(quick->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-    QVERIFY(slowFinished.isEmpty());
+    const HttpResult quick = httpGet(m_network, m_server.url(kUpdate));
+    QCOMPARE(quick.status, 200);
     QVERIFY(slow->isRunning());
-
-    QVERIFY(slowFinished.wait(5000));
-    QCOMPARE(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     const QList<StoreServerRequest> requests = m_server.requests();
     QCOMPARE(requests.size(), 2);
     QVERIFY(requests.at(0).path.endsWith(QLatin1String("tab/home")));
     QVERIFY(requests.at(1).path.endsWith(QLatin1String("tab/update")));
-    slow->deleteLater();
-    quick->deleteLater();
+    slow->abort();
 }
 
 void TestStoreServerControl::malformedFaultIsRefused()

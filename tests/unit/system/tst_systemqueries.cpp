@@ -61,6 +61,7 @@ void TestSystemQueries::cleanup()
 {
     Utils::setDfProgram(QStringLiteral("df"));
     Utils::setDfTimeoutMs(5000);
+    Utils::setDateClock({});
 }
 
 void TestSystemQueries::useDf(const QByteArray &body)
@@ -90,19 +91,23 @@ void TestSystemQueries::partitionSize_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<qint64>("available");
     QTest::addColumn<QString>("logged");
+    QTest::addColumn<bool>("hangs");
 
     const QByteArray print = "printf '%s' '";
-    QTest::newRow("usual output") << print + kHeader + dfLine(123456) + "'" << true << qint64(123456) << QString();
+    QTest::newRow("usual output") << print + kHeader + dfLine(123456) + "'" << true << qint64(123456) << QString()
+                                  << false;
     QTest::newRow("long device name wraps") << print + kHeader + "/dev/mapper/a-very-long-volume-name\n"
-        " 41152736 20000000 123456  49% /var\n'" << false << qint64(0) << QStringLiteral("unexpected output");
-    QTest::newRow("header only") << print + kHeader + "'" << false << qint64(0) << QStringLiteral("unexpected output");
+        " 41152736 20000000 123456  49% /var\n'" << false << qint64(0) << QStringLiteral("unexpected output") << false;
+    QTest::newRow("header only") << print + kHeader + "'" << false << qint64(0) << QStringLiteral("unexpected output")
+                                 << false;
     QTest::newRow("not a number reads as 0") << print + kHeader + "/dev/sda1 41152736 20000000 lots 49% /var\n'"
-                                             << true << qint64(0) << QString();
+                                             << true << qint64(0) << QString() << false;
     QTest::newRow("df fails") << QByteArray("echo 'df: /var: No such file' >&2; exit 1") << false << qint64(0)
-                              << QStringLiteral("Get partition available size failed:");
-    QTest::newRow("df hangs") << QByteArray("exec sleep 30") << false << qint64(0) << QStringLiteral("no answer from");
+                              << QStringLiteral("Get partition available size failed:") << false;
+    QTest::newRow("df hangs") << QByteArray("exec sleep 30") << false << qint64(0)
+                              << QStringLiteral("no answer from") << true;
     QTest::newRow("df crashes") << QByteArray("kill -SEGV $$") << false << qint64(0)
-                                << QStringLiteral("Get partition available size failed:");
+                                << QStringLiteral("Get partition available size failed:") << false;
 }
 
 void TestSystemQueries::partitionSize()
@@ -111,16 +116,18 @@ void TestSystemQueries::partitionSize()
     QFETCH(bool, ok);
     QFETCH(qint64, available);
     QFETCH(QString, logged);
+    QFETCH(bool, hangs);
     useDf(script);
-    Utils::setDfTimeoutMs(200);
+    // Only the hanging df meets a short limit, which its warning names.
+    if (hangs)
+        Utils::setDfTimeoutMs(200);
     MessageCapture capture;
     qint64 total = -1;
     qint64 used = -1;
     qint64 free = -1;
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(Utils::GetDirPartitionSize(QStringLiteral("/var"), total, used, free), ok);
-    QVERIFY(clock.elapsed() < 3000);
+    if (hangs)
+        QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("within 200 ms")), 1);
     if (ok) {
         QCOMPARE(total, qint64(41152736));
         QCOMPARE(used, qint64(20000000));
@@ -198,10 +205,12 @@ void TestSystemQueries::requestsVerifyPeersWithModernTls()
 
 void TestSystemQueries::currentDateIsRefreshed()
 {
-    const QDateTime before = QDateTime::currentDateTime();
-    const QDateTime now = Utils::getCurrentdate();
-    QVERIFY(now >= before);
-    QVERIFY(Utils::getCurrentdate() >= now);
+    QDateTime now(QDate(2024, 2, 29), QTime(23, 59, 59));
+    Utils::setDateClock([&now] { return now; });
+    QCOMPARE(Utils::getCurrentdate(), now);
+    // Read anew at every call.
+    now = now.addSecs(1);
+    QCOMPARE(Utils::getCurrentdate(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
 }
 
 void TestSystemQueries::processFlagsFromAnyThread()

@@ -108,8 +108,11 @@ void ControlRoutes::install(RouteTable &routes, StoreServer &server)
                    s->faults().clear();
                    return ServerReply::json({{QStringLiteral("cleared"), true}});
                });
+    routes.add(QStringLiteral("control.release"), "POST", QStringLiteral("/_control/release"),
+               [s](const ServerRequest &) { return ServerReply::json({{QStringLiteral("released"), s->releaseHeld()}}); });
     routes.add(QStringLiteral("control.reset"), "POST", QStringLiteral("/_control/reset"), [s](const ServerRequest &) {
         s->faults().clear();
+        s->dropHeld();
         s->requestLog().clear();
         ServiceDirectory::resetAll();
         return ServerReply::json({{QStringLiteral("reset"), true}});

@@ -67,6 +67,7 @@ std::optional<Fault> Fault::fromJson(const QJsonObject &object, QString *error)
     }
     fault.match = object.value(QStringLiteral("match")).toString();
     fault.delayMs = qMax(0, object.value(QStringLiteral("delayMs")).toInt());
+    fault.held = object.value(QStringLiteral("held")).toBool();
     fault.status = object.value(QStringLiteral("status")).toInt();
     fault.desc = object.value(QStringLiteral("desc")).toString(QStringLiteral("fault injected by the test"));
     fault.bytes = object.value(QStringLiteral("bytes")).toInt(-1);
@@ -91,6 +92,7 @@ QJsonObject Fault::toJson() const
         {QStringLiteral("route"), route},
         {QStringLiteral("match"), match},
         {QStringLiteral("delayMs"), delayMs},
+        {QStringLiteral("held"), held},
         {QStringLiteral("kind"), kindName(kind)},
         {QStringLiteral("status"), status},
         {QStringLiteral("desc"), desc},

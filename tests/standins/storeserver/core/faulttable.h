@@ -28,6 +28,7 @@ struct Fault
     QString route;   // a route name, or "*" for every route
     QString match;   // when not empty: a text the decoded path and query must contain
     int delayMs = 0;
+    bool held = false; // the answer waits for a release by the test instead of the delay
     Kind kind = Kind::None;
     int status = 0;
     QString desc;

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString kControlPrefix = QStringLiteral("/_control/");
@@ -174,6 +176,10 @@ void StoreServer::serveRoute(const Route *route, ServerRequest request, const QP
         route->handler(request, [socket, closeAfter](const ServerReply &reply) { writeReply(socket, reply, closeAfter); });
         return;
     }
+    if (fault->held) {
+        m_held.append({route, request, socket, *fault, closeAfter});
+        return;
+    }
     if (fault->delayMs <= 0) {
         answerWithFault(*route, request, socket, *fault, closeAfter);
         return;
@@ -182,6 +188,19 @@ void StoreServer::serveRoute(const Route *route, ServerRequest request, const QP
     QTimer::singleShot(fault->delayMs, this, [this, route, request, socket, fault = *fault, closeAfter]() {
         answerWithFault(*route, request, socket, fault, closeAfter);
     });
+}
+
+int StoreServer::releaseHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &each : held)
+        answerWithFault(*each.route, each.request, each.socket, each.fault, each.closeAfter);
+    return int(held.size());
+}
+
+void StoreServer::dropHeld()
+{
+    m_held.clear();
 }
 
 void StoreServer::answerWithFault(const Route &route, const ServerRequest &request,

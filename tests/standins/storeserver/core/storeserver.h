@@ -6,6 +6,7 @@
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -31,6 +32,10 @@ public:
     RequestLog &requestLog();
     FaultTable &faults();
     const RouteTable &routes() const;
+    // Answers the requests that held faults keep waiting, in arrival order; how many.
+    int releaseHeld();
+    // Forgets them unanswered.
+    void dropHeld();
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -44,8 +49,18 @@ private:
     void answerWithFault(const Route &route, const ServerRequest &request, const QPointer<QTcpSocket> &socket,
                          const Fault &fault, bool closeAfter);
 
+    struct Held
+    {
+        const Route *route = nullptr;
+        ServerRequest request;
+        QPointer<QTcpSocket> socket;
+        Fault fault;
+        bool closeAfter = false;
+    };
+
     RouteTable m_routes;
     RouteTable m_controlRoutes;
+    QList<Held> m_held;
     RequestLog m_log;
     FaultTable m_faults;
     QElapsedTimer m_clock;
