@@ -175,11 +175,7 @@ private:
     QThreadStorage<EndOfThread *> m_ends;
 };
 
-ThreadEnds &threadEnds()
-{
-    static ThreadEnds ends;
-    return ends;
-}
+ThreadEnds g_threadEnds; // made as the program loads, like g_qt below
 
 // A task on a pool, released when queued and acquired when it starts on the
 // wrapper that carries it through the pool's queue; its end is released for
@@ -217,52 +213,71 @@ private:
     bool m_owned;
 };
 
+// Qt's definitions of what is wrapped below, looked up as the program loads,
+// before it starts a thread. Not in statics of the wrappers: the first thread
+// to call one would set its static, and ThreadSanitizer takes the guard of
+// such a static for an order from that thread to every later caller.
+const struct
+{
+    void (*wakeup)(GMainContext *) = qtFunction<decltype(wakeup)>("g_main_context_wakeup");
+    void (*postEvent)(QObject *, QEvent *, int) =
+        qtFunction<decltype(postEvent)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    bool (*invokeMethodImpl)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *) =
+        qtFunction<decltype(invokeMethodImpl)>(
+            "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    void (*deleteLater)(QObject *) = qtFunction<decltype(deleteLater)>("_ZN7QObject11deleteLaterEv");
+    void (*threadStart)(QThread *, QThread::Priority) =
+        qtFunction<decltype(threadStart)>("_ZN7QThread5startENS_8PriorityE");
+    bool (*threadWait)(QThread *, QDeadlineTimer) = qtFunction<decltype(threadWait)>("_ZN7QThread4waitE14QDeadlineTimer");
+    void (*poolStart)(QThreadPool *, QRunnable *, int) =
+        qtFunction<decltype(poolStart)>("_ZN11QThreadPool5startEP9QRunnablei");
+    bool (*poolWaitForDone)(QThreadPool *, int) = qtFunction<decltype(poolWaitForDone)>("_ZN11QThreadPool11waitForDoneEi");
+    void (*reportFinished)(QFutureInterfaceBase *) =
+        qtFunction<decltype(reportFinished)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    void (*reportResultsReady)(QFutureInterfaceBase *, int, int) =
+        qtFunction<decltype(reportResultsReady)>("_ZN20QFutureInterfaceBase18reportResultsReadyEii");
+    void (*waitForFinished)(QFutureInterfaceBase *) =
+        qtFunction<decltype(waitForFinished)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+} g_qt;
+
 } // namespace
 
 extern "C" void g_main_context_wakeup(GMainContext *context)
 {
-    static const auto next = qtFunction<void (*)(GMainContext *)>("g_main_context_wakeup");
     __tsan_release(context ? context : g_main_context_default());
-    next(context);
+    g_qt.wakeup(context);
 }
 
 void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
 {
-    static const auto next =
-        qtFunction<void (*)(QObject *, QEvent *, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
     if (receiver)
         __tsan_release(asReceiver(receiver));
-    next(receiver, event, priority);
+    g_qt.postEvent(receiver, event, priority);
 }
 
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type, void *ret)
 {
-    static const auto next = qtFunction<bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *)>(
-        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
     if (object)
         __tsan_release(asReceiver(object));
-    return next(object, slot, type, ret);
+    return g_qt.invokeMethodImpl(object, slot, type, ret);
 }
 
 void QObject::deleteLater()
 {
-    static const auto next = qtFunction<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
     __tsan_release(asReceiver(this));
-    next(this);
+    g_qt.deleteLater(this);
 }
 
 void QThread::start(Priority priority)
 {
-    static const auto next = qtFunction<void (*)(QThread *, Priority)>("_ZN7QThread5startENS_8PriorityE");
-    connect(this, &QThread::finished, &threadEnds(), &ThreadEnds::onFinished,
+    connect(this, &QThread::finished, &g_threadEnds, &ThreadEnds::onFinished,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-    next(this, priority);
+    g_qt.threadStart(this, priority);
 }
 
 bool QThread::wait(QDeadlineTimer deadline)
 {
-    static const auto next = qtFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
-    const bool ended = next(this, deadline);
+    const bool ended = g_qt.threadWait(this, deadline);
     if (ended)
         __tsan_acquire(asEnd(this));
     return ended;
@@ -270,9 +285,7 @@ bool QThread::wait(QDeadlineTimer deadline)
 
 void QThreadPool::start(QRunnable *runnable, int priority)
 {
-    static const auto next =
-        qtFunction<void (*)(QThreadPool *, QRunnable *, int)>("_ZN11QThreadPool5startEP9QRunnablei");
-    next(this, runnable ? new PoolTask(this, runnable) : nullptr, priority);
+    g_qt.poolStart(this, runnable ? new PoolTask(this, runnable) : nullptr, priority);
 }
 
 void QThreadPool::start(std::function<void()> functionToRun, int priority)
@@ -283,8 +296,7 @@ void QThreadPool::start(std::function<void()> functionToRun, int priority)
 
 bool QThreadPool::waitForDone(int msecs)
 {
-    static const auto next = qtFunction<bool (*)(QThreadPool *, int)>("_ZN11QThreadPool11waitForDoneEi");
-    const bool done = next(this, msecs);
+    const bool done = g_qt.poolWaitForDone(this, msecs);
     if (done)
         __tsan_acquire(asEnd(this));
     return done;
@@ -294,25 +306,21 @@ bool QThreadPool::waitForDone(int msecs)
 // its results locks that mutex as well.
 void QFutureInterfaceBase::reportFinished()
 {
-    static const auto next = qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
     __tsan_release(&mutex());
     // Before the watchers are told: their call-outs may be delivered before
     // Qt wakes their thread.
     __tsan_release(const_cast<char *>(&g_futures));
-    next(this); // tells the watchers, through their thread's queue
+    g_qt.reportFinished(this); // tells the watchers, through their thread's queue
 }
 
 void QFutureInterfaceBase::reportResultsReady(int beginIndex, int endIndex)
 {
-    static const auto next =
-        qtFunction<void (*)(QFutureInterfaceBase *, int, int)>("_ZN20QFutureInterfaceBase18reportResultsReadyEii");
     __tsan_release(const_cast<char *>(&g_futures));
-    next(this, beginIndex, endIndex);
+    g_qt.reportResultsReady(this, beginIndex, endIndex);
 }
 
 void QFutureInterfaceBase::waitForFinished()
 {
-    static const auto next = qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
-    next(this);
+    g_qt.waitForFinished(this);
     __tsan_acquire(&mutex());
 }
