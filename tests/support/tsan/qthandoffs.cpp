@@ -11,6 +11,7 @@
 // libraries, and forwards to QtCore's.
 #include <QCoreApplication>
 #include <QFutureInterfaceBase>
+#include <QFutureWatcherBase>
 #include <QThread>
 #include <QThreadPool>
 #include <QThreadStorage>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <dlfcn.h>
+#include <functional>
 #include <glib.h>
 #include <sanitizer/tsan_interface.h>
 #include <thread>
@@ -51,6 +53,11 @@ void *asEnd(const QObject *threadOrPool) { return reinterpret_cast<char *>(asRec
 char g_senders[kSlots];
 void *asSender(const QObject *object) { return &g_senders[slotOf(object)]; }
 
+// A future's results and end: its state's mutex, which lives as long as that
+// state, and every thread that hands over or reads through it holds the state.
+// The inline code that reads the results locks that mutex as well.
+void *asFuture(const QFutureInterfaceBase &future) { return &future.mutex(); }
+
 // Posted events. A thread delivers its posted events out of one queue under
 // that queue's lock, so a delivery acquires what was released on:
 // - the receiver, when it is known before posting (our queued calls and
@@ -58,7 +65,8 @@ void *asSender(const QObject *object) { return &g_senders[slotOf(object)]; }
 // - the sender of a queued signal, on emitting and again once all its
 //   connections are served, after Qt copied the arguments;
 // - the receiving thread's glib main context, which Qt wakes once an event is
-//   queued, for the events Qt posts by itself.
+//   queued, for the events Qt posts by itself (a future's call-outs to its
+//   watchers among them).
 void *ownQueue()
 {
     GMainContext *context = g_main_context_get_thread_default();
@@ -95,8 +103,6 @@ void waitForHandOffs(const void *key)
         std::this_thread::yield();
 }
 
-const char g_futures = 0; // the key of all futures' results and ends
-
 void onSignalBegin(QObject *sender, int, void **)
 {
     __tsan_release(asSender(sender));
@@ -128,9 +134,6 @@ bool acquireOnDelivery(void **data)
                 waitForHandOffs(sender);
             __tsan_acquire(asSender(sender));
         }
-    } else if (event->type() == QEvent::FutureCallOut) {
-        // A future tells its watchers only after it released this key.
-        __tsan_acquire(const_cast<char *>(&g_futures));
     }
     __tsan_acquire(ownQueue());
     return false; // deliver the event as usual
@@ -217,6 +220,7 @@ private:
 // before it starts a thread. Not in statics of the wrappers: the first thread
 // to call one would set its static, and ThreadSanitizer takes the guard of
 // such a static for an order from that thread to every later caller.
+using Continuation = std::function<void(const QFutureInterfaceBase &)>;
 const struct
 {
     void (*wakeup)(GMainContext *) = qtFunction<decltype(wakeup)>("g_main_context_wakeup");
@@ -238,7 +242,26 @@ const struct
         qtFunction<decltype(reportResultsReady)>("_ZN20QFutureInterfaceBase18reportResultsReadyEii");
     void (*waitForFinished)(QFutureInterfaceBase *) =
         qtFunction<decltype(waitForFinished)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    bool (*watcherEvent)(QFutureWatcherBase *, QEvent *) =
+        qtFunction<decltype(watcherEvent)>("_ZN18QFutureWatcherBase5eventEP6QEvent");
+    void (*setContinuation)(QFutureInterfaceBase *, Continuation) =
+        qtFunction<decltype(setContinuation)>("_ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EE");
+    void (*setContinuationWithData)(QFutureInterfaceBase *, Continuation, QFutureInterfaceBasePrivate *) =
+        qtFunction<decltype(setContinuationWithData)>(
+            "_ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EEP27QFutureInterfaceBasePrivate");
 } g_qt;
+
+// A continuation runs on the thread that ends its future, or at once on the
+// one that attaches it to a future already ended.
+Continuation acquiringFuture(Continuation continuation)
+{
+    if (!continuation)
+        return continuation;
+    return [continuation = std::move(continuation)](const QFutureInterfaceBase &future) {
+        __tsan_acquire(asFuture(future));
+        continuation(future);
+    };
+}
 
 } // namespace
 
@@ -302,25 +325,42 @@ bool QThreadPool::waitForDone(int msecs)
     return done;
 }
 
-// A future's end. Its mutex stands for its state; the inline code that reads
-// its results locks that mutex as well.
+// A future's results and end, released before Qt tells the watchers and the
+// continuation, acquired where they and the waiters read them.
 void QFutureInterfaceBase::reportFinished()
 {
-    __tsan_release(&mutex());
-    // Before the watchers are told: their call-outs may be delivered before
-    // Qt wakes their thread.
-    __tsan_release(const_cast<char *>(&g_futures));
+    __tsan_release(asFuture(*this));
     g_qt.reportFinished(this); // tells the watchers, through their thread's queue
 }
 
 void QFutureInterfaceBase::reportResultsReady(int beginIndex, int endIndex)
 {
-    __tsan_release(const_cast<char *>(&g_futures));
+    __tsan_release(asFuture(*this));
     g_qt.reportResultsReady(this, beginIndex, endIndex);
+}
+
+// A watcher's call-outs come from the future it watches now (it takes them out
+// of its queue when it is given another), and may be delivered before Qt woke
+// its thread.
+bool QFutureWatcherBase::event(QEvent *event)
+{
+    if (event->type() == QEvent::FutureCallOut)
+        __tsan_acquire(asFuture(futureInterface()));
+    return g_qt.watcherEvent(this, event);
 }
 
 void QFutureInterfaceBase::waitForFinished()
 {
     g_qt.waitForFinished(this);
-    __tsan_acquire(&mutex());
+    __tsan_acquire(asFuture(*this));
+}
+
+void QFutureInterfaceBase::setContinuation(Continuation func)
+{
+    g_qt.setContinuation(this, acquiringFuture(std::move(func)));
+}
+
+void QFutureInterfaceBase::setContinuation(Continuation func, QFutureInterfaceBasePrivate *continuationFutureData)
+{
+    g_qt.setContinuationWithData(this, acquiringFuture(std::move(func)), continuationFutureData);
 }

@@ -189,6 +189,17 @@ private Q_SLOTS:
         QCOMPARE(future.result().text, QStringLiteral("six"));
     }
 
+    // Attached once the future has ended, it runs at once on this thread.
+    void continuationOfEndedFuture()
+    {
+        m_plain = 3;
+        QFuture<void> future = QtConcurrent::run([this]() { m_plain *= 2; });
+        QTRY_VERIFY(future.isFinished()); // not a hand-off ThreadSanitizer sees
+        int plainSeen = 0;
+        future.then([this, &plainSeen]() { plainSeen = m_plain; }).waitForFinished();
+        QCOMPARE(plainSeen, 6);
+    }
+
     // More tasks than threads: most wait in the pool's queue.
     void threadPoolQueue()
     {
