@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QThreadStorage>
 #include <QtCore/private/qobject_p.h>
+#include <QtCore/private/qthread_p.h>
 
 #include <array>
 #include <atomic>
@@ -37,21 +38,19 @@ Function qtFunction(const char *mangledName)
     return reinterpret_cast<Function>(function);
 }
 
-constexpr std::size_t kSlots = 4096;
+constexpr std::size_t kCells = 4096;
 
-std::size_t slotOf(const void *key)
+std::size_t cellOf(const void *key)
 {
-    return (quintptr(key) >> 4) % kSlots;
+    return (quintptr(key) >> 4) % kCells;
 }
 
-// One address per role of an object, so that its roles do not order each other.
+// One address per role of an object, so that its roles do not order each
+// other. Each is used only while the object is alive: ThreadSanitizer must
+// never be shown an address that another thread frees meanwhile.
 void *asReceiver(const QObject *object) { return const_cast<QObject *>(object); }
+void *asSender(const QObject *object) { return reinterpret_cast<char *>(asReceiver(object)) + 1; }
 void *asEnd(const QObject *threadOrPool) { return reinterpret_cast<char *>(asReceiver(threadOrPool)) + 2; }
-// A queued signal is delivered after its sender may have been deleted on its
-// own thread, and ThreadSanitizer must not be shown an address that another
-// thread frees meanwhile; so a sender stands for one of many fixed addresses.
-char g_senders[kSlots];
-void *asSender(const QObject *object) { return &g_senders[slotOf(object)]; }
 
 // A future's results and end: its state's mutex, which lives as long as that
 // state, and every thread that hands over or reads through it holds the state.
@@ -62,65 +61,106 @@ void *asFuture(const QFutureInterfaceBase &future) { return &future.mutex(); }
 // that queue's lock, so a delivery acquires what was released on:
 // - the receiver, when it is known before posting (our queued calls and
 //   deleteLater, the bus library's events);
-// - the sender of a queued signal, on emitting and again once all its
-//   connections are served, after Qt copied the arguments;
 // - the receiving thread's glib main context, which Qt wakes once an event is
-//   queued, for the events Qt posts by itself (a future's call-outs to its
-//   watchers among them).
+//   queued, for the events Qt posts by itself: a queued signal, once Qt
+//   copied its arguments, and a future's call-outs to its watchers;
+// - the sender of a blocking queued signal, on emitting: its emitter waits
+//   for the slot, so the sender outlives the delivery. The sender of any
+//   other queued signal may be deleted on its thread before the delivery.
 void *ownQueue()
 {
     GMainContext *context = g_main_context_get_thread_default();
     return context ? context : g_main_context_default();
 }
 
-// Hand-offs whose last release comes after Qt has queued the event (a queued
-// signal's copies of its arguments): how many are under way, in all threads
-// and in this one, by key. The receiving side waits for them; the handing
-// thread is usually done within microseconds, but a loaded machine can hold
-// it back for long, and it may be running a slot that waits for the
-// receiving one, so the wait has a limit.
-std::array<std::atomic<int>, kSlots> g_underWay;
-thread_local std::array<int, kSlots> t_underWay;
+// A queued signal's event may be delivered before its emitter woke the
+// receiving thread, that is before the release that orders it. So the
+// emissions under way are counted, in all threads and in this one, in a table
+// by the sender's address; a delivery waits until those of other threads in
+// its sender's cell have ended. Senders that share a cell only wait for each
+// other, they are not ordered.
+// The emitting thread is usually done within microseconds, but a loaded
+// machine can hold it back for long, and it may be running a slot that waits
+// for the receiving one, so the wait has a limit. Nor does it wait for an
+// emission that waits for this thread to run a blocking call.
+std::array<std::atomic<int>, kCells> g_underWay;
+thread_local std::array<int, kCells> t_underWay;
 
-void beginHandOff(const void *key)
+// This thread's emissions under way, innermost last. Qt does not report the
+// end of an emission whose sender was deleted in a slot; such an emission is
+// left behind once a later one begins at its depth of the stack or above.
+// Plain arrays: a thread's last objects may emit after its thread-local
+// objects were destroyed.
+struct Emission
 {
-    ++t_underWay[slotOf(key)];
-    g_underWay[slotOf(key)].fetch_add(1, std::memory_order_relaxed);
+    const QObject *sender;
+    const void *frame;
+};
+constexpr std::size_t kDepth = 256;
+thread_local std::array<Emission, kDepth> t_emissions;
+thread_local std::size_t t_depth = 0; // deeper emissions are not waited for
+
+void endEmission()
+{
+    const std::size_t cell = cellOf(t_emissions[--t_depth].sender);
+    --t_underWay[cell];
+    g_underWay[cell].fetch_sub(1, std::memory_order_relaxed);
 }
 
-void endHandOff(const void *key)
+// A blocking queued call uses its emitter's arguments, a queued one copies.
+bool isBlocking(QMetaCallEvent *call)
 {
-    --t_underWay[slotOf(key)];
-    g_underWay[slotOf(key)].fetch_sub(1, std::memory_order_relaxed);
+    return reinterpret_cast<void **>(call->types()) == call->args();
 }
 
-void waitForHandOffs(const void *key)
+// Whether the queue of this thread, the receiver's, holds a blocking call of
+// the sender: its emitter has woken this thread then, and waits for it.
+bool blockingCallQueued(QObject *receiver, const QObject *sender)
 {
-    const std::size_t slot = slotOf(key);
+    QPostEventList &queue = QObjectPrivate::get(receiver)->threadData.loadRelaxed()->postEventList;
+    const QMutexLocker locker(&queue.mutex);
+    for (const QPostEvent &posted : std::as_const(queue)) {
+        if (!posted.event || posted.event->type() != QEvent::MetaCall)
+            continue;
+        auto *call = dynamic_cast<QMetaCallEvent *>(posted.event);
+        if (call && call->sender() == sender && isBlocking(call))
+            return true;
+    }
+    return false;
+}
+
+void waitForEmissions(QObject *receiver, const QObject *sender)
+{
+    const std::size_t cell = cellOf(sender);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (g_underWay[slot].load(std::memory_order_relaxed) > t_underWay[slot]
-           && std::chrono::steady_clock::now() < giveUp)
+    while (g_underWay[cell].load(std::memory_order_relaxed) > t_underWay[cell]
+           && std::chrono::steady_clock::now() < giveUp && !blockingCallQueued(receiver, sender))
         std::this_thread::yield();
 }
 
 void onSignalBegin(QObject *sender, int, void **)
 {
+    // The stack grows down: an emission under way is further up than this.
+    const void *frame = __builtin_frame_address(0);
+    while (t_depth > 0 && t_emissions[t_depth - 1].frame <= frame)
+        endEmission();
     __tsan_release(asSender(sender));
-    beginHandOff(sender);
+    if (t_depth == kDepth)
+        return;
+    t_emissions[t_depth++] = {sender, frame};
+    ++t_underWay[cellOf(sender)];
+    g_underWay[cellOf(sender)].fetch_add(1, std::memory_order_relaxed);
 }
 
 void onSignalEnd(QObject *sender, int)
 {
-    __tsan_release(asSender(sender));
-    endHandOff(sender);
-}
-
-// Whether a queued call carries copies of its arguments: not a blocking call
-// (which uses the emitter's own) nor the bus library's. The types follow them.
-bool carriesCopies(QEvent *event)
-{
-    auto *call = dynamic_cast<QMetaCallEvent *>(event);
-    return call && reinterpret_cast<void **>(call->types()) - call->args() > 1;
+    for (std::size_t i = t_depth; i-- > 0;) {
+        if (t_emissions[i].sender == sender) {
+            while (t_depth > i)
+                endEmission();
+            return;
+        }
+    }
 }
 
 bool acquireOnDelivery(void **data)
@@ -129,10 +169,13 @@ bool acquireOnDelivery(void **data)
     auto *event = static_cast<QEvent *>(data[1]);
     __tsan_acquire(asReceiver(receiver));
     if (event->type() == QEvent::MetaCall) {
-        if (const QObject *sender = static_cast<QAbstractMetaCallEvent *>(event)->sender()) {
-            if (carriesCopies(event))
-                waitForHandOffs(sender);
-            __tsan_acquire(asSender(sender));
+        // Not the bus library's calls: they are released on their receiver.
+        auto *call = dynamic_cast<QMetaCallEvent *>(event);
+        if (const QObject *sender = call ? call->sender() : nullptr) {
+            if (isBlocking(call))
+                __tsan_acquire(asSender(sender));
+            else
+                waitForEmissions(receiver, sender);
         }
     }
     __tsan_acquire(ownQueue());

@@ -6,6 +6,8 @@
 // The threads are put in order by relaxed atomics, which ThreadSanitizer does
 // not take for synchronisation, so each race happens in the same order every
 // run without adding an order of its own.
+#include "loopthread.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -23,6 +26,14 @@ class Emitter : public QObject
     Q_OBJECT
 Q_SIGNALS:
     void ready();
+};
+
+// Two unrelated senders 64 KiB apart: a table of keys by address that wraps
+// at a power of two up to that size gives them the same key.
+struct SenderPair
+{
+    Emitter first;
+    alignas(65536) Emitter second;
 };
 
 void waitFor(const std::atomic<bool> &flag)
@@ -98,6 +109,39 @@ private Q_SLOTS:
         }
         QCOMPARE(seen, 1);
         pool.waitForDone();
+    }
+
+    // The first sender's thread writes, then emits to its receiver; the
+    // second sender emits after that, from a thread of its own, to a receiver
+    // that reads. Only the first receiver is ordered after the write.
+    void raceBetweenTwoSendersReceiversIsReported()
+    {
+        auto senders = std::make_unique<SenderPair>();
+        QObject firstReceiver;
+        // Stopped before the objects that live in them go.
+        LoopThread firstThread;
+        LoopThread secondThread;
+        LoopThread firstReceiverThread;
+        firstReceiver.moveToThread(&firstReceiverThread.thread);
+        senders->first.moveToThread(&firstThread.thread);
+        senders->second.moveToThread(&secondThread.thread);
+        std::atomic<int> firstSeen{-1};
+        int secondSeen = -1;
+        connect(&senders->first, &Emitter::ready, &firstReceiver,
+                [&]() { firstSeen.store(m_plain, std::memory_order_relaxed); });
+        connect(&senders->second, &Emitter::ready, this, [&]() { secondSeen = m_plain; });
+        std::atomic<bool> firstEmitted{false};
+        QMetaObject::invokeMethod(&senders->first, [&]() {
+            m_plain = 1;
+            Q_EMIT senders->first.ready();
+            firstEmitted.store(true, std::memory_order_relaxed);
+        });
+        QMetaObject::invokeMethod(&senders->second, [&]() {
+            waitFor(firstEmitted);
+            Q_EMIT senders->second.ready();
+        });
+        QTRY_COMPARE(firstSeen.load(std::memory_order_relaxed), 1);
+        QTRY_COMPARE(secondSeen, 1);
     }
 };
 
