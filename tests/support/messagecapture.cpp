@@ -2,19 +2,27 @@
 
 #include <QMutexLocker>
 
-std::atomic<MessageCapture *> MessageCapture::s_current{nullptr};
+namespace {
+// Held while a message is recorded: another thread's message may be on its
+// way while the capture goes.
+QBasicMutex s_currentMutex;
+} // namespace
+
+MessageCapture *MessageCapture::s_current = nullptr;
 
 MessageCapture::MessageCapture()
 {
-    Q_ASSERT(!s_current.load());
-    s_current.store(this);
+    const QMutexLocker locker(&s_currentMutex);
+    Q_ASSERT(!s_current);
     m_previous = qInstallMessageHandler(&MessageCapture::handle);
+    s_current = this;
 }
 
 MessageCapture::~MessageCapture()
 {
+    const QMutexLocker locker(&s_currentMutex);
     qInstallMessageHandler(m_previous);
-    s_current.store(nullptr);
+    s_current = nullptr;
 }
 
 QList<MessageCapture::Message> MessageCapture::messages() const
@@ -53,13 +61,16 @@ void MessageCapture::clear()
 
 void MessageCapture::handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    MessageCapture *capture = s_current.load();
-    if (!capture)
-        return;
+    QtMessageHandler previous = nullptr;
     {
+        const QMutexLocker current(&s_currentMutex);
+        MessageCapture *capture = s_current;
+        if (!capture)
+            return;
         const QMutexLocker locker(&capture->m_mutex);
         capture->m_messages.append({type, QString::fromUtf8(context.category), text});
+        previous = capture->m_previous;
     }
-    if (capture->m_previous)
-        capture->m_previous(type, context, text);
+    if (previous)
+        previous(type, context, text);
 }

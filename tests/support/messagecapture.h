@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include <atomic>
-
 // Records every Qt message while it lives (from any thread), and still passes
 // each one on to the handler that was installed before. One at a time.
 class MessageCapture
@@ -35,7 +33,7 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
-    static std::atomic<MessageCapture *> s_current;
+    static MessageCapture *s_current; // under a lock of messagecapture.cpp
     mutable QMutex m_mutex;
     QList<Message> m_messages;
     QtMessageHandler m_previous = nullptr;

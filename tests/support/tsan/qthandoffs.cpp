@@ -11,15 +11,18 @@
 // libraries, and forwards to QtCore's.
 #include <QCoreApplication>
 #include <QFutureInterfaceBase>
+#include <QFutureWatcherBase>
 #include <QThread>
 #include <QThreadPool>
 #include <QThreadStorage>
 #include <QtCore/private/qobject_p.h>
+#include <QtCore/private/qthread_p.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <dlfcn.h>
+#include <functional>
 #include <glib.h>
 #include <sanitizer/tsan_interface.h>
 #include <thread>
@@ -35,86 +38,129 @@ Function qtFunction(const char *mangledName)
     return reinterpret_cast<Function>(function);
 }
 
-constexpr std::size_t kSlots = 4096;
+constexpr std::size_t kCells = 4096;
 
-std::size_t slotOf(const void *key)
+std::size_t cellOf(const void *key)
 {
-    return (quintptr(key) >> 4) % kSlots;
+    return (quintptr(key) >> 4) % kCells;
 }
 
-// One address per role of an object, so that its roles do not order each other.
+// One address per role of an object, so that its roles do not order each
+// other. Each is used only while the object is alive: ThreadSanitizer must
+// never be shown an address that another thread frees meanwhile.
 void *asReceiver(const QObject *object) { return const_cast<QObject *>(object); }
+void *asSender(const QObject *object) { return reinterpret_cast<char *>(asReceiver(object)) + 1; }
 void *asEnd(const QObject *threadOrPool) { return reinterpret_cast<char *>(asReceiver(threadOrPool)) + 2; }
-// A queued signal is delivered after its sender may have been deleted on its
-// own thread, and ThreadSanitizer must not be shown an address that another
-// thread frees meanwhile; so a sender stands for one of many fixed addresses.
-char g_senders[kSlots];
-void *asSender(const QObject *object) { return &g_senders[slotOf(object)]; }
+
+// A future's results and end: its state's mutex, which lives as long as that
+// state, and every thread that hands over or reads through it holds the state.
+// The inline code that reads the results locks that mutex as well.
+void *asFuture(const QFutureInterfaceBase &future) { return &future.mutex(); }
 
 // Posted events. A thread delivers its posted events out of one queue under
 // that queue's lock, so a delivery acquires what was released on:
 // - the receiver, when it is known before posting (our queued calls and
 //   deleteLater, the bus library's events);
-// - the sender of a queued signal, on emitting and again once all its
-//   connections are served, after Qt copied the arguments;
 // - the receiving thread's glib main context, which Qt wakes once an event is
-//   queued, for the events Qt posts by itself.
+//   queued, for the events Qt posts by itself: a queued signal, once Qt
+//   copied its arguments, and a future's call-outs to its watchers;
+// - the sender of a blocking queued signal, on emitting: its emitter waits
+//   for the slot, so the sender outlives the delivery. The sender of any
+//   other queued signal may be deleted on its thread before the delivery.
 void *ownQueue()
 {
     GMainContext *context = g_main_context_get_thread_default();
     return context ? context : g_main_context_default();
 }
 
-// Hand-offs whose last release comes after Qt has queued the event (a queued
-// signal's copies of its arguments): how many are under way, in all threads
-// and in this one, by key. The receiving side waits for them; the handing
-// thread is usually done within microseconds, but a loaded machine can hold
-// it back for long, and it may be running a slot that waits for the
-// receiving one, so the wait has a limit.
-std::array<std::atomic<int>, kSlots> g_underWay;
-thread_local std::array<int, kSlots> t_underWay;
+// A queued signal's event may be delivered before its emitter woke the
+// receiving thread, that is before the release that orders it. So the
+// emissions under way are counted, in all threads and in this one, in a table
+// by the sender's address; a delivery waits until those of other threads in
+// its sender's cell have ended. Senders that share a cell only wait for each
+// other, they are not ordered.
+// The emitting thread is usually done within microseconds, but a loaded
+// machine can hold it back for long, and it may be running a slot that waits
+// for the receiving one, so the wait has a limit. Nor does it wait for an
+// emission that waits for this thread to run a blocking call.
+std::array<std::atomic<int>, kCells> g_underWay;
+thread_local std::array<int, kCells> t_underWay;
 
-void beginHandOff(const void *key)
+// This thread's emissions under way, innermost last. Qt does not report the
+// end of an emission whose sender was deleted in a slot; such an emission is
+// left behind once a later one begins at its depth of the stack or above.
+// Plain arrays: a thread's last objects may emit after its thread-local
+// objects were destroyed.
+struct Emission
 {
-    ++t_underWay[slotOf(key)];
-    g_underWay[slotOf(key)].fetch_add(1, std::memory_order_relaxed);
+    const QObject *sender;
+    const void *frame;
+};
+constexpr std::size_t kDepth = 256;
+thread_local std::array<Emission, kDepth> t_emissions;
+thread_local std::size_t t_depth = 0; // deeper emissions are not waited for
+
+void endEmission()
+{
+    const std::size_t cell = cellOf(t_emissions[--t_depth].sender);
+    --t_underWay[cell];
+    g_underWay[cell].fetch_sub(1, std::memory_order_relaxed);
 }
 
-void endHandOff(const void *key)
+// A blocking queued call uses its emitter's arguments, a queued one copies.
+bool isBlocking(QMetaCallEvent *call)
 {
-    --t_underWay[slotOf(key)];
-    g_underWay[slotOf(key)].fetch_sub(1, std::memory_order_relaxed);
+    return reinterpret_cast<void **>(call->types()) == call->args();
 }
 
-void waitForHandOffs(const void *key)
+// Whether the queue of this thread, the receiver's, holds a blocking call of
+// the sender: its emitter has woken this thread then, and waits for it.
+bool blockingCallQueued(QObject *receiver, const QObject *sender)
 {
-    const std::size_t slot = slotOf(key);
+    QPostEventList &queue = QObjectPrivate::get(receiver)->threadData.loadRelaxed()->postEventList;
+    const QMutexLocker locker(&queue.mutex);
+    for (const QPostEvent &posted : std::as_const(queue)) {
+        if (!posted.event || posted.event->type() != QEvent::MetaCall)
+            continue;
+        auto *call = dynamic_cast<QMetaCallEvent *>(posted.event);
+        if (call && call->sender() == sender && isBlocking(call))
+            return true;
+    }
+    return false;
+}
+
+void waitForEmissions(QObject *receiver, const QObject *sender)
+{
+    const std::size_t cell = cellOf(sender);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (g_underWay[slot].load(std::memory_order_relaxed) > t_underWay[slot]
-           && std::chrono::steady_clock::now() < giveUp)
+    while (g_underWay[cell].load(std::memory_order_relaxed) > t_underWay[cell]
+           && std::chrono::steady_clock::now() < giveUp && !blockingCallQueued(receiver, sender))
         std::this_thread::yield();
 }
 
-const char g_futures = 0; // the key of all futures' results and ends
-
 void onSignalBegin(QObject *sender, int, void **)
 {
+    // The stack grows down: an emission under way is further up than this.
+    const void *frame = __builtin_frame_address(0);
+    while (t_depth > 0 && t_emissions[t_depth - 1].frame <= frame)
+        endEmission();
     __tsan_release(asSender(sender));
-    beginHandOff(sender);
+    if (t_depth == kDepth)
+        return;
+    t_emissions[t_depth++] = {sender, frame};
+    ++t_underWay[cellOf(sender)];
+    g_underWay[cellOf(sender)].fetch_add(1, std::memory_order_relaxed);
 }
 
 void onSignalEnd(QObject *sender, int)
 {
-    __tsan_release(asSender(sender));
-    endHandOff(sender);
-}
-
-// Whether a queued call carries copies of its arguments: not a blocking call
-// (which uses the emitter's own) nor the bus library's. The types follow them.
-bool carriesCopies(QEvent *event)
-{
-    auto *call = dynamic_cast<QMetaCallEvent *>(event);
-    return call && reinterpret_cast<void **>(call->types()) - call->args() > 1;
+    for (std::size_t i = t_depth; i-- > 0;) {
+        if (t_emissions[i].sender == sender) {
+            while (t_depth > i)
+                endEmission();
+            return;
+        }
+    }
 }
 
 bool acquireOnDelivery(void **data)
@@ -123,14 +169,14 @@ bool acquireOnDelivery(void **data)
     auto *event = static_cast<QEvent *>(data[1]);
     __tsan_acquire(asReceiver(receiver));
     if (event->type() == QEvent::MetaCall) {
-        if (const QObject *sender = static_cast<QAbstractMetaCallEvent *>(event)->sender()) {
-            if (carriesCopies(event))
-                waitForHandOffs(sender);
-            __tsan_acquire(asSender(sender));
+        // Not the bus library's calls: they are released on their receiver.
+        auto *call = dynamic_cast<QMetaCallEvent *>(event);
+        if (const QObject *sender = call ? call->sender() : nullptr) {
+            if (isBlocking(call))
+                __tsan_acquire(asSender(sender));
+            else
+                waitForEmissions(receiver, sender);
         }
-    } else if (event->type() == QEvent::FutureCallOut) {
-        // A future tells its watchers only after it released this key.
-        __tsan_acquire(const_cast<char *>(&g_futures));
     }
     __tsan_acquire(ownQueue());
     return false; // deliver the event as usual
@@ -175,11 +221,7 @@ private:
     QThreadStorage<EndOfThread *> m_ends;
 };
 
-ThreadEnds &threadEnds()
-{
-    static ThreadEnds ends;
-    return ends;
-}
+ThreadEnds g_threadEnds; // made as the program loads, like g_qt below
 
 // A task on a pool, released when queued and acquired when it starts on the
 // wrapper that carries it through the pool's queue; its end is released for
@@ -217,52 +259,91 @@ private:
     bool m_owned;
 };
 
+// Qt's definitions of what is wrapped below, looked up as the program loads,
+// before it starts a thread. Not in statics of the wrappers: the first thread
+// to call one would set its static, and ThreadSanitizer takes the guard of
+// such a static for an order from that thread to every later caller.
+using Continuation = std::function<void(const QFutureInterfaceBase &)>;
+const struct
+{
+    void (*wakeup)(GMainContext *) = qtFunction<decltype(wakeup)>("g_main_context_wakeup");
+    void (*postEvent)(QObject *, QEvent *, int) =
+        qtFunction<decltype(postEvent)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    bool (*invokeMethodImpl)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *) =
+        qtFunction<decltype(invokeMethodImpl)>(
+            "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    void (*deleteLater)(QObject *) = qtFunction<decltype(deleteLater)>("_ZN7QObject11deleteLaterEv");
+    void (*threadStart)(QThread *, QThread::Priority) =
+        qtFunction<decltype(threadStart)>("_ZN7QThread5startENS_8PriorityE");
+    bool (*threadWait)(QThread *, QDeadlineTimer) = qtFunction<decltype(threadWait)>("_ZN7QThread4waitE14QDeadlineTimer");
+    void (*poolStart)(QThreadPool *, QRunnable *, int) =
+        qtFunction<decltype(poolStart)>("_ZN11QThreadPool5startEP9QRunnablei");
+    bool (*poolWaitForDone)(QThreadPool *, int) = qtFunction<decltype(poolWaitForDone)>("_ZN11QThreadPool11waitForDoneEi");
+    void (*reportFinished)(QFutureInterfaceBase *) =
+        qtFunction<decltype(reportFinished)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    void (*reportResultsReady)(QFutureInterfaceBase *, int, int) =
+        qtFunction<decltype(reportResultsReady)>("_ZN20QFutureInterfaceBase18reportResultsReadyEii");
+    void (*waitForFinished)(QFutureInterfaceBase *) =
+        qtFunction<decltype(waitForFinished)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    bool (*watcherEvent)(QFutureWatcherBase *, QEvent *) =
+        qtFunction<decltype(watcherEvent)>("_ZN18QFutureWatcherBase5eventEP6QEvent");
+    void (*setContinuation)(QFutureInterfaceBase *, Continuation) =
+        qtFunction<decltype(setContinuation)>("_ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EE");
+    void (*setContinuationWithData)(QFutureInterfaceBase *, Continuation, QFutureInterfaceBasePrivate *) =
+        qtFunction<decltype(setContinuationWithData)>(
+            "_ZN20QFutureInterfaceBase15setContinuationESt8functionIFvRKS_EEP27QFutureInterfaceBasePrivate");
+} g_qt;
+
+// A continuation runs on the thread that ends its future, or at once on the
+// one that attaches it to a future already ended.
+Continuation acquiringFuture(Continuation continuation)
+{
+    if (!continuation)
+        return continuation;
+    return [continuation = std::move(continuation)](const QFutureInterfaceBase &future) {
+        __tsan_acquire(asFuture(future));
+        continuation(future);
+    };
+}
+
 } // namespace
 
 extern "C" void g_main_context_wakeup(GMainContext *context)
 {
-    static const auto next = qtFunction<void (*)(GMainContext *)>("g_main_context_wakeup");
     __tsan_release(context ? context : g_main_context_default());
-    next(context);
+    g_qt.wakeup(context);
 }
 
 void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
 {
-    static const auto next =
-        qtFunction<void (*)(QObject *, QEvent *, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
     if (receiver)
         __tsan_release(asReceiver(receiver));
-    next(receiver, event, priority);
+    g_qt.postEvent(receiver, event, priority);
 }
 
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type, void *ret)
 {
-    static const auto next = qtFunction<bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *)>(
-        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
     if (object)
         __tsan_release(asReceiver(object));
-    return next(object, slot, type, ret);
+    return g_qt.invokeMethodImpl(object, slot, type, ret);
 }
 
 void QObject::deleteLater()
 {
-    static const auto next = qtFunction<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
     __tsan_release(asReceiver(this));
-    next(this);
+    g_qt.deleteLater(this);
 }
 
 void QThread::start(Priority priority)
 {
-    static const auto next = qtFunction<void (*)(QThread *, Priority)>("_ZN7QThread5startENS_8PriorityE");
-    connect(this, &QThread::finished, &threadEnds(), &ThreadEnds::onFinished,
+    connect(this, &QThread::finished, &g_threadEnds, &ThreadEnds::onFinished,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-    next(this, priority);
+    g_qt.threadStart(this, priority);
 }
 
 bool QThread::wait(QDeadlineTimer deadline)
 {
-    static const auto next = qtFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
-    const bool ended = next(this, deadline);
+    const bool ended = g_qt.threadWait(this, deadline);
     if (ended)
         __tsan_acquire(asEnd(this));
     return ended;
@@ -270,9 +351,7 @@ bool QThread::wait(QDeadlineTimer deadline)
 
 void QThreadPool::start(QRunnable *runnable, int priority)
 {
-    static const auto next =
-        qtFunction<void (*)(QThreadPool *, QRunnable *, int)>("_ZN11QThreadPool5startEP9QRunnablei");
-    next(this, runnable ? new PoolTask(this, runnable) : nullptr, priority);
+    g_qt.poolStart(this, runnable ? new PoolTask(this, runnable) : nullptr, priority);
 }
 
 void QThreadPool::start(std::function<void()> functionToRun, int priority)
@@ -283,36 +362,48 @@ void QThreadPool::start(std::function<void()> functionToRun, int priority)
 
 bool QThreadPool::waitForDone(int msecs)
 {
-    static const auto next = qtFunction<bool (*)(QThreadPool *, int)>("_ZN11QThreadPool11waitForDoneEi");
-    const bool done = next(this, msecs);
+    const bool done = g_qt.poolWaitForDone(this, msecs);
     if (done)
         __tsan_acquire(asEnd(this));
     return done;
 }
 
-// A future's end. Its mutex stands for its state; the inline code that reads
-// its results locks that mutex as well.
+// A future's results and end, released before Qt tells the watchers and the
+// continuation, acquired where they and the waiters read them.
 void QFutureInterfaceBase::reportFinished()
 {
-    static const auto next = qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
-    __tsan_release(&mutex());
-    // Before the watchers are told: their call-outs may be delivered before
-    // Qt wakes their thread.
-    __tsan_release(const_cast<char *>(&g_futures));
-    next(this); // tells the watchers, through their thread's queue
+    __tsan_release(asFuture(*this));
+    g_qt.reportFinished(this); // tells the watchers, through their thread's queue
 }
 
 void QFutureInterfaceBase::reportResultsReady(int beginIndex, int endIndex)
 {
-    static const auto next =
-        qtFunction<void (*)(QFutureInterfaceBase *, int, int)>("_ZN20QFutureInterfaceBase18reportResultsReadyEii");
-    __tsan_release(const_cast<char *>(&g_futures));
-    next(this, beginIndex, endIndex);
+    __tsan_release(asFuture(*this));
+    g_qt.reportResultsReady(this, beginIndex, endIndex);
+}
+
+// A watcher's call-outs come from the future it watches now (it takes them out
+// of its queue when it is given another), and may be delivered before Qt woke
+// its thread.
+bool QFutureWatcherBase::event(QEvent *event)
+{
+    if (event->type() == QEvent::FutureCallOut)
+        __tsan_acquire(asFuture(futureInterface()));
+    return g_qt.watcherEvent(this, event);
 }
 
 void QFutureInterfaceBase::waitForFinished()
 {
-    static const auto next = qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
-    next(this);
-    __tsan_acquire(&mutex());
+    g_qt.waitForFinished(this);
+    __tsan_acquire(asFuture(*this));
+}
+
+void QFutureInterfaceBase::setContinuation(Continuation func)
+{
+    g_qt.setContinuation(this, acquiringFuture(std::move(func)));
+}
+
+void QFutureInterfaceBase::setContinuation(Continuation func, QFutureInterfaceBasePrivate *continuationFutureData)
+{
+    g_qt.setContinuationWithData(this, acquiringFuture(std::move(func)), continuationFutureData);
 }

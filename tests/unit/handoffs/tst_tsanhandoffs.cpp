@@ -2,6 +2,8 @@
 // form the client uses. Under ThreadSanitizer none of them may be reported:
 // Qt is not built with it, so these only pass while the test support teaches
 // it Qt's hand-offs (tests/support/tsan/qthandoffs.cpp).
+#include "loopthread.h"
+
 #include <QFutureWatcher>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +29,7 @@ class Sender : public QObject
     Q_OBJECT
 Q_SIGNALS:
     void sent(const Parcel &parcel);
+    void poked();
 };
 
 // Reads what the creating thread wrote when it is destroyed on its own thread.
@@ -45,18 +48,6 @@ private:
     int *m_seen;
 };
 
-// A thread with an event loop, stopped and joined on the way out.
-struct LoopThread
-{
-    QThread thread;
-    LoopThread() { thread.start(); }
-    ~LoopThread()
-    {
-        thread.quit();
-        thread.wait();
-    }
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Parcel)
@@ -71,8 +62,16 @@ private:
 private Q_SLOTS:
     void init() { m_plain = 0; }
 
-    void queuedSignalCarriesOurType()
+    void queuedSignal_data()
     {
+        QTest::addColumn<bool>("carriesParcel");
+        QTest::newRow("our type") << true;
+        QTest::newRow("no arguments") << false;
+    }
+
+    void queuedSignal()
+    {
+        QFETCH(bool, carriesParcel);
         Sender sender;
         LoopThread worker; // stopped before the sender goes
         sender.moveToThread(&worker.thread);
@@ -82,13 +81,64 @@ private Q_SLOTS:
             received = parcel;
             plainSeen = m_plain;
         });
-        QMetaObject::invokeMethod(&sender, [this, &sender]() {
+        connect(&sender, &Sender::poked, this, [&]() { plainSeen = m_plain; });
+        QMetaObject::invokeMethod(&sender, [this, &sender, carriesParcel]() {
             m_plain = 7;
-            Q_EMIT sender.sent(Parcel{42, QStringLiteral("forty-two")});
+            if (carriesParcel)
+                Q_EMIT sender.sent(Parcel{42, QStringLiteral("forty-two")});
+            else
+                Q_EMIT sender.poked();
         });
-        QTRY_COMPARE(received.number, 42);
-        QCOMPARE(received.text, QStringLiteral("forty-two"));
-        QCOMPARE(plainSeen, 7);
+        QTRY_COMPARE(plainSeen, 7);
+        if (carriesParcel) {
+            QCOMPARE(received.number, 42);
+            QCOMPARE(received.text, QStringLiteral("forty-two"));
+        }
+    }
+
+    // Each sender is deleted on its thread before its signal is delivered.
+    void queuedSignalFromDeletedSender()
+    {
+        LoopThread worker;
+        QObject context;
+        context.moveToThread(&worker.thread);
+        constexpr int count = 100;
+        std::array<int, count> cells{};
+        int sum = 0;
+        int received = 0;
+        QMetaObject::invokeMethod(&context, [this, &cells, &sum, &received]() {
+            for (int i = 0; i < count; ++i) {
+                auto *sender = new Sender;
+                connect(sender, &Sender::sent, this, [&cells, &sum, &received](const Parcel &parcel) {
+                    sum += cells[parcel.number] + parcel.text.toInt();
+                    ++received;
+                });
+                cells[i] = i;
+                Q_EMIT sender->sent(Parcel{i, QString::number(i)});
+                delete sender;
+            }
+        });
+        QTRY_COMPARE(received, count);
+        QCOMPARE(sum, count * (count - 1));
+    }
+
+    // The emitter waits for the slot, which reads what it wrote before.
+    void blockingQueuedSignal()
+    {
+        Sender sender;
+        LoopThread worker; // stopped before the sender goes
+        sender.moveToThread(&worker.thread);
+        int plainSeen = 0;
+        bool done = false;
+        connect(
+            &sender, &Sender::poked, this, [&]() { plainSeen = m_plain; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(&sender, [this, &sender, &done]() {
+            m_plain = 9;
+            Q_EMIT sender.poked();
+            QMetaObject::invokeMethod(this, [&done]() { done = true; });
+        });
+        QTRY_VERIFY(done);
+        QCOMPARE(plainSeen, 9);
     }
 
     // The receiver is busy with the earlier ones while the next is queued.
@@ -187,6 +237,17 @@ private Q_SLOTS:
         QCOMPARE(plainSeen, 6);
         QCOMPARE(future.result().number, 6);
         QCOMPARE(future.result().text, QStringLiteral("six"));
+    }
+
+    // Attached once the future has ended, it runs at once on this thread.
+    void continuationOfEndedFuture()
+    {
+        m_plain = 3;
+        QFuture<void> future = QtConcurrent::run([this]() { m_plain *= 2; });
+        QTRY_VERIFY(future.isFinished()); // not a hand-off ThreadSanitizer sees
+        int plainSeen = 0;
+        future.then([this, &plainSeen]() { plainSeen = m_plain; }).waitForFinished();
+        QCOMPARE(plainSeen, 6);
     }
 
     // More tasks than threads: most wait in the pool's queue.
