@@ -1,7 +1,6 @@
 #include "common/storeservice.h"
 
 #include "common/jsonfields.h"
-#include "common/jsonview.h"
 #include "common/logging.h"
 #include "common/storeservice_comment.h"
 #include "common/storeenums.h"
@@ -36,26 +35,21 @@ void _ChannelPkg::fromJsonObject(const QJsonObject &obj)
     channelFields().read(obj, *this);
 }
 
-void _ChannelPkg::fromJsonObject(const JsonView::Object &obj)
-{
-    channelFields().read(obj, *this);
-}
-
 QMap<QString, _ChannelPkg> _ChannelPkg::parseChannelPkgJsonStr(const QString &text)
 {
     QMap<QString, _ChannelPkg> channels;
     if (text.trimmed().isEmpty())
         return channels;
 
-    // Read for every application of a list: through the view, not a parsed document.
-    JsonView::Document document;
-    if (!document.parse(text.toUtf8()) || !document.isArray()) {
-        qCWarning(logMain()) << "Parse ChannelPkgJsonStr failed:" << document.errorString() << text;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        qCWarning(logMain()) << "Parse ChannelPkgJsonStr failed:" << error.errorString() << text;
         return channels;
     }
 
-    const JsonView::Array elements = document.array();
-    for (const JsonView::Value element : elements) {
+    const QJsonArray elements = document.array();
+    for (const QJsonValue &element : elements) {
         if (!element.isObject())
             continue;
         _ChannelPkg pkg;
@@ -75,11 +69,6 @@ bool _ChannelPkg::operator==(const _ChannelPkg &other) const
 }
 
 _AppBriefInfo::_AppBriefInfo(const QJsonObject &obj)
-{
-    fromJsonObject(obj);
-}
-
-_AppBriefInfo::_AppBriefInfo(const JsonView::Object &obj)
 {
     fromJsonObject(obj);
 }
@@ -130,18 +119,6 @@ void _AppBriefInfo::fromJsonObject(const QJsonObject &obj)
     // Always replaced, so a record never keeps variants of an older reply.
     channelPkgs.clear();
     appFields().read(obj, *this);
-    finishReading();
-}
-
-void _AppBriefInfo::fromJsonObject(const JsonView::Object &obj)
-{
-    channelPkgs.clear();
-    appFields().read(obj, *this);
-    finishReading();
-}
-
-void _AppBriefInfo::finishReading()
-{
     channelPkgMap = _ChannelPkg::parseChannelPkgJsonStr(channelPkgs);
     if (!package_name.isEmpty() && !package_name.contains(QLatin1Char(':')))
         package_name = packageKey(package_name, pkgInstallMode);

@@ -7,10 +7,6 @@
 #include <QMetaType>
 #include <QString>
 
-namespace JsonView {
-class Object;
-}
-
 // The records every part of the client passes around by value.
 namespace StoreService {
 
@@ -25,7 +21,6 @@ struct _ChannelPkg
 
     // Sets the fields whose keys the object holds.
     void fromJsonObject(const QJsonObject &obj);
-    void fromJsonObject(const JsonView::Object &obj);
 
     // A JSON array text to a map keyed by channel; later elements of the
     // same channel win, non-objects are skipped, bad text gives an empty map.
@@ -41,7 +36,6 @@ struct _AppBriefInfo
 {
     _AppBriefInfo() = default;
     explicit _AppBriefInfo(const QJsonObject &obj);
-    explicit _AppBriefInfo(const JsonView::Object &obj);
 
     int number = -1;
     QString id;
@@ -78,7 +72,6 @@ struct _AppBriefInfo
     // Overwrites the fields whose keys the object holds; "channelPkgs" is
     // always read, and the package name becomes the package key.
     void fromJsonObject(const QJsonObject &obj);
-    void fromJsonObject(const JsonView::Object &obj);
 
     // Reads one JSON object text; anything else logs a warning and leaves
     // the record as it was.
@@ -90,9 +83,6 @@ struct _AppBriefInfo
     // Every field but the parsed channel map.
     bool operator==(const _AppBriefInfo &other) const;
     bool operator!=(const _AppBriefInfo &other) const { return !(*this == other); }
-
-private:
-    void finishReading(); // the channel map and the package key from the fields read
 };
 typedef _AppBriefInfo AppBriefInfo;
 

@@ -16,17 +16,17 @@ namespace {
 
 // A banner item's "id": text as it stands, a number in decimal (0 for a
 // fraction or beyond 32 bits), "0" for any other kind.
-QString bannerId(const JsonView::Value &value)
+QString bannerId(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
     return QString::number(value.toInt(0));
 }
 
-_RotationChart_Data readBanner(const JsonView::Object &obj)
+_RotationChart_Data readBanner(const QJsonObject &obj)
 {
     _RotationChart_Data item;
-    const JsonView::Value id = obj.value("id"_L1);
+    const QJsonValue id = obj.value("id"_L1);
     if (!id.isUndefined())
         item.id = bannerId(id);
     read(obj, "slider_image_url"_L1, item.slider_image_url);
@@ -41,7 +41,7 @@ _RotationChart_Data readBanner(const JsonView::Object &obj)
     return item;
 }
 
-_CategorySort_Data readSortChoice(const JsonView::Object &obj)
+_CategorySort_Data readSortChoice(const QJsonObject &obj)
 {
     _CategorySort_Data choice;
     read(obj, "uri"_L1, choice.uri);
@@ -49,33 +49,33 @@ _CategorySort_Data readSortChoice(const JsonView::Object &obj)
     return choice;
 }
 
-_Total_Category readCategory(const JsonView::Object &obj)
+_Total_Category readCategory(const QJsonObject &obj)
 {
     _Total_Category category;
     read(obj, "id"_L1, category.id);
     read(obj, "name"_L1, category.name);
     read(obj, "image_url"_L1, category.image_url);
     forEachObject(obj, "sort_rule"_L1,
-                  [&category](const JsonView::Object &rule) { category.sort_rule.append(readSortChoice(rule)); });
+                  [&category](const QJsonObject &rule) { category.sort_rule.append(readSortChoice(rule)); });
     return category;
 }
 
 // The types whose body is a list; the header follows the list when the
 // card has a body at all.
 template <typename Slot>
-void readBanners(const JsonView::Object &card, const _CardType &header, bool copyHeader, Slot &slot)
+void readBanners(const QJsonObject &card, const _CardType &header, bool copyHeader, Slot &slot)
 {
     if (!card.contains("datas"_L1))
         return;
-    forEachObject(card, "datas"_L1, [&slot](const JsonView::Object &obj) { slot.datas.append(readBanner(obj)); });
+    forEachObject(card, "datas"_L1, [&slot](const QJsonObject &obj) { slot.datas.append(readBanner(obj)); });
     if (copyHeader)
         slot.card_def = header;
 }
 
 template <typename Slot>
-void readApps(const JsonView::Object &card, const _CardType &header, Slot &slot)
+void readApps(const QJsonObject &card, const _CardType &header, Slot &slot)
 {
-    const JsonView::Value datas = card.value("datas"_L1);
+    const QJsonValue datas = card.value("datas"_L1);
     if (datas.isUndefined())
         return;
     appendApps(datas, slot.datas);
@@ -84,14 +84,14 @@ void readApps(const JsonView::Object &card, const _CardType &header, Slot &slot)
 
 // Types 10 and 11: the card object's page numbers go with the list.
 template <typename Slot>
-void readPagedApps(const JsonView::Object &card, const _CardType &header, Slot &slot)
+void readPagedApps(const QJsonObject &card, const _CardType &header, Slot &slot)
 {
     readApps(card, header, slot);
     slot.current_page = card.value("current_page"_L1).toInt(1);
     slot.has_next_page = card.value("has_next_page"_L1).toInt(0);
 }
 
-void readPictureWords(const JsonView::Object &datas, _LImangerRWord_Card &slot)
+void readPictureWords(const QJsonObject &datas, _LImangerRWord_Card &slot)
 {
     read(datas, "name"_L1, slot.name);
     read(datas, "main_title"_L1, slot.main_title);
@@ -100,7 +100,7 @@ void readPictureWords(const JsonView::Object &datas, _LImangerRWord_Card &slot)
     read(datas, "image_url"_L1, slot.image_url);
 }
 
-void readPageTitle(const JsonView::Object &datas, _PageTitle_Card &slot)
+void readPageTitle(const QJsonObject &datas, _PageTitle_Card &slot)
 {
     read(datas, "name"_L1, slot.name);
     read(datas, "enable_click_install"_L1, slot.enable_click_install);
@@ -109,12 +109,12 @@ void readPageTitle(const JsonView::Object &datas, _PageTitle_Card &slot)
     read(datas, "isHover"_L1, slot.isHover);
 }
 
-void readEduCloud(const JsonView::Object &datas, _EduCloudPlatform_Card &slot)
+void readEduCloud(const QJsonObject &datas, _EduCloudPlatform_Card &slot)
 {
-    const JsonView::Value current = datas.value("currentLocation"_L1);
+    const QJsonValue current = datas.value("currentLocation"_L1);
     if (!current.isUndefined())
         slot.currentLocation = parseEduPlatformLocation(current.toObject());
-    const JsonView::Object defs = datas.value("locationDefs"_L1).toObject();
+    const QJsonObject defs = datas.value("locationDefs"_L1).toObject();
     slot.all.append(parseEduPlatformLocationDef(defs.value("all"_L1).toArray()));
     slot.nation.append(parseEduPlatformLocationDef(defs.value("nation"_L1).toArray()));
     slot.province.append(parseEduPlatformLocationDef(defs.value("province"_L1).toArray()));
@@ -123,15 +123,15 @@ void readEduCloud(const JsonView::Object &datas, _EduCloudPlatform_Card &slot)
 // The types whose body is one object; their header is copied whether or not
 // the card has a body.
 template <typename Slot, typename ReadBody>
-void readObjectBody(const JsonView::Object &card, const _CardType &header, Slot &slot, ReadBody readBody)
+void readObjectBody(const QJsonObject &card, const _CardType &header, Slot &slot, ReadBody readBody)
 {
-    const JsonView::Value datas = card.value("datas"_L1);
+    const QJsonValue datas = card.value("datas"_L1);
     if (!datas.isUndefined())
         readBody(datas.toObject(), slot);
     slot.card_def = header;
 }
 
-void readBody(const JsonView::Object &card, _CardDetailInfo &info)
+void readBody(const QJsonObject &card, _CardDetailInfo &info)
 {
     const _CardType &header = info.card_def;
     switch (header.card_type) {
@@ -155,20 +155,20 @@ void readBody(const JsonView::Object &card, _CardDetailInfo &info)
         if (!card.contains("datas"_L1))
             return;
         forEachObject(card, "datas"_L1,
-                      [&info](const JsonView::Object &obj) { info.totalCategory.datas.append(readCategory(obj)); });
+                      [&info](const QJsonObject &obj) { info.totalCategory.datas.append(readCategory(obj)); });
         info.totalCategory.card_def = header;
         return;
     }
     case 8:
     case 34: {
-        const JsonView::Value datas = card.value("datas"_L1);
+        const QJsonValue datas = card.value("datas"_L1);
         if (!datas.isUndefined())
             parseDetailsPageData(datas.toObject(), header, info.detailsPage);
         return;
     }
     case 13: return readObjectBody(card, header, info.lImangerRWord, readPictureWords);
     case 14:
-        return readObjectBody(card, header, info.word, [](const JsonView::Object &datas, _Word_Card &slot) {
+        return readObjectBody(card, header, info.word, [](const QJsonObject &datas, _Word_Card &slot) {
             read(datas, "name"_L1, slot.name);
             read(datas, "desc"_L1, slot.desc);
         });
@@ -176,12 +176,12 @@ void readBody(const JsonView::Object &card, _CardDetailInfo &info)
     case 16: return readObjectBody(card, header, info.searchNoResult, parseNoResultBody);
     case 29:
         forEachObject(card, "datas"_L1,
-                      [&info](const JsonView::Object &obj) { info.categorySort.datas.append(readSortChoice(obj)); });
+                      [&info](const QJsonObject &obj) { info.categorySort.datas.append(readSortChoice(obj)); });
         info.categorySort.card_def = header;
         return;
     case 30: return readObjectBody(card, header, info.eduCloudPlatform, readEduCloud);
     case 36: {
-        const JsonView::Value datas = card.value("datas"_L1);
+        const QJsonValue datas = card.value("datas"_L1);
         if (!datas.isUndefined())
             info.scoreInfo = parseScoreInfo(datas.toObject());
         return;
@@ -193,7 +193,7 @@ void readBody(const JsonView::Object &card, _CardDetailInfo &info)
 
 } // namespace
 
-void parseCardType(const JsonView::Object &cardDef, _CardType &header)
+void parseCardType(const QJsonObject &cardDef, _CardType &header)
 {
     // Every card of every page has one.
     static const JsonFields::FieldTable<_CardType> keys = {
@@ -216,12 +216,12 @@ void parseCardType(const JsonView::Object &cardDef, _CardType &header)
         {"supportPageTurning"_L1, &_CardType::supportPageTurning},
     };
     keys.read(cardDef, header);
-    const JsonView::Value config = cardDef.value("card_config"_L1);
+    const QJsonValue config = cardDef.value("card_config"_L1);
     if (!config.isUndefined())
         configKeys.read(config.toObject(), header);
 }
 
-void parseNoResultBody(const JsonView::Object &datas, _SearchNoResult_Card &noResult)
+void parseNoResultBody(const QJsonObject &datas, _SearchNoResult_Card &noResult)
 {
     read(datas, "small_image_url"_L1, noResult.small_image_url);
     read(datas, "medium_image_url"_L1, noResult.medium_image_url);
@@ -231,13 +231,7 @@ void parseNoResultBody(const JsonView::Object &datas, _SearchNoResult_Card &noRe
 
 void parseCardDetailInfoByJsonObj(const QJsonObject &card, _CardDetailInfo &info)
 {
-    const JsonView::Document document(card);
-    parseCardDetailInfoByJsonObj(document.object(), info);
-}
-
-void parseCardDetailInfoByJsonObj(const JsonView::Object &card, _CardDetailInfo &info)
-{
-    const JsonView::Value cardDef = card.value("card_def"_L1);
+    const QJsonValue cardDef = card.value("card_def"_L1);
     if (!cardDef.isUndefined()) {
         parseCardType(cardDef.toObject(), info.card_def);
         if (info.card_def.max_rows < 1)
@@ -249,20 +243,19 @@ void parseCardDetailInfoByJsonObj(const JsonView::Object &card, _CardDetailInfo 
 
 bool parseNavInfoTabPageReplyData(const QByteArray &body, _Business_Page &page)
 {
-    JsonView::Document document;
-    if (!openReply(body, "Parse NavInfoTabPage failed:", QStringLiteral("parseNavInfoTabPageReplyData"), document))
+    QJsonObject reply;
+    if (!openReply(body, "Parse NavInfoTabPage failed:", QStringLiteral("parseNavInfoTabPageReplyData"), reply))
         return false;
 
-    const JsonView::Object reply = document.object();
     read(reply, "has_next_page"_L1, page.has_next_page);
     read(reply, "current_page"_L1, page.current_page);
-    const JsonView::Value datas = reply.value("datas"_L1);
+    const QJsonValue datas = reply.value("datas"_L1);
     if (!datas.isArray())
         return true;
-    const JsonView::Array cards = datas.toArray();
+    const QJsonArray cards = datas.toArray();
     page.datas.reserve(page.datas.size() + cards.size());
     // Each card is filled where it stays: the record is large.
-    for (const JsonView::Value element : cards)
+    for (const QJsonValue &element : cards)
         parseCardDetailInfoByJsonObj(element.toObject(), page.datas.emplaceBack());
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/jsonview.h"
 #include "common/storeservice.h"
 
 #include <QByteArray>
@@ -25,13 +24,12 @@ bool parseNavInfoTabPageReplyData(const QByteArray &body, StoreService::_Busines
 // Every other type carries only its header. What cannot be read keeps the
 // record's initial values.
 void parseCardDetailInfoByJsonObj(const QJsonObject &card, StoreService::_CardDetailInfo &info);
-void parseCardDetailInfoByJsonObj(const JsonView::Object &card, StoreService::_CardDetailInfo &info);
 
 // The keys of a "card_def" object, "card_config" among them, into `header`;
 // no rule on "max_rows".
-void parseCardType(const JsonView::Object &cardDef, StoreService::_CardType &header);
+void parseCardType(const QJsonObject &cardDef, StoreService::_CardType &header);
 
 // The pictures and text of a no-result card's body (type 16).
-void parseNoResultBody(const JsonView::Object &datas, StoreService::_SearchNoResult_Card &noResult);
+void parseNoResultBody(const QJsonObject &datas, StoreService::_SearchNoResult_Card &noResult);
 
 } // namespace CatalogueJson

@@ -13,7 +13,7 @@ namespace CatalogueJson {
 
 namespace {
 
-void readIdentity(const JsonView::Object &datas, StoreService::_DetailsPage_Card &detail)
+void readIdentity(const QJsonObject &datas, StoreService::_DetailsPage_Card &detail)
 {
     read(datas, "id"_L1, detail.id);
     read(datas, "appid"_L1, detail.appid);
@@ -50,27 +50,26 @@ void readIdentity(const JsonView::Object &datas, StoreService::_DetailsPage_Card
     read(datas, "did"_L1, detail.did);
 }
 
-void readChannels(const JsonView::Object &datas, StoreService::_DetailsPage_Card &detail)
+void readChannels(const QJsonObject &datas, StoreService::_DetailsPage_Card &detail)
 {
-    const JsonView::Value channels = datas.value("channelPkgs"_L1);
+    const QJsonValue channels = datas.value("channelPkgs"_L1);
     if (channels.isUndefined())
         return;
     // Kept in QJsonDocument's compact form: one small array per detail.
-    const QJsonArray array = channels.isArray() ? QJsonDocument::fromJson(channels.source()).array() : QJsonArray();
-    detail.channelPkgs = QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    detail.channelPkgs = QString::fromUtf8(QJsonDocument(channels.toArray()).toJson(QJsonDocument::Compact));
     detail.channelPkgMap = StoreService::_ChannelPkg::parseChannelPkgJsonStr(detail.channelPkgs);
 }
 
-void readTags(const JsonView::Object &datas, StoreService::_DetailsPage_Card &detail)
+void readTags(const QJsonObject &datas, StoreService::_DetailsPage_Card &detail)
 {
-    const JsonView::Value names = datas.value("tag_names"_L1);
+    const QJsonValue names = datas.value("tag_names"_L1);
     if (names.isArray()) {
-        const JsonView::Array elements = names.toArray();
-        for (const JsonView::Value element : elements)
+        const QJsonArray elements = names.toArray();
+        for (const QJsonValue &element : elements)
             detail.tag_names.append(element.toString());
     }
     if (datas.value("appTagInfos"_L1).isArray()) {
-        forEachObject(datas, "appTagInfos"_L1, [&detail](const JsonView::Object &obj) {
+        forEachObject(datas, "appTagInfos"_L1, [&detail](const QJsonObject &obj) {
             StoreService::_AppTagInfo tag;
             read(obj, "tagId"_L1, tag.tagId);
             read(obj, "tagName"_L1, tag.tagName);
@@ -82,20 +81,20 @@ void readTags(const JsonView::Object &datas, StoreService::_DetailsPage_Card &de
 
 } // namespace
 
-void parseDetailsPageData(const JsonView::Object &datas, const StoreService::_CardType &header,
+void parseDetailsPageData(const QJsonObject &datas, const StoreService::_CardType &header,
                           StoreService::_DetailsPage_Card &detail)
 {
     readIdentity(datas, detail);
     readChannels(datas, detail);
 
-    forEachObject(datas, "screenshots"_L1, [&detail](const JsonView::Object &obj) {
+    forEachObject(datas, "screenshots"_L1, [&detail](const QJsonObject &obj) {
         StoreService::_ScreenShot shot;
         read(obj, "screenshot_url"_L1, shot.screenshot_url);
         read(obj, "sort"_L1, shot.sort);
         read(obj, "image_mode"_L1, shot.image_mode);
         detail.screenshots.append(shot);
     });
-    forEachObject(datas, "bundle_apps"_L1, [&detail](const JsonView::Object &obj) {
+    forEachObject(datas, "bundle_apps"_L1, [&detail](const QJsonObject &obj) {
         StoreService::_BundleApp bundle;
         read(obj, "appid"_L1, bundle.appid);
         read(obj, "package_mode"_L1, bundle.package_mode);
@@ -105,7 +104,7 @@ void parseDetailsPageData(const JsonView::Object &datas, const StoreService::_Ca
         detail.bundle_apps.append(bundle);
     });
 
-    const JsonView::Value score = datas.value("score_info"_L1);
+    const QJsonValue score = datas.value("score_info"_L1);
     if (!score.isUndefined())
         detail.score_info = parseScoreInfo(score.toObject());
 
@@ -115,13 +114,13 @@ void parseDetailsPageData(const JsonView::Object &datas, const StoreService::_Ca
     detail.card_def = header;
 }
 
-StoreService::_ScoreInfo parseScoreInfo(const JsonView::Object &obj)
+StoreService::_ScoreInfo parseScoreInfo(const QJsonObject &obj)
 {
     StoreService::_ScoreInfo score;
     read(obj, "totalScore"_L1, score.totalScore);
     read(obj, "totalPerson"_L1, score.totalPerson);
     read(obj, "myScore"_L1, score.myScore);
-    forEachObject(obj, "scoreLevel"_L1, [&score](const JsonView::Object &level) {
+    forEachObject(obj, "scoreLevel"_L1, [&score](const QJsonObject &level) {
         StoreService::_ScoreStar star;
         read(level, "star"_L1, star.star);
         read(level, "persons"_L1, star.persons);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/jsonview.h"
 #include "common/storeservice.h"
 
 
@@ -10,11 +9,11 @@ namespace CatalogueJson {
 // every key the body holds, the package name made the package key, the
 // channel variants kept as compact JSON text and as the channel map, and
 // last `header` as the slot's own header.
-void parseDetailsPageData(const JsonView::Object &datas, const StoreService::_CardType &header,
+void parseDetailsPageData(const QJsonObject &datas, const StoreService::_CardType &header,
                           StoreService::_DetailsPage_Card &detail);
 
 // A rating object (a type 36 card's body, a detail's "score_info"): a
 // fresh record whose header keeps its initial values.
-StoreService::_ScoreInfo parseScoreInfo(const JsonView::Object &obj);
+StoreService::_ScoreInfo parseScoreInfo(const QJsonObject &obj);
 
 } // namespace CatalogueJson

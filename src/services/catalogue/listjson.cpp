@@ -35,17 +35,17 @@ struct ListCards
 
 // One element of a list reply into the three cards, unless its card belongs
 // to another page or is a sort-choice card.
-void readListElement(const JsonView::Object &element, const QString &uri, ListCards &cards)
+void readListElement(const QJsonObject &element, const QString &uri, ListCards &cards)
 {
     read(element, "current_page"_L1, cards.list.current_page);
     read(element, "has_next_page"_L1, cards.list.has_next_page);
 
     _CardType header;
-    const JsonView::Value cardDef = element.value("card_def"_L1);
+    const QJsonValue cardDef = element.value("card_def"_L1);
     if (!cardDef.isUndefined()) {
-        const JsonView::Object obj = cardDef.toObject();
+        const QJsonObject obj = cardDef.toObject();
         parseCardType(obj, header);
-        const JsonView::Value address = obj.value("uri"_L1);
+        const QJsonValue address = obj.value("uri"_L1);
         if (!address.isUndefined()) {
             header.uri = requestForm(JsonFields::toText(address));
             if (!uri.startsWith(header.uri))
@@ -63,11 +63,11 @@ void readListElement(const JsonView::Object &element, const QString &uri, ListCa
     default: break;
     }
 
-    const JsonView::Value datas = element.value("datas"_L1);
+    const QJsonValue datas = element.value("datas"_L1);
     if (datas.isUndefined())
         return;
     if (datas.isObject()) {
-        const JsonView::Object body = datas.toObject();
+        const QJsonObject body = datas.toObject();
         if (header.card_type == 15) {
             read(body, "name"_L1, cards.title.name);
         } else if (header.card_type == 16) {
@@ -79,26 +79,27 @@ void readListElement(const JsonView::Object &element, const QString &uri, ListCa
 }
 
 // "datas" is an array whose first element is an object.
-bool startsWithObject(const JsonView::Value &datas)
+bool startsWithObject(const QJsonValue &datas)
 {
-    return datas.toArray().first().isObject();
+    const QJsonArray elements = datas.toArray();
+    return !elements.isEmpty() && elements.first().isObject();
 }
 
 } // namespace
 
 bool parseEnjoyWineInfo(const QByteArray &body, _EnjoyWineInfo &info)
 {
-    JsonView::Document document;
-    if (!openReply(body, "Parse enjoy wine info failed:", QStringLiteral("parseEnjoyWineInfo"), document,
+    QJsonObject reply;
+    if (!openReply(body, "Parse enjoy wine info failed:", QStringLiteral("parseEnjoyWineInfo"), reply,
                    BodyCheck::NoBlankTest))
         return false;
 
-    const JsonView::Object datas = document.object().value("datas"_L1).toObject();
-    const JsonView::Value button = datas.value("displayEnjoyWineButton"_L1);
+    const QJsonObject datas = reply.value("datas"_L1).toObject();
+    const QJsonValue button = datas.value("displayEnjoyWineButton"_L1);
     if (!button.isUndefined())
         info.displayEnjoyWineButton = button.toBool(false);
     read(datas, "enjoyWineVersion"_L1, info.enjoyWineVersion);
-    const JsonView::Value app = datas.value("appBriefInfo"_L1);
+    const QJsonValue app = datas.value("appBriefInfo"_L1);
     if (!app.isUndefined())
         info.appBriefInfo = _AppBriefInfo(app.toObject());
     return true;
@@ -106,17 +107,17 @@ bool parseEnjoyWineInfo(const QByteArray &body, _EnjoyWineInfo &info)
 
 bool parseCompleteSearchWordReplyData(const QByteArray &body, QList<_AppBriefInfo> &apps, _EnjoyWineInfo &info)
 {
-    JsonView::Document document;
+    QJsonObject reply;
     if (!openReply(body, "Parse SearchKeywordComplementation failed:",
-                   QStringLiteral("parseCompleteSearchWordReplyData"), document))
+                   QStringLiteral("parseCompleteSearchWordReplyData"), reply))
         return false;
 
-    const JsonView::Value datas = document.object().value("datas"_L1);
+    const QJsonValue datas = reply.value("datas"_L1);
     if (datas.isUndefined())
         return true;
-    const JsonView::Object obj = datas.toObject();
+    const QJsonObject obj = datas.toObject();
     appendApps(obj.value("appBriefInfos"_L1), apps);
-    const JsonView::Value engine = obj.value("vexaBriefInfo"_L1);
+    const QJsonValue engine = obj.value("vexaBriefInfo"_L1);
     if (!engine.isUndefined())
         info.appBriefInfo = _AppBriefInfo(engine.toObject());
     read(obj, "enjoyWineVersion"_L1, info.enjoyWineVersion);
@@ -125,22 +126,21 @@ bool parseCompleteSearchWordReplyData(const QByteArray &body, QList<_AppBriefInf
 
 bool parseCategoryAppsReplyData(const QByteArray &body, _CategoryApps_Card &card)
 {
-    JsonView::Document document;
-    if (!openReply(body, "Parse CategoryApps failed:", QStringLiteral("parseCategoryAppsReplyData"), document))
+    QJsonObject reply;
+    if (!openReply(body, "Parse CategoryApps failed:", QStringLiteral("parseCategoryAppsReplyData"), reply))
         return false;
 
-    const JsonView::Object reply = document.object();
     read(reply, "current_page"_L1, card.current_page);
     read(reply, "has_next_page"_L1, card.has_next_page);
-    const JsonView::Value datas = reply.value("datas"_L1);
+    const QJsonValue datas = reply.value("datas"_L1);
     if (!datas.isArray())
         return true;
     if (!startsWithObject(datas))
         return false;
 
     // Only the first card is the category's.
-    const JsonView::Object first = datas.toArray().first().toObject();
-    const JsonView::Value cardDef = first.value("card_def"_L1);
+    const QJsonObject first = datas.toArray().first().toObject();
+    const QJsonValue cardDef = first.value("card_def"_L1);
     if (!cardDef.isUndefined()) {
         _CardType header;
         parseCardType(cardDef.toObject(), header);
@@ -153,35 +153,35 @@ bool parseCategoryAppsReplyData(const QByteArray &body, _CategoryApps_Card &card
 bool parseAppsListCardReplyData(const QByteArray &body, _PageTitle_Card &title, _SearchNoResult_Card &noResult,
                                 _AppList_Card &list, const QString &uri)
 {
-    JsonView::Document document;
-    if (!openReply(body, "Parse AppsListCard failed:", QStringLiteral("parseAppsListCardReplyData"), document))
+    QJsonObject reply;
+    if (!openReply(body, "Parse AppsListCard failed:", QStringLiteral("parseAppsListCardReplyData"), reply))
         return false;
 
-    const JsonView::Value datas = document.object().value("datas"_L1);
+    const QJsonValue datas = reply.value("datas"_L1);
     if (!startsWithObject(datas))
         return false;
     ListCards cards{title, noResult, list};
-    const JsonView::Array elements = datas.toArray();
-    for (const JsonView::Value element : elements)
+    const QJsonArray elements = datas.toArray();
+    for (const QJsonValue &element : elements)
         readListElement(element.toObject(), uri, cards);
     return true;
 }
 
 bool parseEduCloudPlatformResourcesReplyData(const QByteArray &body, _EduCloudPlatform_Resources_Card &card)
 {
-    JsonView::Document document;
+    QJsonObject reply;
     if (!openReply(body, "Parse EduCloudPlatformResources failed:",
-                   QStringLiteral("parseEduCloudPlatformResourcesReplyData"), document, BodyCheck::AnyDocument))
+                   QStringLiteral("parseEduCloudPlatformResourcesReplyData"), reply, BodyCheck::AnyDocument))
         return false;
 
-    const JsonView::Value datas = document.object().value("datas"_L1);
+    const QJsonValue datas = reply.value("datas"_L1);
     if (datas.isUndefined())
         return true;
-    const JsonView::Object obj = datas.toObject();
+    const QJsonObject obj = datas.toObject();
     read(obj, "current_page"_L1, card.current_page);
     read(obj, "has_next_page"_L1, card.has_next_page);
     forEachObject(obj, "datas"_L1,
-                  [&card](const JsonView::Object &resource) { card.datas.append(parseEduPlatformResource(resource)); });
+                  [&card](const QJsonObject &resource) { card.datas.append(parseEduPlatformResource(resource)); });
     return true;
 }
 

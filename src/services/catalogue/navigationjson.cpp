@@ -11,7 +11,7 @@ namespace CatalogueJson {
 
 namespace {
 
-StoreService::_TabDefData readTab(const JsonView::Object &obj)
+StoreService::_TabDefData readTab(const QJsonObject &obj)
 {
     StoreService::_TabDefData tab;
     read(obj, "tab_icon_url"_L1, tab.tab_icon_url);
@@ -25,48 +25,42 @@ StoreService::_TabDefData readTab(const JsonView::Object &obj)
 
 bool parseLeftNavInfoReplyData(const QByteArray &body, StoreService::_TemplateTabData &navigation)
 {
-    JsonView::Document document;
-    if (!openReply(body, "Parse LeftNavInfo failed:", QStringLiteral("parseLeftNavInfoReplyData"), document))
+    QJsonObject reply;
+    if (!openReply(body, "Parse LeftNavInfo failed:", QStringLiteral("parseLeftNavInfoReplyData"), reply))
         return false;
 
-    const JsonView::Object datas = document.object().value("datas"_L1).toObject();
+    const QJsonObject datas = reply.value("datas"_L1).toObject();
     read(datas, "id"_L1, navigation.id);
     Utils::setTemplateId(navigation.id);
     read(datas, "template_name"_L1, navigation.template_name);
     JsonFields::appendStrings(datas.value("search_hot_word_defs"_L1), navigation.search_hot_word_defs);
 
-    const JsonView::Value recommend = datas.value("search_recommend_tab_def"_L1);
+    const QJsonValue recommend = datas.value("search_recommend_tab_def"_L1);
     if (recommend.isObject()) {
-        const JsonView::Object obj = recommend.toObject();
+        const QJsonObject obj = recommend.toObject();
         read(obj, "uri"_L1, navigation.search_recommend_tab_def.uri);
         read(obj, "tab_name"_L1, navigation.search_recommend_tab_def.tab_name);
     }
 
-    const JsonView::Value detail = datas.value("appDetailDef"_L1);
+    const QJsonValue detail = datas.value("appDetailDef"_L1);
     if (detail.isObject()) {
-        const JsonView::Object obj = detail.toObject();
+        const QJsonObject obj = detail.toObject();
         read(obj, "tabName"_L1, navigation.appDetailDef.tabName);
         read(obj, "type"_L1, navigation.appDetailDef.type);
         read(obj, "uri"_L1, navigation.appDetailDef.uri);
     }
     Utils::setTabId(navigation.appDetailDef.uri);
 
-    const JsonView::Value tabs = datas.value("tab_defs"_L1);
+    const QJsonValue tabs = datas.value("tab_defs"_L1);
     if (tabs.isArray()) {
-        const JsonView::Array elements = tabs.toArray();
-        for (const JsonView::Value element : elements)
+        const QJsonArray elements = tabs.toArray();
+        for (const QJsonValue &element : elements)
             navigation.tab_defs.append(readTab(element.toObject()));
     }
     return true;
 }
 
 void parseExternalLinkInfo(const QJsonObject &obj, StoreService::_WebGameInfo &link)
-{
-    const JsonView::Document document(obj);
-    parseExternalLinkInfo(document.object(), link);
-}
-
-void parseExternalLinkInfo(const JsonView::Object &obj, StoreService::_WebGameInfo &link)
 {
     read(obj, "uri"_L1, link.uri);
     read(obj, "open_with"_L1, link.open_with);
@@ -75,9 +69,9 @@ void parseExternalLinkInfo(const JsonView::Object &obj, StoreService::_WebGameIn
     appendApps(obj.value("reliant_apps"_L1), link.reliant_apps, NonObject::Skip);
 }
 
-void readExternalLinkOf(const JsonView::Object &owner, StoreService::_WebGameInfo &link)
+void readExternalLinkOf(const QJsonObject &owner, StoreService::_WebGameInfo &link)
 {
-    const JsonView::Value it = owner.value("external_link_info"_L1);
+    const QJsonValue it = owner.value("external_link_info"_L1);
     if (!it.isUndefined())
         parseExternalLinkInfo(it.toObject(), link);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/jsonview.h"
 #include "common/storeservice.h"
 
 #include <QByteArray>
@@ -18,10 +17,9 @@ bool parseLeftNavInfoReplyData(const QByteArray &body, StoreService::_TemplateTa
 // texts, the string elements of its two lists and one application per
 // object element of "reliant_apps".
 void parseExternalLinkInfo(const QJsonObject &obj, StoreService::_WebGameInfo &link);
-void parseExternalLinkInfo(const JsonView::Object &obj, StoreService::_WebGameInfo &link);
 
 // The "external_link_info" that a tab or banner item `owner` holds, when it
 // holds one (read as an object).
-void readExternalLinkOf(const JsonView::Object &owner, StoreService::_WebGameInfo &link);
+void readExternalLinkOf(const QJsonObject &owner, StoreService::_WebGameInfo &link);
 
 } // namespace CatalogueJson

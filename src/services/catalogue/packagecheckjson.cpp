@@ -11,12 +11,12 @@ StoreService::ServicesInterface parseAppBriefInfosReplyData(const QByteArray &bo
                                                              QMap<QString, StoreService::_AppBriefInfo> &records)
 {
     records.clear();
-    JsonView::Document document;
-    if (!openReply(body, "Parse AppBriefInfos failed:", u"AppBriefInfos"_s, document))
+    QJsonObject reply;
+    if (!openReply(body, "Parse AppBriefInfos failed:", u"AppBriefInfos"_s, reply))
         return StoreService::ServicesBadReply;
 
     QList<StoreService::_AppBriefInfo> apps;
-    appendApps(document.object().value("datas"_L1), apps, NonObject::Skip);
+    appendApps(reply.value("datas"_L1), apps, NonObject::Skip);
     for (const StoreService::_AppBriefInfo &app : std::as_const(apps))
         records.insert(app.package_name, app);
     return StoreService::ServicesSuccess;

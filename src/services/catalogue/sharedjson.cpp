@@ -14,16 +14,21 @@ namespace CatalogueJson {
 namespace {
 
 // "id" of a location or resource: absent keeps -1.
-template <typename Obj>
-int locationId(const Obj &obj)
+int locationId(const QJsonObject &obj)
 {
     int id = -1;
     read(obj, "id"_L1, id);
     return id;
 }
 
-template <typename Obj>
-bool envelope(const Obj &reply, const QString &label)
+bool blank(const QByteArray &body, BodyCheck check)
+{
+    return check != BodyCheck::NoBlankTest && body.trimmed().isEmpty();
+}
+
+} // namespace
+
+bool parseResponseQJsonObject(const QJsonObject &reply, const QString &label)
 {
     int status = -1;
     read(reply, "status"_L1, status);
@@ -33,43 +38,6 @@ bool envelope(const Obj &reply, const QString &label)
     read(reply, "desc"_L1, desc);
     qCWarning(logMain()) << qUtf8Printable(label) << "failed:" << status << desc;
     return false;
-}
-
-bool blank(const QByteArray &body, BodyCheck check)
-{
-    return check != BodyCheck::NoBlankTest && body.trimmed().isEmpty();
-}
-
-template <typename Obj>
-StoreService::_EduCloudPlatform_Location_Def location(const Obj &obj)
-{
-    StoreService::_EduCloudPlatform_Location_Def result;
-    result.id = locationId(obj);
-    read(obj, "name"_L1, result.name);
-    return result;
-}
-
-template <typename Obj>
-StoreService::_EduCloudPlatform_Resource resourceOf(const Obj &obj)
-{
-    StoreService::_EduCloudPlatform_Resource result;
-    result.id = locationId(obj);
-    read(obj, "name"_L1, result.name);
-    read(obj, "iconUrl"_L1, result.iconUrl);
-    read(obj, "webSite"_L1, result.webSite);
-    return result;
-}
-
-} // namespace
-
-bool parseResponseQJsonObject(const QJsonObject &reply, const QString &label)
-{
-    return envelope(reply, label);
-}
-
-bool parseResponseQJsonObject(const JsonView::Object &reply, const QString &label)
-{
-    return envelope(reply, label);
 }
 
 bool openReply(const QByteArray &body, const char *failure, const QString &label, QJsonObject &reply,
@@ -89,32 +57,12 @@ bool openReply(const QByteArray &body, const char *failure, const QString &label
     return parseResponseQJsonObject(reply, label);
 }
 
-bool openReply(const QByteArray &body, const char *failure, const QString &label, JsonView::Document &document,
-               BodyCheck check)
-{
-    if (blank(body, check))
-        return false;
-
-    const bool parsed = document.parse(body);
-    if (!parsed || (check != BodyCheck::AnyDocument && !document.isObject())) {
-        qCWarning(logMain()) << failure << document.errorString() << body;
-        return false;
-    }
-    return envelope(document.object(), label);
-}
-
 QList<StoreService::_EduCloudPlatform_Location_Def> parseEduPlatformLocationDef(const QJsonArray &locations)
 {
-    const JsonView::Document document(locations);
-    return parseEduPlatformLocationDef(document.array());
-}
-
-QList<StoreService::_EduCloudPlatform_Location_Def> parseEduPlatformLocationDef(const JsonView::Array &locations)
-{
     QList<StoreService::_EduCloudPlatform_Location_Def> result;
-    for (const JsonView::Value element : locations) {
-        const JsonView::Object obj = element.toObject();
-        StoreService::_EduCloudPlatform_Location_Def each = location(obj);
+    for (const QJsonValue &element : locations) {
+        const QJsonObject obj = element.toObject();
+        StoreService::_EduCloudPlatform_Location_Def each = parseEduPlatformLocation(obj);
         read(obj, "uri"_L1, each.uri);
         result.append(each);
     }
@@ -123,30 +71,27 @@ QList<StoreService::_EduCloudPlatform_Location_Def> parseEduPlatformLocationDef(
 
 StoreService::_EduCloudPlatform_Location_Def parseEduPlatformLocation(const QJsonObject &location)
 {
-    return CatalogueJson::location(location);
-}
-
-StoreService::_EduCloudPlatform_Location_Def parseEduPlatformLocation(const JsonView::Object &location)
-{
-    return CatalogueJson::location(location);
+    StoreService::_EduCloudPlatform_Location_Def result;
+    result.id = locationId(location);
+    read(location, "name"_L1, result.name);
+    return result;
 }
 
 StoreService::_EduCloudPlatform_Resource parseEduPlatformResource(const QJsonObject &resource)
 {
-    return resourceOf(resource);
+    StoreService::_EduCloudPlatform_Resource result;
+    result.id = locationId(resource);
+    read(resource, "name"_L1, result.name);
+    read(resource, "iconUrl"_L1, result.iconUrl);
+    read(resource, "webSite"_L1, result.webSite);
+    return result;
 }
 
-StoreService::_EduCloudPlatform_Resource parseEduPlatformResource(const JsonView::Object &resource)
+void appendApps(const QJsonValue &array, QList<StoreService::_AppBriefInfo> &apps, NonObject nonObject)
 {
-    return resourceOf(resource);
-}
-
-void appendApps(const JsonView::Value &array, QList<StoreService::_AppBriefInfo> &apps, NonObject nonObject)
-{
-    const JsonView::Array elements = array.toArray();
+    const QJsonArray elements = array.toArray();
     apps.reserve(apps.size() + elements.size());
-    // Each element read in place and each record made in the list.
-    for (const JsonView::Value element : elements) {
+    for (const QJsonValue &element : elements) {
         if (nonObject == NonObject::Skip && !element.isObject())
             continue;
         apps.emplaceBack(element.toObject());

@@ -1,28 +1,27 @@
 #pragma once
 
-#include "common/jsonview.h"
 #include "common/storeservice.h"
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1String>
 #include <QList>
 #include <QString>
 
 // The readers of the catalogue client's replies: pure functions from reply
 // bodies or JSON objects to the StoreService records, callable on any thread.
-// The readers of the large replies (pages, lists) read the body's bytes
-// through a JsonView; what takes a QJsonObject reads its compact text alike.
-// Only the navigation reader touches shared state (Utils::setTemplateId and
-// Utils::setTabId). Keys follow JsonFields: read only when present, the
-// conversion's default for a value of the wrong type.
+// A reader of a body parses it once with QJsonDocument and reads the
+// objects it holds. Only the navigation reader touches shared state
+// (Utils::setTemplateId and Utils::setTabId). Keys follow JsonFields: read
+// only when present, the conversion's default for a value of the wrong type.
 namespace CatalogueJson {
 
 // The reply envelope: true when "status" is 200 (a missing "status" counts
 // as -1). Otherwise logs a warning of `label`, "failed:", the status and the
 // "desc" text and returns false.
 bool parseResponseQJsonObject(const QJsonObject &reply, const QString &label);
-bool parseResponseQJsonObject(const JsonView::Object &reply, const QString &label);
 
 // How a reader opens its body; the readers differ only here.
 enum class BodyCheck {
@@ -36,23 +35,17 @@ enum class BodyCheck {
 // AnyDocument, not an object) logs `failure`, the parser's error text and the body.
 bool openReply(const QByteArray &body, const char *failure, const QString &label, QJsonObject &reply,
                BodyCheck check = BodyCheck::Standard);
-// The same into a view of the body; the reply is `document.object()`.
-bool openReply(const QByteArray &body, const char *failure, const QString &label, JsonView::Document &document,
-               BodyCheck check = BodyCheck::Standard);
 
 // Locations of the education-cloud card: one record per element, in order;
 // a non-object element gives id -1 and empty texts.
 QList<StoreService::_EduCloudPlatform_Location_Def> parseEduPlatformLocationDef(const QJsonArray &locations);
-QList<StoreService::_EduCloudPlatform_Location_Def> parseEduPlatformLocationDef(const JsonView::Array &locations);
 
 // The current location: "id" (-1 when absent, 0 when not a number) and
 // "name"; `uri` stays empty.
 StoreService::_EduCloudPlatform_Location_Def parseEduPlatformLocation(const QJsonObject &location);
-StoreService::_EduCloudPlatform_Location_Def parseEduPlatformLocation(const JsonView::Object &location);
 
 // One education-cloud resource, its "id" read as for the location.
 StoreService::_EduCloudPlatform_Resource parseEduPlatformResource(const QJsonObject &resource);
-StoreService::_EduCloudPlatform_Resource parseEduPlatformResource(const JsonView::Object &resource);
 
 // What an application list makes of an element that is no object.
 enum class NonObject {
@@ -62,17 +55,17 @@ enum class NonObject {
 
 // Appends the application records of an array's elements, in order; a
 // value that is no array adds nothing.
-void appendApps(const JsonView::Value &array, QList<StoreService::_AppBriefInfo> &apps,
+void appendApps(const QJsonValue &array, QList<StoreService::_AppBriefInfo> &apps,
                 NonObject nonObject = NonObject::Defaults);
 
 // Calls `readElement` with each element of the array that `obj` holds under
 // `key`, read as an object (an element of another kind as an empty one);
 // nothing when the key is absent or holds no array.
 template <typename ReadElement>
-void forEachObject(const JsonView::Object &obj, QLatin1String key, ReadElement readElement)
+void forEachObject(const QJsonObject &obj, QLatin1String key, ReadElement readElement)
 {
-    const JsonView::Array elements = obj.value(key).toArray();
-    for (const JsonView::Value element : elements)
+    const QJsonArray elements = obj.value(key).toArray();
+    for (const QJsonValue &element : elements)
         readElement(element.toObject());
 }
 

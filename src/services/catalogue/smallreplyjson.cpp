@@ -38,10 +38,10 @@ bool parseAgreeVersionReplyData(const QByteArray &body, QString &version)
 
 ServicesInterface parseNoDataPageInfo(const QByteArray &body, StoreService::_SearchNoResult_Card &card)
 {
-    JsonView::Document document;
-    if (!openReply(body, "Parse no data page info failed:", QStringLiteral("parseNoDataPageInfo"), document))
+    QJsonObject reply;
+    if (!openReply(body, "Parse no data page info failed:", QStringLiteral("parseNoDataPageInfo"), reply))
         return StoreService::ServicesBadReply;
-    const JsonView::Value datas = document.object().value("datas"_L1);
+    const QJsonValue datas = reply.value("datas"_L1);
     if (!datas.isUndefined())
         parseNoResultBody(datas.toObject(), card);
     return StoreService::ServicesSuccess;

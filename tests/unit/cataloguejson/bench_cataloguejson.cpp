@@ -23,8 +23,7 @@ const QString kListAddress = QStringLiteral("rankApps/downloads?req_page_num=1&m
 } // namespace
 
 // Reading the store-server stand-in's home page and a 500-application list
-// from bytes to records, beside a bare QJsonDocument::fromJson of the same
-// bytes. Prints the figures; sets no limit.
+// from bytes to records, parse included. Prints the figures; sets no limit.
 class BenchCatalogueJson : public QObject
 {
     Q_OBJECT
@@ -39,32 +38,20 @@ private:
     // What a reading leaves, kept past the clock when only the reading counts.
     struct Product
     {
-        QJsonDocument document;
         Business_Page page;
         PageTitle_Card title;
         SearchNoResult_Card noResult;
         AppList_Card list;
     };
     using Reader = int (*)(const QByteArray &, Product &);
-    static int bareParse(const QByteArray &body, Product &product);
     static int readHome(const QByteArray &body, Product &product);
     static int readList(const QByteArray &body, Product &product);
-    struct Figures
-    {
-        double bare; // microseconds
-        double readers;
-    };
-    static Figures measure(Reader reader, const QByteArray &body, bool withDestruction);
+    // Microseconds, the lower quartile of some runs.
+    static double measure(Reader reader, const QByteArray &body, bool withDestruction);
 
     QByteArray m_home;
     QByteArray m_list;
 };
-
-int BenchCatalogueJson::bareParse(const QByteArray &body, Product &product)
-{
-    product.document = QJsonDocument::fromJson(body);
-    return product.document.isObject() ? 1 : 0;
-}
 
 int BenchCatalogueJson::readHome(const QByteArray &body, Product &product)
 {
@@ -128,22 +115,18 @@ void BenchCatalogueJson::initTestCase()
 
 void BenchCatalogueJson::read_data()
 {
-    QTest::addColumn<int>("body");   // 0 home page, 1 list
-    QTest::addColumn<bool>("records");
+    QTest::addColumn<int>("body"); // 0 home page, 1 list
 
-    QTest::newRow("home page: bare parse") << 0 << false;
-    QTest::newRow("home page: readers") << 0 << true;
-    QTest::newRow("500 applications: bare parse") << 1 << false;
-    QTest::newRow("500 applications: readers") << 1 << true;
+    QTest::newRow("home page") << 0;
+    QTest::newRow("500 applications") << 1;
 }
 
 void BenchCatalogueJson::read()
 {
     QFETCH(int, body);
-    QFETCH(bool, records);
 
     const QByteArray &bytes = body == 0 ? m_home : m_list;
-    const Reader reader = !records ? bareParse : body == 0 ? readHome : readList;
+    const Reader reader = body == 0 ? readHome : readList;
     int sum = 0;
     QBENCHMARK {
         Product product;
@@ -152,53 +135,41 @@ void BenchCatalogueJson::read()
     QVERIFY(sum > 0);
 }
 
-BenchCatalogueJson::Figures BenchCatalogueJson::measure(Reader reader, const QByteArray &body, bool withDestruction)
+double BenchCatalogueJson::measure(Reader reader, const QByteArray &body, bool withDestruction)
 {
-    // Taken in turns, so that a busy machine weighs on both alike; the
-    // lower quartile shows the cost without the interruptions.
+    // The lower quartile shows the cost without the interruptions.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     constexpr int kRuns = 20; // a sanitizer build's figures say nothing: keep it short
 #else
     constexpr int kRuns = 200;
 #endif
-    auto once = [withDestruction, &body](Reader read) {
+    QList<qint64> runs;
+    for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer timer;
         qint64 elapsed = 0;
         {
             Product product;
             timer.start();
-            read(body, product);
+            reader(body, product);
             elapsed = timer.nsecsElapsed();
         }
-        return withDestruction ? timer.nsecsElapsed() : elapsed;
-    };
-    QList<qint64> bare;
-    QList<qint64> readers;
-    for (int i = 0; i < kRuns; ++i) {
-        bare.append(once(bareParse));
-        readers.append(once(reader));
+        runs.append(withDestruction ? timer.nsecsElapsed() : elapsed);
     }
-    std::sort(bare.begin(), bare.end());
-    std::sort(readers.begin(), readers.end());
-    return {bare.at(kRuns / 4) / 1000.0, readers.at(kRuns / 4) / 1000.0};
+    std::sort(runs.begin(), runs.end());
+    return runs.at(kRuns / 4) / 1000.0;
 }
 
 void BenchCatalogueJson::cleanupTestCase()
 {
-    // The figure the readers are held to: what they add to the bare parse,
-    // until the records (or the document) exist, and with their destruction.
+    // Until the records exist, and with their destruction.
     const struct {
         const char *name;
         const QByteArray &body;
         Reader reader;
     } cases[] = {{"home page", m_home, readHome}, {"500 applications", m_list, readList}};
     for (const auto &each : cases) {
-        const Figures made = measure(each.reader, each.body, false);
-        const Figures whole = measure(each.reader, each.body, true);
-        qInfo("%s: bare parse %.0f us, readers %.0f us: readers add %.0f%% "
-              "(with destruction: %.0f us against %.0f us, %.0f%%)",
-              each.name, made.bare, made.readers, (made.readers / made.bare - 1.0) * 100.0, whole.bare, whole.readers,
-              (whole.readers / whole.bare - 1.0) * 100.0);
+        qInfo("%s: readers %.0f us (with destruction %.0f us)", each.name, measure(each.reader, each.body, false),
+              measure(each.reader, each.body, true));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "cardslots.h"
 #include "replies.h"
 #include "services/catalogue/cardjson.h"
+#include "services/catalogue/listjson.h"
+#include "services/catalogue/packagecheckjson.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void tags();
     void channels_data();
     void channels();
+    void sixtyFourBitFieldsOfEveryReader_data();
+    void sixtyFourBitFieldsOfEveryReader();
     void bodyMissingOrOfTheWrongType();
     void listsOfOtherRecords();
 };
@@ -249,6 +253,65 @@ void TestDetailCardJson::channels()
     QCOMPARE(detail.channelPkgMap.keys(), channels);
     if (channels.contains(QStringLiteral("s")))
         QCOMPARE(detail.channelPkgMap.value(QStringLiteral("s")).pkgVer, QStringLiteral("2"));
+}
+
+void TestDetailCardJson::sixtyFourBitFieldsOfEveryReader_data()
+{
+    // A size or count as the server may write it; the same in every field.
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<qint64>("read");
+
+    QTest::newRow("qint64's largest") << QByteArray("9223372036854775807") << Q_INT64_C(9223372036854775807);
+    QTest::newRow("9.2e18") << QByteArray("9.2e18") << Q_INT64_C(9200000000000000000);
+    QTest::newRow("1e18") << QByteArray("1e18") << Q_INT64_C(1000000000000000000);
+    QTest::newRow("whole fraction past 32 bits") << QByteArray("5368709120.0") << Q_INT64_C(5368709120);
+    QTest::newRow("fraction, rounded") << QByteArray("1.5") << qint64(2);
+    QTest::newRow("minus one") << QByteArray("-1") << qint64(-1);
+    QTest::newRow("numeric text") << QByteArray(R"("12")") << qint64(12);
+    QTest::newRow("numeric text of 64 bits") << QByteArray(R"("9200000000000000000")")
+                                             << Q_INT64_C(9200000000000000000);
+    QTest::newRow("past qint64") << QByteArray("9.3e18") << qint64(0);
+    QTest::newRow("text with an exponent") << QByteArray(R"("9.2e18")") << qint64(0);
+}
+
+void TestDetailCardJson::sixtyFourBitFieldsOfEveryReader()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(qint64, read);
+
+    const QByteArray app = R"({"package_name":"moss","file_size":)" + value + R"(,"downCount":)" + value + "}";
+    const QByteArray detail = R"({"card_def":{"id":"d","card_type":34},"datas":{"file_size":)" + value
+        + R"(,"down_count":)" + value + R"(,"channelPkgs":[{"pkgChannel":"s","pkgSize":)" + value
+        + R"(}],"related_recommend_apps":[)" + app + "]}}";
+    const QByteArray ranking = R"({"card_def":{"id":"r","card_type":6},"datas":[)" + app + "]}";
+    Business_Page page;
+    QVERIFY(parseNavInfoTabPageReplyData(Replies::accepted("[" + detail + "," + ranking + "]"), page));
+    QCOMPARE(page.datas.size(), 2);
+    const DetailsPage_Card &read34 = page.datas.at(0).detailsPage;
+    QCOMPARE(read34.file_size, read);
+    QCOMPARE(read34.down_count, read);
+    QCOMPARE(read34.channelPkgMap.value(QStringLiteral("s")).pkgSize, read);
+    QCOMPARE(read34.related_recommend_apps.size(), 1);
+    QCOMPARE(read34.related_recommend_apps.at(0).file_size, read);
+    QCOMPARE(read34.related_recommend_apps.at(0).downCount, read);
+    QCOMPARE(page.datas.at(1).ranking.datas.size(), 1);
+    QCOMPARE(page.datas.at(1).ranking.datas.at(0).file_size, read);
+    QCOMPARE(page.datas.at(1).ranking.datas.at(0).downCount, read);
+
+    PageTitle_Card title;
+    SearchNoResult_Card noResult;
+    AppList_Card list;
+    const QByteArray listCard = R"({"card_def":{"card_type":11,"uri":"rankApps/x"},"datas":[)" + app + "]}";
+    QVERIFY(parseAppsListCardReplyData(Replies::accepted("[" + listCard + "]"), title, noResult, list,
+                                       QStringLiteral("rankApps/x?req_page_num=1")));
+    QCOMPARE(list.datas.size(), 1);
+    QCOMPARE(list.datas.at(0).file_size, read);
+    QCOMPARE(list.datas.at(0).downCount, read);
+
+    QMap<QString, AppBriefInfo> records;
+    QCOMPARE(parseAppBriefInfosReplyData(Replies::accepted("[" + app + "]"), records), ServicesSuccess);
+    QCOMPARE(records.value(QStringLiteral("moss:1")).file_size, read);
+    QCOMPARE(records.value(QStringLiteral("moss:1")).downCount, read);
 }
 
 void TestDetailCardJson::bodyMissingOrOfTheWrongType()
