@@ -1,6 +1,7 @@
 #include "config/configmanager.h"
 
 #include "common/logging.h"
+#include "common/pageaddress.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -76,12 +77,19 @@ QString ConfigManager::encodePathComponent(const QString &text)
 
 QString ConfigManager::getPageJsonPath(const QString &name, const QString &subDir)
 {
+    // A page kept only under an address its request would ask for.
+    QString why;
+    if (!PageAddress::isSafe(name, &why)) {
+        qCWarning(logMain()) << "Refusing page copy:" << why;
+        return {};
+    }
     const QString base = appConfigDir();
     QString dir = base;
     if (!subDir.isEmpty())
         dir += QLatin1Char('/') + encodePathComponent(subDir);
-    // Every "/" of the name is a folder level; a level that is empty, "."
-    // or ".." would step out of place, so such a name has no copy.
+    // Every "/" of the name is a folder level, also in its query; a level
+    // that is empty, "." or ".." would step out of place, so such a name has
+    // no copy.
     const QStringList levels = name.split(QLatin1Char('/'));
     QStringList encoded;
     for (const QString &level : levels) {
