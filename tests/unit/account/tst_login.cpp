@@ -16,6 +16,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <limits>
 
 using StoreService::LoginState;
 
@@ -47,6 +51,8 @@ private Q_SLOTS:
     void otherStateTokenFailsWithoutARequest();
     void cancelEmitsOnlyTheCancel();
     void zeroLifetimeFailsTheLogin();
+    void hugeLifetimeLeavesWorkingTimers_data();
+    void hugeLifetimeLeavesWorkingTimers();
     void logoutEndsOnceTheDaemonSignsOut();
     void callbackFromAnotherPeerIsIgnored();
     void profileChangeKeepsTheToken();
@@ -220,6 +226,54 @@ void TestLogin::zeroLifetimeFailsTheLogin()
     QVERIFY(loginTo(StoreService::LoginFailed));
     QCOMPARE(m_server.requests(QStringLiteral("accessToken")).size(), 1);
     QCOMPARE(m_account->getToken(), QString());
+}
+
+void TestLogin::hugeLifetimeLeavesWorkingTimers_data()
+{
+    QTest::addColumn<qint64>("expiresIn");
+    QTest::addColumn<int>("secondMs");
+    // In real seconds 1e16 overflows a product in milliseconds.
+    QTest::newRow("1e16 seconds") << qint64(10000000000000000) << 1000;
+    QTest::newRow("largest 64-bit lifetime") << std::numeric_limits<qint64>::max() << 100;
+}
+
+void TestLogin::hugeLifetimeLeavesWorkingTimers()
+{
+    QFETCH(qint64, expiresIn);
+    QFETCH(int, secondMs);
+    onService([secondMs, manager = m_account->manager()] { manager->setSecondLengthMs(secondMs); });
+    const auto restore = qScopeGuard(
+        [this] { onService([manager = m_account->manager()] { manager->setSecondLengthMs(100); }); });
+    QVERIFY(m_server.setTokenReply(expiresIn));
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-11"))));
+    QVERIFY(loginTo(StoreService::LoggedIn));
+    QCOMPARE(m_account->getToken(), m_server.accessTokens().value(0));
+
+    // The longest a timer runs, and a day to the refresh.
+    bool active = false;
+    int refreshMs = 0;
+    int expiryMs = 0;
+    onService([&, manager = m_account->manager()] {
+        active = manager->refreshTimer()->isActive() && manager->expiryTimer()->isActive();
+        refreshMs = manager->refreshTimer()->interval();
+        expiryMs = manager->expiryTimer()->interval();
+    });
+    QVERIFY(active);
+    QCOMPARE(refreshMs, 86400 * secondMs);
+    QCOMPARE(expiryMs, std::numeric_limits<int>::max());
+
+    // Its refresh still runs and brings the next token.
+    bool fired = false;
+    onService([&fired, manager = m_account->manager()] {
+        fired = QMetaObject::invokeMethod(manager->refreshTimer(), "timeout");
+    });
+    QVERIFY(fired);
+    const auto requests = m_server.waitForRequests(2, QStringLiteral("accessToken"), 10000);
+    QVERIFY(requests);
+    QCOMPARE(requests->at(1).queryItems().queryItemValue(QStringLiteral("refreshToken")),
+             m_server.refreshTokens().constFirst());
+    QTRY_COMPARE_WITH_TIMEOUT(m_account->getToken(), m_server.accessTokens().value(1), 5000);
+    QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
 }
 
 void TestLogin::logoutEndsOnceTheDaemonSignsOut()
