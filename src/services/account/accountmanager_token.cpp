@@ -4,6 +4,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/utils.h"
 #include "config/utils_config.h"
 #include "dbus/dbusmessagestorer.h"
@@ -50,12 +51,12 @@ void AccountManager::startTokenRequest(Purpose purpose)
         query.append({u"refreshToken"_s, refreshToken});
     const QUrl url = CatalogueAddress::make(getTokenUrl(), u"/account/kestrid/access-token"_s, QString(), query);
     if (Utils::checkOpenUrlDebug())
-        qCDebug(logMain()) << "----------" << url.toString(QUrl::RemoveQuery);
+        qCDebug(logMain()) << "----------" << LogText::address(url);
 
     m_tokenRequestRunning = true;
     if (!url.isValid() || !RequestHeaders::tokenAllowed(url, url)) {
         // The code and the refresh token travel in the address: never in the clear.
-        qCWarning(logMain()) << "Refusing the token request to" << url.toString(QUrl::RemoveQuery);
+        qCWarning(logMain()) << "Refusing the token request to" << LogText::address(url);
         QMetaObject::invokeMethod(
             this, [this, purpose] { tokenReplied(purpose, WebReply{{}, QNetworkReply::ProtocolUnknownError, {}, 0, false, {}}); },
             Qt::QueuedConnection);
@@ -114,7 +115,7 @@ bool AccountManager::storeToken(const QByteArray &body)
     const QJsonValue lifetime = data.value("expires_in"_L1);
     const qint64 expiresIn = lifetimeSeconds(lifetime.toVariant());
     if (code != 0 || accessToken.isEmpty() || expiresIn < 1) {
-        qCWarning(logMain()) << "Token reply refused: code" << code << reply.value("desc"_L1).toString()
+        qCWarning(logMain()) << "Token reply refused: code" << code << LogText::cut(reply.value("desc"_L1).toString())
                              << "expires_in" << lifetime;
         return false;
     }
