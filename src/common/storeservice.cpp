@@ -3,6 +3,7 @@
 #include "common/jsonfields.h"
 #include "common/jsonview.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/storeservice_comment.h"
 #include "common/storeenums.h"
 
@@ -50,7 +51,7 @@ QMap<QString, _ChannelPkg> _ChannelPkg::parseChannelPkgJsonStr(const QString &te
     // Read for every application of a list: through the view, not a parsed document.
     JsonView::Document document;
     if (!document.parse(text.toUtf8()) || !document.isArray()) {
-        qCWarning(logMain()) << "Parse ChannelPkgJsonStr failed:" << document.errorString() << text;
+        qCWarning(logMain()) << "Parse ChannelPkgJsonStr failed:" << document.errorString() << LogText::cut(text);
         return channels;
     }
 
@@ -155,7 +156,7 @@ void _AppBriefInfo::parseJsonByteArray(const QByteArray &data)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(logMain()) << "Parse AppBriefInfo failed:" << error.errorString() << data;
+        qCWarning(logMain()) << "Parse AppBriefInfo failed:" << error.errorString() << LogText::cut(data);
         return;
     }
     fromJsonObject(document.object());

@@ -1,6 +1,7 @@
 #include "config/configmanager.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/pageaddress.h"
 
 #include <QCryptographicHash>
@@ -94,14 +95,16 @@ QString ConfigManager::getPageJsonPath(const QString &name, const QString &subDi
     QStringList encoded;
     for (const QString &level : levels) {
         if (level.isEmpty() || level == QLatin1String(".") || level == QLatin1String("..")) {
-            qCWarning(logMain()) << "Refusing page copy outside its folder:" << name << subDir;
+            qCWarning(logMain()) << "Refusing page copy outside its folder:" << LogText::cut(name)
+                                 << LogText::cut(subDir);
             return {};
         }
         encoded.append(encodePathComponent(level));
     }
     const QString path = dir + QLatin1Char('/') + encoded.join(QLatin1Char('/')) + QStringLiteral(".json");
     if (!isInside(path, base)) {
-        qCWarning(logMain()) << "Refusing page copy outside the config folder:" << name << subDir;
+        qCWarning(logMain()) << "Refusing page copy outside the config folder:" << LogText::cut(name)
+                             << LogText::cut(subDir);
         return {};
     }
     if (!QDir().mkpath(dir))

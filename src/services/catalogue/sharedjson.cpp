@@ -2,6 +2,7 @@
 
 #include "common/jsonfields.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -31,7 +32,7 @@ bool envelope(const Obj &reply, const QString &label)
         return true;
     QString desc;
     read(reply, "desc"_L1, desc);
-    qCWarning(logMain()) << qUtf8Printable(label) << "failed:" << status << desc;
+    qCWarning(logMain()) << qUtf8Printable(label) << "failed:" << status << LogText::cut(desc);
     return false;
 }
 
@@ -82,7 +83,7 @@ bool openReply(const QByteArray &body, const char *failure, const QString &label
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     const bool anyDocument = check == BodyCheck::AnyDocument;
     if (error.error != QJsonParseError::NoError || (!anyDocument && !document.isObject())) {
-        qCWarning(logMain()) << failure << error.errorString() << body;
+        qCWarning(logMain()) << failure << error.errorString() << LogText::cut(body);
         return false;
     }
     reply = document.object();
@@ -97,7 +98,7 @@ bool openReply(const QByteArray &body, const char *failure, const QString &label
 
     const bool parsed = document.parse(body);
     if (!parsed || (check != BodyCheck::AnyDocument && !document.isObject())) {
-        qCWarning(logMain()) << failure << document.errorString() << body;
+        qCWarning(logMain()) << failure << document.errorString() << LogText::cut(body);
         return false;
     }
     return envelope(document.object(), label);
