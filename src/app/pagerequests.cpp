@@ -1,6 +1,7 @@
 #include "app/pagerequests.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/pageaddress.h"
 #include "common/storeservice_page.h"
 #include "routing/urlmanager.h"
@@ -13,7 +14,7 @@ void PageRequests::setStartSource(const QString &source, const QString &address)
 
 void PageRequests::openPage(const QString &address, PageBufferType type)
 {
-    qCInfo(logMain()).noquote() << "Page request:" << address << int(type);
+    qCInfo(logMain()).noquote() << "Page request:" << LogText::cut(address) << int(type);
     if (UrlManager *router = UrlManager::instance())
         router->createPage(address, type, nullptr, false, StoreService::_WebGameInfo());
 }
@@ -23,6 +24,6 @@ bool PageRequests::isSafeAddress(const QString &address)
     QString why;
     if (PageAddress::isSafe(address, &why))
         return true;
-    qCWarning(logMain()) << "Refused page address:" << address << why;
+    qCWarning(logMain()) << "Refused page address:" << LogText::cut(address) << why;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "cache/httpdownload.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "config/config.h"
 
 #include <QMutexLocker>
@@ -176,7 +177,7 @@ void HttpDownloadManager::dispatch(bool withRetries)
 void HttpDownloadManager::OnTaskFinished(HttpDownload *worker, bool success, QSize iSize, QString url, QString info)
 {
     if (!success)
-        qCWarning(logMain()) << "Download image failed:" << url << info;
+        qCWarning(logMain()) << "Download image failed:" << LogText::address(url) << LogText::cut(info);
     Q_EMIT sigHttpDownloadFinished(success, url, iSize, info);
 
     const quint64 serial = m_runningOn.take(worker);
@@ -207,7 +208,7 @@ void HttpDownloadManager::OnTaskFinished(HttpDownload *worker, bool success, QSi
     }
     if (givenUp) {
         qCWarning(logMain()) << QStringLiteral("Download image failed for more than %1 times:").arg(kMaxFailures)
-                             << url;
+                             << LogText::address(url);
         Q_EMIT sigHttpDownloadGivenUp(url, iSize);
     }
     if (empty)

@@ -3,6 +3,7 @@
 #include "cache/downloadtask.h"
 #include "cache/httpdownloadmanager.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/utils.h"
 #include "config/config.h"
 
@@ -174,7 +175,7 @@ void ImageManager::downloadImageUrlEx(QString url, QSize iSize)
         return;
     }
     if (!isWebAddress(url)) {
-        qCWarning(logMain()) << "Picture address refused:" << url;
+        qCWarning(logMain()) << "Picture address refused:" << LogText::address(url);
         Q_EMIT sigDownloadImageFinished(url, iSize, QString(), QImage());
         return;
     }

@@ -24,18 +24,19 @@ bool hasControlCharacter(const QString &text)
     return false;
 }
 
-// A part that a server or the file system could take for "the folder above".
-bool hasParentPart(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (QUrl::fromPercentEncoding(part.toUtf8()) == QLatin1String(".."))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
+
+PageAddress::Parts PageAddress::split(const QString &address)
+{
+    Parts parts;
+    const qsizetype end = address.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    parts.path = end < 0 ? address : address.left(end);
+    if (end >= 0 && address.at(end) == QLatin1Char('?')) {
+        parts.hasQuery = true;
+        parts.query = address.mid(end + 1);
+    }
+    return parts;
+}
 
 bool PageAddress::isSafe(const QString &address, QString *why)
 {
@@ -49,8 +50,26 @@ bool PageAddress::isSafe(const QString &address, QString *why)
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     if (scheme.match(text).hasMatch())
         return refuse(why, "scheme");
-    if (hasParentPart(text))
-        return refuse(why, "parent part \"..\"");
+
+    // Judged as a server or the file system reads it: decoded first, so an
+    // escaped "." or separator counts as one.
+    const QString path = QUrl::fromPercentEncoding(split(text).path.toUtf8());
+    if (hasControlCharacter(path))
+        return refuse(why, "control character");
+    static const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+    const QStringList parts = path.split(separator);
+    for (const QString &part : parts) {
+        // An escaped "?" or "#" after it still leaves ".." where a server
+        // that decodes first cuts the query off.
+        if (split(part).path == QLatin1String(".."))
+            return refuse(why, "parent part \"..\"");
+    }
+    // "." and empty parts name no page of their own: a request would be
+    // sent for another address than its copy is kept under.
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            return refuse(why, "empty or \".\" part");
+    }
     if (why)
         why->clear();
     return true;

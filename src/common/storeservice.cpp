@@ -2,6 +2,7 @@
 
 #include "common/jsonfields.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/storeservice_comment.h"
 #include "common/storeenums.h"
 
@@ -44,7 +45,7 @@ QMap<QString, _ChannelPkg> _ChannelPkg::parseChannelPkgJsonStr(const QString &te
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        qCWarning(logMain()) << "Parse ChannelPkgJsonStr failed:" << error.errorString() << text;
+        qCWarning(logMain()) << "Parse ChannelPkgJsonStr failed:" << error.errorString() << LogText::cut(text);
         return channels;
     }
 
@@ -132,7 +133,7 @@ void _AppBriefInfo::parseJsonByteArray(const QByteArray &data)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(logMain()) << "Parse AppBriefInfo failed:" << error.errorString() << data;
+        qCWarning(logMain()) << "Parse AppBriefInfo failed:" << error.errorString() << LogText::cut(data);
         return;
     }
     fromJsonObject(document.object());

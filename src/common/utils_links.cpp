@@ -1,4 +1,5 @@
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/utils.h"
 
 #include <QJsonDocument>
@@ -63,12 +64,12 @@ bool parseEnvObject(const QString &text, QJsonObject &object)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(logMain()) << "Parse external env failed:" << text;
+        qCWarning(logMain()) << "Parse external env failed:" << LogText::cut(text);
         return false;
     }
     object = document.object();
     qCDebug(logMain()).noquote() << "External env:"
-                                 << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+                                 << LogText::cut(QJsonDocument(object).toJson(QJsonDocument::Compact));
     return true;
 }
 
@@ -126,7 +127,7 @@ QString Utils::getUrlFromOutWebParam(const QString &argument)
     const QRegularExpressionMatch match = linkPattern.match(argument);
     const QString payload = match.hasMatch() ? match.captured(1) : QString();
     const QString whole = decoded(payload);
-    qCDebug(logMain()) << "Captured external url:" << whole;
+    qCDebug(logMain()) << "Captured external url:" << LogText::cut(whole);
 
     // Split before decoding: an encoded "&" belongs to the address.
     QString address;

@@ -1,4 +1,5 @@
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/utils.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ bool parseObject(const QString &text, const char *warning, QJsonObject &out)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        qCWarning(logMain()) << warning << error.errorString() << text;
+        qCWarning(logMain()) << warning << error.errorString() << LogText::cut(text);
         return false;
     }
     out = doc.object();

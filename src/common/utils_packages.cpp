@@ -1,4 +1,5 @@
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/systempaths.h"
 #include "common/toolrunner.h"
 #include "common/utils.h"
@@ -145,14 +146,14 @@ QuillonList PackageFacts::readQuillonList()
     if (!result.succeeded()) {
         qCWarning(logMain()).noquote() << "qn-cli list error:"
                                        << (result.timedOut ? QStringLiteral("timed out")
-                                                           : QString::fromUtf8(result.standardError));
+                                                           : LogText::cut(result.standardError));
         return list;
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(result.standardOutput, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
         qCWarning(logMain()).noquote() << "Parse qn-cli list output error:" << parseError.errorString()
-                                       << QString::fromUtf8(result.standardOutput);
+                                       << LogText::cut(result.standardOutput);
         return list;
     }
     list.ok = true;

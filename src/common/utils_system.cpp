@@ -1,4 +1,5 @@
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/signalmanagersingleton.h"
 #include "common/systempaths.h"
 #include "common/toolrunner.h"
@@ -141,7 +142,7 @@ bool Utils::GetDirPartitionSize(const QString &path, qint64 &total, qint64 &used
         return false;
     }
     if (!df.succeeded()) {
-        qCCritical(logMain()) << "Get partition available size failed:" << QString::fromLocal8Bit(df.standardError);
+        qCCritical(logMain()) << "Get partition available size failed:" << LogText::cut(df.standardError);
         return false;
     }
     if (!parseDfOutput(QString::fromLocal8Bit(df.standardOutput), total, used, available)) {

@@ -1,6 +1,8 @@
 #include "config/configmanager.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
+#include "common/pageaddress.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -76,24 +78,33 @@ QString ConfigManager::encodePathComponent(const QString &text)
 
 QString ConfigManager::getPageJsonPath(const QString &name, const QString &subDir)
 {
+    // A page kept only under an address its request would ask for.
+    QString why;
+    if (!PageAddress::isSafe(name, &why)) {
+        qCWarning(logMain()) << "Refusing page copy:" << why;
+        return {};
+    }
     const QString base = appConfigDir();
     QString dir = base;
     if (!subDir.isEmpty())
         dir += QLatin1Char('/') + encodePathComponent(subDir);
-    // Every "/" of the name is a folder level; a level that is empty, "."
-    // or ".." would step out of place, so such a name has no copy.
+    // Every "/" of the name is a folder level, also in its query; a level
+    // that is empty, "." or ".." would step out of place, so such a name has
+    // no copy.
     const QStringList levels = name.split(QLatin1Char('/'));
     QStringList encoded;
     for (const QString &level : levels) {
         if (level.isEmpty() || level == QLatin1String(".") || level == QLatin1String("..")) {
-            qCWarning(logMain()) << "Refusing page copy outside its folder:" << name << subDir;
+            qCWarning(logMain()) << "Refusing page copy outside its folder:" << LogText::cut(name)
+                                 << LogText::cut(subDir);
             return {};
         }
         encoded.append(encodePathComponent(level));
     }
     const QString path = dir + QLatin1Char('/') + encoded.join(QLatin1Char('/')) + QStringLiteral(".json");
     if (!isInside(path, base)) {
-        qCWarning(logMain()) << "Refusing page copy outside the config folder:" << name << subDir;
+        qCWarning(logMain()) << "Refusing page copy outside the config folder:" << LogText::cut(name)
+                             << LogText::cut(subDir);
         return {};
     }
     if (!QDir().mkpath(dir))

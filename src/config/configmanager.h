@@ -25,10 +25,11 @@ public:
     static QString getWinInfoConfigPath();
     // "<config>/[<subDir>/]<name>.json", the sub-folder created when missing.
     // Every "/" of the name is a further folder level, which is not created.
-    // Name and sub-folder come from outside (addresses, links): each level
+    // Name and sub-folder come from outside (addresses, links): empty for a
+    // name the page address rule refuses (PageAddress::isSafe); each level
     // and the sub-folder are encoded into plain file-name components that
-    // cannot leave the config folder; empty for a name with an empty, "."
-    // or ".." level, or when the result would still lie outside it.
+    // cannot leave the config folder; empty too for a name with an empty,
+    // "." or ".." level, or when the result would still lie outside it.
     static QString getPageJsonPath(const QString &name, const QString &subDir);
 
     // One file-name component for `text`: no "/", no NUL, no leading ".",

@@ -1,6 +1,7 @@
 #include "controls/featuredapplicationwidget.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/utils.h"
 #include "common/weblinks.h"
 #include "controls/appsmallrecommendwidget.h"
@@ -68,7 +69,7 @@ QStringList FeaturedApplicationWidget::acceptedOpenParameters(const QStringList 
     if (parameters.size() == 2 && parameters.first() == kFullScreen && parameters.last().startsWith(kAppPrefix)
         && WebLinks::isAbsoluteWebAddress(parameters.last().mid(kAppPrefix.size())))
         return parameters;
-    qCWarning(logMain()) << "Refused launch parameters of a link:" << parameters;
+    qCWarning(logMain()) << "Refused launch parameters of a link:" << LogText::cut(parameters.join(QLatin1Char(' ')));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "controls/inapplinks.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -82,7 +83,7 @@ Route openTextLink(const QUrl &link)
     if (isWebAddress(link))
         return openLink({link.toString(), 1});
     // An in-app address needs the client's scheme here.
-    qCWarning(logMain()) << "Link refused: only in-app, http and https addresses open:" << link.toString();
+    qCWarning(logMain()) << "Link refused: only in-app, http and https addresses open:" << LogText::address(link);
     return Route::Refused;
 }
 
@@ -100,14 +101,14 @@ Route openLink(const Link &parsed)
         if (pageOpener())
             pageOpener()(target, where == Route::WebLink);
         else
-            qCWarning(logMain()) << "No page router for the link" << target;
+            qCWarning(logMain()) << "No page router for the link" << LogText::address(target);
         break;
     case Route::Desktop: {
         openOnDesktop(QUrl(target));
         break;
     }
     case Route::Refused:
-        qCWarning(logMain()) << "Link refused: only in-app, http and https addresses open:" << target;
+        qCWarning(logMain()) << "Link refused: only in-app, http and https addresses open:" << LogText::address(target);
         break;
     }
     return where;
@@ -129,7 +130,7 @@ bool openOnDesktop(const QUrl &url)
 {
     const bool opened = desktopOpener() ? desktopOpener()(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        qCWarning(logMain()) << "QDesktopServices::openUrl failed:" << url.toString();
+        qCWarning(logMain()) << "QDesktopServices::openUrl failed:" << LogText::address(url);
     return opened;
 }
 

@@ -1,6 +1,7 @@
 #include "database/databaseadaptor.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "database/databaseconnection.h"
 
 #include <QRegularExpression>
@@ -44,7 +45,11 @@ bool bind(QSqlQuery &query, const QVariantMap &params, bool asRows)
 
 void warnFailed(const char *what, const QSqlError &error, const QSqlQuery &query)
 {
-    qCWarning(logMain()) << what << error.text() << "sql:" << query.lastQuery() << "values:" << query.boundValues();
+    // The values may be server data of any size.
+    QStringList values;
+    for (const QVariant &value : query.boundValues())
+        values.append(LogText::cut(value.toString()));
+    qCWarning(logMain()) << what << error.text() << "sql:" << query.lastQuery() << "values:" << values;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
 #include "dbus/daemonidentity.h"
@@ -77,7 +78,7 @@ int ChildrenGuardDbusInterface::readAccountType(const QDBusMessage &reply)
     }
     if (reply.arguments().isEmpty())
         return -1;
-    qCDebug(logMain()) << "GetAccountType:" << reply.arguments().first();
+    qCDebug(logMain()) << "GetAccountType:" << LogText::cut(reply.arguments().first().toString());
     bool ok = false;
     const int type = reply.arguments().first().toInt(&ok);
     return ok ? type : -1;

@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/signalmanagersingleton.h"
 #include "common/storeenums.h"
 #include "common/utils.h"
@@ -155,7 +156,7 @@ int DbusMessageManager::storeLocalPackageInfo(const QString &key, const QString 
     const std::optional<InstalledPackageEntry> entry =
         InstalledPackageEntry::parse(text, InstalledPackageEntry::Form::PackageInfo);
     if (!entry) {
-        qCWarning(logMain()) << "Parse LocalPackageInfo error:" << text;
+        qCWarning(logMain()) << "Parse LocalPackageInfo error:" << LogText::cut(text);
         return -1;
     }
     qCDebug(logMain()) << "packagename:" << key << "version:" << entry->version << "packageSize" << entry->sizeText;

@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/signalmanagersingleton.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
@@ -411,7 +412,8 @@ void DBussMessageStorer::resetLocalOnTheShelvesAppInfo(const QStringList &jsonTe
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
         if (!document.isObject()) {
-            qCWarning(logMain()) << "Parse LocalOnTheShelvesAppInfo failed:" << error.errorString() << text;
+            qCWarning(logMain()) << "Parse LocalOnTheShelvesAppInfo failed:" << error.errorString()
+                                 << LogText::cut(text);
             continue;
         }
         StoreService::_AppBriefInfo app;
@@ -497,7 +499,7 @@ void DBussMessageStorer::setWareLoftClientInfo(const QString &text)
 {
     const QStringList fields = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     if (fields.size() < 8) {
-        qCWarning(logMain()) << "Parse WareLoftClientInfo error:" << text;
+        qCWarning(logMain()) << "Parse WareLoftClientInfo error:" << LogText::cut(text);
         return;
     }
     m_wareLoftClientInfo.id = QString(fields.at(0)).remove(QLatin1Char('['));

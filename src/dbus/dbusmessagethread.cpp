@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/ownpackage.h"
 #include "dbus/daemonproxy.h"
 #include "dbus/dbusmessagemanager.h"
@@ -273,7 +274,7 @@ void DbusMessageThread::storeInstalledPackage(const QString &text)
 {
     const std::optional<InstalledPackageEntry> entry = InstalledPackageEntry::parse(text);
     if (!entry) {
-        qCWarning(logMain()) << "Parse LocalPackageInfo error:" << text;
+        qCWarning(logMain()) << "Parse LocalPackageInfo error:" << LogText::cut(text);
         return;
     }
     DBussMessageStorer *storer = store();
@@ -295,7 +296,7 @@ void DbusMessageThread::onOnTheShelvesReply(const QStringList &entries)
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(entry.toUtf8(), &error);
         if (!document.isObject()) {
-            qCDebug(logMain()) << "parseJson:" << error.errorString() << entry;
+            qCDebug(logMain()) << "parseJson:" << error.errorString() << LogText::cut(entry);
             continue;
         }
         StoreService::AppBriefInfo record;

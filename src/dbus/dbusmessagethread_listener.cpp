@@ -2,6 +2,7 @@
 #include "dbus/dbusmessagethread.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/utils.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/daemonproxy.h"
@@ -113,7 +114,7 @@ void DbusMessageThread::onUserChanged(QString info)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(info.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(logMain()) << "Parse UserChanged info failed:" << error.errorString() << info;
+        qCWarning(logMain()) << "Parse UserChanged info failed:" << error.errorString() << LogText::cut(info);
         return;
     }
     const QJsonObject object = document.object();

@@ -1,6 +1,7 @@
 #include "dbus/dbusoperationrecords.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -67,7 +68,7 @@ void parseInto(Record &record, const QByteArray &data, const char *warning)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(logMain()) << warning << error.errorString() << data;
+        qCWarning(logMain()) << warning << error.errorString() << LogText::cut(data);
         return;
     }
     record.fromJsonObject(document.object());

@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
 #include "dbus/dbusmessagemanager.h"
@@ -439,7 +440,7 @@ void DbusSignalReceiverSig::onReceiveCpuAndBoardInfo(const QStringList &resList)
     DBussMessageStorer *storer = store();
     if (storer->getbIsCpuAndBoardInfoReceived())
         return;
-    qCDebug(logMain()) << "GetCpuAndBoardInfo:" << resList;
+    qCDebug(logMain()) << "GetCpuAndBoardInfo:" << LogText::cut(resList.join(QLatin1Char(' ')));
     if (!storer->storeHardwareDescriptionOnce(resList.value(0), resList.value(1), resList.value(2),
                                               resList.value(3)))
         return;

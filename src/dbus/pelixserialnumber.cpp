@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -42,7 +43,7 @@ struct PelixSerialNumber::Cache
         if (reply.arguments().isEmpty())
             return QString();
         const QString answer = reply.arguments().constFirst().toString();
-        qCDebug(logMain()).noquote() << QStringLiteral("QueryDeviceInfo:") << answer;
+        qCDebug(logMain()).noquote() << QStringLiteral("QueryDeviceInfo:") << LogText::cut(answer);
         const QString serial = parse(QJsonDocument::fromJson(answer.toUtf8()));
         if (serial.isEmpty())
             return QString();

@@ -3,6 +3,7 @@
 #include "cache/imagemanager.h"
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/performancelogmanager.h"
 #include "common/utils.h"
 #include "dbus/dbusmessagestorer.h"
@@ -279,8 +280,10 @@ void LeftMenuListview::currentChanged(const QModelIndex &current, const QModelIn
         const LeftMenuItem record = itemOf(current);
         const QString address = currentAddress();
         PerformanceLogManager::clickLeftMenuItem(record.tabUri, record.tabName);
-        qCDebug(logMain()) << "LeftMenuListView current changed:" << record.tabUri << address
-                           << record.externalLinkInfo.uri << record.externalLinkInfo.open_with;
+        qCDebug(logMain()) << "LeftMenuListView current changed:" << LogText::cut(record.tabUri)
+                           << LogText::cut(address)
+                           << LogText::address(record.externalLinkInfo.uri)
+                           << record.externalLinkInfo.open_with;
         updateItemIconBySelected(current);
         if (record.tabUri != address)
             Q_EMIT currentContentChanged(record.tabUri, record.externalLinkInfo);

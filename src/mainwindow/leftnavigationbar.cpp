@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "mainwindow/leftmenulistview.h"
 #include "process/localappupdatemanager.h"
 #include "routing/urlmanager.h"
@@ -118,7 +119,7 @@ void LeftNavigationBar::slotCurrentContentChanged(QString uri, StoreService::Web
     const QString current = router->getCurrentUrl();
     if (uri == current)
         return;
-    qCDebug(logMain()) << "Current uri changed:" << uri << current;
+    qCDebug(logMain()) << "Current uri changed:" << LogText::cut(uri) << current;
     Q_EMIT currentContentChanged(uri, info);
     if (uri.startsWith(QLatin1String("plugin/"))) {
         router->createPage(uri, PageKeptAlways, nullptr, false, StoreService::WebGameInfo());

@@ -1,6 +1,7 @@
 #include "mainwindow/searchflow.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/performancelogmanager.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
@@ -117,7 +118,7 @@ bool SearchFlow::filterLocally(const QString &text)
 {
     if (!onLocalFilterPage())
         return false;
-    qCInfo(logMain()) << "Current url:" << currentAddress() << "Current text:" << text;
+    qCInfo(logMain()) << "Current url:" << LogText::cut(currentAddress()) << "Current text:" << LogText::cut(text);
     emitKeyword(text);
     return true;
 }
@@ -149,7 +150,8 @@ void SearchFlow::onSearchTextChange(QString currentText, ScrollingSearchLineEdit
     if (m_completionWindow)
         m_completionWindow->clearCurrentRow();
     if (onLocalFilterPage()) {
-        qCInfo(logMain()) << "Current url:" << currentAddress() << "Current text:" << currentText
+        qCInfo(logMain()) << "Current url:" << LogText::cut(currentAddress())
+                          << "Current text:" << LogText::cut(currentText)
                        << "Current status:" << currentStatus;
         if (currentStatus != ScrollingSearchLineEdit::NoUserText) {
             m_completionTimer->start();

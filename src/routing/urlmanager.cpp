@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/pageaddress.h"
 #include "common/performancelogmanager.h"
 #include "common/utils.h"
@@ -173,10 +174,10 @@ bool UrlManager::createPage(const QString &uri, PageBufferType isAlwaysOn, QWidg
     // An external link's address is not opened as a page; its link is checked
     // on its own.
     if (info.isEmpty() && !PageAddress::isSafe(address, &why)) {
-        qCWarning(logMain) << "Refused page address:" << why << address;
+        qCWarning(logMain) << "Refused page address:" << why << LogText::cut(address);
         return false;
     }
-    qCDebug(logMain) << "Creating page:" << address << canCreate();
+    qCDebug(logMain) << "Creating page:" << LogText::cut(address) << canCreate();
     if (!canCreate()) {
         // Rewritten when replayed, with the navigation known by then.
         appendHeldBack({address, isAlwaysOn, iParent, false, isRepeat, info});
@@ -211,23 +212,23 @@ bool UrlManager::createWebPagePrivate(const StoreService::WebGameInfo &info)
 {
     const QUrl url(info.uri.trimmed(), QUrl::TolerantMode);
     if (!ExternalLinks::isAcceptable(url)) {
-        qCWarning(logMain) << "Refused external link:" << info.uri;
+        qCWarning(logMain) << "Refused external link:" << LogText::address(info.uri);
         return false;
     }
     if (!QDesktopServices::openUrl(url))
-        qCWarning(logMain) << "QDesktopServices::openUrl failed:" << info.uri;
+        qCWarning(logMain) << "QDesktopServices::openUrl failed:" << LogText::address(info.uri);
     return true;
 }
 
 void UrlManager::slog_openBrowserUrl(QUrl url, QList<StoreService::_AppBriefInfo> reliantAppVec, bool isFullScrrenn)
 {
     if (!ExternalLinks::isAcceptable(url)) {
-        qCWarning(logMain) << "Refused external link:" << url.toString();
+        qCWarning(logMain) << "Refused external link:" << LogText::address(url);
         return;
     }
     if (reliantAppVec.isEmpty()) {
         if (!QDesktopServices::openUrl(url))
-            qCWarning(logMain) << "QDesktopServices::openUrl failed:" << url.toString();
+            qCWarning(logMain) << "QDesktopServices::openUrl failed:" << LogText::address(url);
         return;
     }
     DBussMessageStorer *store = CSingleton<DBussMessageStorer>::getInstace();
@@ -349,7 +350,7 @@ UrlManager::Page UrlManager::createPageObj(const QString &address, const QString
     PageItemFactory *factory = PageItemFactory::instance();
     const Page page = factory ? factory->create(pageKey, parent, m_plugins) : Page();
     if (!page) {
-        qCWarning(logMain) << "No page serves" << pageKey << "for" << address;
+        qCWarning(logMain) << "No page serves" << LogText::cut(pageKey) << "for" << LogText::cut(address);
         if (m_host)
             m_host->showErrorRefeshPage(StoreService::LoadInterfaceError);
         return {};
@@ -443,7 +444,7 @@ bool UrlManager::backPage(QWidget *iParent)
         m_pages.last()->onLeave();
     if (m_history.size() > 1) {
         const LeftCreateTask &previous = m_history.at(m_history.size() - 2);
-        qCDebug(logMain) << "Next back page:" << previous.url << previous.info.uri;
+        qCDebug(logMain) << "Next back page:" << LogText::cut(previous.url) << LogText::address(previous.info.uri);
     }
     const Page page = backPagePrivate(iParent);
     if (!page)
@@ -524,12 +525,12 @@ void UrlManager::slotLoadComplete(StoreService::LoadingState state, QString iUrl
 {
     Q_UNUSED(iError)
     if (m_history.isEmpty()) {
-        qCDebug(logMain) << "Page load complete," << "state:" << int(state) << "uri:" << iUrl;
+        qCDebug(logMain) << "Page load complete," << "state:" << int(state) << "uri:" << LogText::cut(iUrl);
         return;
     }
     const LeftCreateTask &last = m_history.last();
-    qCDebug(logMain) << "Page load complete," << "state:" << int(state) << "uri:" << iUrl << "last page:" << last.url
-                     << last.info.uri;
+    qCDebug(logMain) << "Page load complete," << "state:" << int(state) << "uri:" << LogText::cut(iUrl)
+                     << "last page:" << LogText::cut(last.url) << LogText::address(last.info.uri);
     // A late report of a page that is no longer current.
     if (iUrl != last.url)
         return;

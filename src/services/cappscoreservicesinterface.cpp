@@ -3,6 +3,7 @@
 #include "common/csingleton.h"
 #include "common/jsonfields.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "services/replyenvelope.h"
 #include "services/storeaddress.h"
 
@@ -52,7 +53,7 @@ QByteArray CAppScoreServicesInterface::ratingBody(const QString &appid, int star
 void CAppScoreServicesInterface::getAppScoreImply(quint64 count, const QString &appid)
 {
     if (!StoreAddress::isDecimalId(appid)) {
-        qCWarning(logMain()) << "Refusing application id:" << appid;
+        qCWarning(logMain()) << "Refusing application id:" << LogText::cut(appid);
         Q_EMIT sigReplyAppScoreData(count, StoreService::ServicesBadReply, appid, StoreService::AppScore());
         return;
     }
@@ -75,7 +76,7 @@ void CAppScoreServicesInterface::getAppScoreImply(quint64 count, const QString &
 void CAppScoreServicesInterface::putAppScoreImply(quint64 count, const QString &appid, int star)
 {
     if (!StoreAddress::isDecimalId(appid)) {
-        qCWarning(logMain()) << "Refusing application id:" << appid;
+        qCWarning(logMain()) << "Refusing application id:" << LogText::cut(appid);
         Q_EMIT sigReplyPutAppScore(count, StoreService::ServicesBadReply, appid, star);
         return;
     }
@@ -98,7 +99,7 @@ bool CAppScoreServicesInterface::parseAppScoreData(const QByteArray &body, Store
     if (envelope.form == ReplyEnvelope::Blank)
         return false;
     if (!envelope.isObject()) {
-        qCWarning(logMain()) << "Parse AppScore failed:" << envelope.parseError << body;
+        qCWarning(logMain()) << "Parse AppScore failed:" << envelope.parseError << LogText::cut(body);
         return false;
     }
     if (envelope.status != 200)

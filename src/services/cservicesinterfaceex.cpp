@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "config/config.h"
 #include "services/catalogue/catalogueaddress.h"
 #include "services/requestheaders.h"
@@ -111,7 +112,7 @@ void CServicesInterfaceEx::get(const QString &endpoint, const QString &pageAddre
     QString why;
     const QUrl url = CatalogueAddress::make(m_serverAddress, endpoint, pageAddress, query, &why);
     if (!url.isValid()) {
-        qCWarning(logMain()) << "Refusing page address:" << pageAddress << why;
+        qCWarning(logMain()) << "Refusing page address:" << LogText::cut(pageAddress) << why;
         done(StoreService::ServicesBadReply, QByteArray());
         return;
     }

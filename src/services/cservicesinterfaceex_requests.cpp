@@ -3,6 +3,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/performancelogmanager.h"
 #include "common/utils.h"
 #include "dbus/dbussignalsender.h"
@@ -244,7 +245,7 @@ void CServicesInterfaceEx::onGetAppDeliveryLink(qulonglong count)
         [this, count](ServicesInterface ret, const QByteArray &body) {
             QString link;
             if (ret == StoreService::ServicesSuccess) {
-                qCDebug(logMain()) << "getAppDeliveryLink:" << body;
+                qCDebug(logMain()) << "getAppDeliveryLink:" << LogText::cut(body);
                 if (!CatalogueJson::parseAppDeliveryLink(body, link))
                     ret = StoreService::ServicesBadReply;
             }
@@ -255,7 +256,7 @@ void CServicesInterfaceEx::onGetAppDeliveryLink(qulonglong count)
 
 void CServicesInterfaceEx::OngetAgreeVersionAsynSlot(qulonglong count, const QString &signedVersions)
 {
-    qCDebug(logMain()) << "Signed user agreement version:" << signedVersions;
+    qCDebug(logMain()) << "Signed user agreement version:" << LogText::cut(signedVersions);
     if (signedVersions.count(QLatin1Char('|')) != 1) {
         Q_EMIT sigAgreeVersionChecked(count, false);
         return;
@@ -276,7 +277,8 @@ void CServicesInterfaceEx::OngetAgreeVersionAsynSlot(qulonglong count, const QSt
 bool CServicesInterfaceEx::resetAgreement(const QString &signedVersions, const QString &service,
                                           const QString &privacy)
 {
-    qCDebug(logMain()) << "Lastest service version:" << service << "Lastest privacy version:" << privacy;
+    qCDebug(logMain()) << "Lastest service version:" << LogText::cut(service)
+                       << "Lastest privacy version:" << LogText::cut(privacy);
     const std::optional<QString> pair = AgreementVersions::pairToRecord(signedVersions, service, privacy);
     if (!pair)
         return false;

@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/performancelogmanager.h"
 #include "services/community/commentjson.h"
 #include "services/storeaddress.h"
@@ -26,7 +27,7 @@ QByteArray compact(const QJsonObject &object)
 bool refused(const char *what, const QString &value, bool acceptable)
 {
     if (!acceptable)
-        qCWarning(logMain()) << "Refusing" << what << value;
+        qCWarning(logMain()) << "Refusing" << what << LogText::cut(value);
     return !acceptable;
 }
 

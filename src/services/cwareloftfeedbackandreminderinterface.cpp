@@ -2,6 +2,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/systemdevelopmodestate.h"
 #include "services/feedbackjson.h"
@@ -82,7 +83,8 @@ void CWareloftFeedbackAndReminderInterface::send(const QByteArray &verb, const Q
             return;
         }
         if (reply.failed() && warn)
-            qCWarning(logMain()) << (verb + " network request failed:").constData() << reply.url.toString() << reply.errorText;
+            qCWarning(logMain()) << (verb + " network request failed:").constData() << LogText::address(reply.url)
+                                 << reply.errorText;
         done(reply.failed(), reply.body);
     }, false);
 }

@@ -1,6 +1,7 @@
 #include "services/cwareloftuploadfilestask.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/toolrunner.h"
 #include "config/utils_config.h"
 #include "services/replyenvelope.h"
@@ -73,11 +74,6 @@ bool CWareloftUploadFilesTask::isAcceptedUploadAddress(const QUrl &url)
            && (url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback()));
 }
 
-QString CWareloftUploadFilesTask::loggable(const QUrl &url)
-{
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
-}
-
 QString CWareloftUploadFilesTask::archivePath(const QString &folder)
 {
     return folder + u'/' + QUuid::createUuid().toString(QUuid::WithBraces) + u".tar.gz"_s;
@@ -110,12 +106,12 @@ void CWareloftUploadFilesTask::run()
     m_control->setWait(&loop);
 
     if (getFilesUploadAddress(m_task.type)) {
-        qCDebug(logMain()) << "Get file upload address finished:" << loggable(m_uploadUrl);
+        qCDebug(logMain()) << "Get file upload address finished:" << LogText::address(m_uploadUrl);
         if (m_uploadUrl.isEmpty()) {
             qCWarning(logMain()) << "Get file upload address failed";
             finish(UploadFailed, firstPath(), QString());
         } else if (!isAcceptedUploadAddress(m_uploadUrl)) {
-            qCWarning(logMain()) << "Upload address refused:" << loggable(m_uploadUrl);
+            qCWarning(logMain()) << "Upload address refused:" << LogText::address(m_uploadUrl);
             finish(UploadFailed, firstPath(), QString());
         } else if (m_task.type == UploadLogArchive) {
             uploadLog();
@@ -140,7 +136,7 @@ bool CWareloftUploadFilesTask::getFilesUploadAddress(UploadFilesTaskType type)
     headers.apply(request, QString(), QUrl(m_task.serverAddress));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (Utils::checkOpenUrlDebug())
-        qCDebug(logMain()) << "----------" << url.toString();
+        qCDebug(logMain()) << "----------" << LogText::address(url);
 
     std::optional<WebReply> answer;
     m_runner->get(request, [this, &answer](const WebReply &reply) {
@@ -152,7 +148,7 @@ bool CWareloftUploadFilesTask::getFilesUploadAddress(UploadFilesTaskType type)
     if (!answer)
         return false;
     if (answer->failed() && !answer->timedOut) {
-        qCWarning(logMain()) << "GET network request failed:" << url.toString() << answer->errorText;
+        qCWarning(logMain()) << "GET network request failed:" << LogText::address(url) << answer->errorText;
         return true;
     }
     // Nothing arrived in time: no address.
@@ -186,7 +182,7 @@ std::optional<bool> CWareloftUploadFilesTask::put(const QByteArray &bytes, bool 
     // Exactly the address received, and no header of ours.
     const QNetworkRequest request(m_uploadUrl);
     if (Utils::checkOpenUrlDebug())
-        qCDebug(logMain()) << "----------" << loggable(m_uploadUrl) << "body of" << bytes.size() << "bytes";
+        qCDebug(logMain()) << "----------" << LogText::address(m_uploadUrl) << "body of" << bytes.size() << "bytes";
     WebRequestRunner::Progress progress;
     if (withProgress) {
         const QString path = firstPath();
@@ -208,7 +204,7 @@ std::optional<bool> CWareloftUploadFilesTask::put(const QByteArray &bytes, bool 
     if (!answer)
         return std::nullopt;
     if (answer->failed() && !answer->timedOut)
-        qCWarning(logMain()) << "PUT network request failed:" << loggable(m_uploadUrl) << answer->errorText;
+        qCWarning(logMain()) << "PUT network request failed:" << LogText::address(m_uploadUrl) << answer->errorText;
     return !answer->failed();
 }
 

@@ -91,8 +91,6 @@ public:
 
     // Whether an upload address may be used: https, or http to a loopback host.
     static bool isAcceptedUploadAddress(const QUrl &url);
-    // The address as it may be logged: without its query.
-    static QString loggable(const QUrl &url);
     // The archive's name below `folder`: a new UUID with braces, ".tar.gz".
     static QString archivePath(const QString &folder);
     // The archiver's arguments: the files follow "--", so none is an option.

@@ -2,6 +2,7 @@
 
 #include "common/jsonfields.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "services/replyenvelope.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ constexpr int kAlreadyUrged = 50001;
 
 void warnUnreadable(const char *what, const ReplyEnvelope &envelope, const QByteArray &body)
 {
-    qCWarning(logMain()) << what << envelope.parseError << body;
+    qCWarning(logMain()) << what << envelope.parseError << LogText::cut(body);
 }
 
 // The outcome of an envelope whose form is not an object, or whose status

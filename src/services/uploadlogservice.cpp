@@ -1,6 +1,7 @@
 #include "services/uploadlogservice.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/utils.h"
 #include "services/account/accountproxy.h"
 #include "services/webrequestrunner.h"
@@ -69,14 +70,15 @@ bool UploadLogService::parseUploadResult(const QByteArray &body)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(trimmed, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(logMain()) << "Parse UploadResult failed:" << error.errorString() << body;
+        qCWarning(logMain()) << "Parse UploadResult failed:" << error.errorString() << LogText::cut(body);
         return false;
     }
     const QJsonObject object = document.object();
     const int status = object.value(QStringLiteral("status")).toInt(0);
     if (status == 200)
         return true;
-    qCWarning(logMain()) << "parseUploadResult failed:" << status << object.value(QStringLiteral("desc")).toString();
+    qCWarning(logMain()) << "parseUploadResult failed:" << status
+                         << LogText::cut(object.value(QStringLiteral("desc")).toString());
     return false;
 }
 
@@ -87,7 +89,7 @@ void UploadLogService::OnUploadDownloadLogDataSlot(const BI_DownloadInstall_Data
     sendToStore(QByteArrayLiteral("POST"), url, reportBody(data), [this, id](const WebReply &reply) {
         // A time-out has read nothing: false without a warning.
         if (reply.failed() && !reply.timedOut)
-            qCWarning(logMain()) << "POST network request failed:" << reply.url.toString() << reply.errorText;
+            qCWarning(logMain()) << "POST network request failed:" << LogText::address(reply.url) << reply.errorText;
         Q_EMIT sigUploadFinish(id, !reply.failed() && parseUploadResult(reply.body));
     }, false);
 }
@@ -132,7 +134,7 @@ void UploadLogService::slotUploadCardClickExposeEvent(const Card_ClickExpose_Dat
     sendRequest(QByteArrayLiteral("GET"), request, QByteArray(), timeoutMs(), [this, id](const WebReply &reply) {
         // The reply's content is never looked at.
         if (reply.failed() && !reply.timedOut)
-            qCWarning(logMain()) << "GET network request failed:" << reply.url.toString() << reply.errorText;
+            qCWarning(logMain()) << "GET network request failed:" << LogText::address(reply.url) << reply.errorText;
         Q_EMIT sigUploadCardClickExposeEventFinished(id);
     }, false);
 }

@@ -1,6 +1,7 @@
 #include "services/webclientbase.h"
 
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "config/utils_config.h"
 
 #include <QMetaObject>
@@ -92,15 +93,16 @@ void WebClientBase::sendRequest(const QByteArray &verb, const QNetworkRequest &r
 {
     if (Utils::checkOpenUrlDebug()) {
         if (body.isEmpty())
-            qCDebug(logMain()) << "----------" << request.url().toString();
+            qCDebug(logMain()) << "----------" << LogText::address(request.url());
         else
-            qCDebug(logMain()) << "----------" << request.url().toString() << "body of" << body.size() << "bytes";
+            qCDebug(logMain()) << "----------" << LogText::address(request.url()) << "body of" << body.size()
+                               << "bytes";
     }
     runner()->setTimeoutMs(timeoutMs);
     runner()->send(verb, request, body, [verb, warnOnFailure, done = std::move(done)](const WebReply &reply) {
         if (reply.failed() && warnOnFailure) {
             const QByteArray what = verb + " network request failed:";
-            qCWarning(logMain()) << what.constData() << reply.url.toString() << reply.errorText;
+            qCWarning(logMain()) << what.constData() << LogText::address(reply.url) << reply.errorText;
         }
         done(reply);
     });

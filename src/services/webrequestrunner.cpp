@@ -1,5 +1,6 @@
 #include "services/webrequestrunner.h"
 
+#include <QMetaEnum>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QTimer>
@@ -145,7 +146,13 @@ void WebRequestRunner::finish(QNetworkReply *reply)
         result.error = QNetworkReply::UnknownContentError;
         result.errorText = QStringLiteral("body larger than %1 bytes").arg(pending.maxBodyBytes);
     } else if (result.error != QNetworkReply::NoError) {
-        result.errorText = reply->errorString();
+        // Never Qt's own text: it holds the whole address, query and all.
+        const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(result.error);
+        result.errorText = QString::fromLatin1(name);
+        if (result.errorText.isEmpty())
+            result.errorText = QStringLiteral("network error %1").arg(int(result.error));
+        if (result.httpStatus > 0)
+            result.errorText += QStringLiteral(", HTTP status %1").arg(result.httpStatus);
     } else if (result.httpStatus >= 400) {
         // Qt reports most of these itself; a status it does not know still counts.
         result.error = QNetworkReply::UnknownContentError;

@@ -19,6 +19,8 @@ struct WebReply
     // NoError when an answer arrived; an HTTP status of 400 or more counts
     // as an error too, as do the time limit and a body over the limit.
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    // What went wrong, by the error's name and the HTTP status: never the
+    // address, so that it may be logged.
     QString errorText;
     int httpStatus = 0;
     bool timedOut = false;

@@ -23,6 +23,7 @@ struct LogState
     bool journal = false;
     QString filePath;
     QFile file;
+    qint64 fileLimit = DLogManager::kDefaultLogFileLimit;
     bool installed = false;
 };
 
@@ -58,6 +59,42 @@ int journalPriority(QtMsgType type)
     return LOG_DEBUG;
 }
 
+QString rotatedPath(const QString &path)
+{
+    return path + QStringLiteral(".1");
+}
+
+bool openFile(LogState &s)
+{
+    if (s.file.isOpen())
+        return true;
+    QDir().mkpath(QFileInfo(s.filePath).absolutePath());
+    s.file.setFileName(s.filePath);
+    return s.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+}
+
+// Under s.mutex. The size is the file's own, not a count of ours: a second
+// start of the program appends to the same file before it hands over.
+void writeToFile(LogState &s, const QByteArray &line)
+{
+    if (!openFile(s))
+        return;
+    const qint64 limit = s.fileLimit;
+    const QByteArray kept = limit > 0 && line.size() + 1 > limit ? line.left(qMax<qint64>(0, limit - 1)) : line;
+    if (limit > 0 && s.file.size() > 0 && s.file.size() + kept.size() + 1 > limit) {
+        // As system loggers do: one predecessor, then a fresh file.
+        s.file.close();
+        QFile::remove(rotatedPath(s.filePath));
+        if (!QFile::rename(s.filePath, rotatedPath(s.filePath)))
+            QFile::remove(s.filePath);
+        if (!openFile(s))
+            return;
+    }
+    s.file.write(kept);
+    s.file.write("\n");
+    s.file.flush();
+}
+
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QByteArray line = QStringLiteral("%1 [%2] [%3] [%4:%5 %6] %7")
@@ -74,17 +111,8 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
         std::fprintf(stderr, "%s\n", line.constData());
         std::fflush(stderr);
     }
-    if (!s.filePath.isEmpty()) {
-        if (!s.file.isOpen()) {
-            QDir().mkpath(QFileInfo(s.filePath).absolutePath());
-            s.file.setFileName(s.filePath);
-        }
-        if (s.file.isOpen() || s.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-            s.file.write(line);
-            s.file.write("\n");
-            s.file.flush();
-        }
-    }
+    if (!s.filePath.isEmpty())
+        writeToFile(s, line);
     if (s.journal)
         syslog(journalPriority(type), "%s", line.constData());
 }
@@ -145,6 +173,25 @@ void DLogManager::setLogFilePath(const QString &path)
     s.filePath = path;
 }
 
+void DLogManager::setLogFileLimit(qint64 bytes)
+{
+    LogState &s = state();
+    QMutexLocker locker(&s.mutex);
+    s.fileLimit = qMax<qint64>(0, bytes);
+}
+
+qint64 DLogManager::logFileLimit()
+{
+    LogState &s = state();
+    QMutexLocker locker(&s.mutex);
+    return s.fileLimit;
+}
+
+QString DLogManager::rotatedLogFilePath()
+{
+    return rotatedPath(logFilePath());
+}
+
 void DLogManager::reset()
 {
     LogState &s = state();
@@ -155,6 +202,7 @@ void DLogManager::reset()
     s.journal = false;
     s.file.close();
     s.filePath.clear();
+    s.fileLimit = kDefaultLogFileLimit;
 }
 
 } // namespace Core

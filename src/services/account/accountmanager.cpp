@@ -22,6 +22,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <climits>
 
 using namespace Qt::Literals::StringLiterals;
 using StoreService::LoginState;
@@ -127,13 +128,31 @@ QTimer *AccountManager::retryTimer() const
     return m_retryTimer;
 }
 
+qint64 AccountManager::lifetimeSeconds(const QVariant &expiresIn)
+{
+    bool ok = false;
+    const double seconds = expiresIn.toDouble(&ok);
+    if (!ok || !(seconds >= 1)) // NaN too
+        return 0;
+    // Compared as a double, before any conversion: 1e16 or 1e300 fit no integer product.
+    if (seconds >= double(INT_MAX))
+        return INT_MAX;
+    return qint64(seconds);
+}
+
+qint64 AccountManager::lifetimeMs(qint64 expiresIn, int secondMs)
+{
+    // Both factors below 2^31: the product fits.
+    const qint64 seconds = std::clamp<qint64>(expiresIn, 0, INT_MAX);
+    return std::min<qint64>(seconds * std::max(secondMs, 1), INT_MAX);
+}
+
 qint64 AccountManager::refreshIntervalMs(qint64 expiresIn, int secondMs)
 {
-    const qint64 second = secondMs;
-    const qint64 day = 86400 * second;
-    // Past two days the upper bound decides; the product stays in range.
-    const qint64 wanted = expiresIn > 2 * 86400 ? day : expiresIn * second * 8 / 10;
-    return std::clamp(wanted, second, day);
+    const qint64 second = std::max(secondMs, 1);
+    const qint64 day = std::min<qint64>(86400 * second, INT_MAX);
+    const qint64 wanted = lifetimeMs(expiresIn, secondMs) * 8 / 10;
+    return std::clamp(wanted, std::min(second, day), day);
 }
 
 void AccountManager::initLoginState(bool isNetAvalible)
@@ -209,7 +228,7 @@ void AccountManager::finishLogin(bool tokenOk)
     {
         const QMutexLocker locker(&m_mutex);
         m_state = StoreService::LoggedIn;
-        expiresIn = m_userInfo.value(u"expires_in"_s).toLongLong();
+        expiresIn = storedLifetime();
     }
     Q_EMIT sig_stateChanged(StoreService::LoggedIn);
     startRefreshTimers(expiresIn);
@@ -271,8 +290,13 @@ void AccountManager::enterState(LoginState state)
 
 bool AccountManager::tokenAlive() const
 {
-    const qint64 lifetime = m_userInfo.value(u"expires_in"_s).toLongLong();
-    return m_tokenAge.isValid() && m_tokenAge.elapsed() < lifetime * m_secondMs;
+    return m_tokenAge.isValid() && m_tokenAge.elapsed() < lifetimeMs(storedLifetime(), m_secondMs);
+}
+
+qint64 AccountManager::storedLifetime() const
+{
+    // The profile may have replaced the token's own value.
+    return lifetimeSeconds(m_userInfo.value(u"expires_in"_s));
 }
 
 QString AccountManager::getToken()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
 class OrvaneIDInterface;
@@ -53,6 +54,13 @@ public:
     // of one second of token lifetime (1000 ms).
     void setTokenTimeoutMs(int ms);
     void setSecondLengthMs(int ms);
+    // A token lifetime as a reply or the profile gives it ("expires_in"), in
+    // whole seconds: 0 when it is none, no number or below a second; at most
+    // INT_MAX, so that every product with a second's length stays in range.
+    static qint64 lifetimeSeconds(const QVariant &expiresIn);
+    // `expiresIn` seconds in milliseconds, at most INT_MAX: a lifetime longer
+    // than a timer can run counts as the longest a timer runs.
+    static qint64 lifetimeMs(qint64 expiresIn, int secondMs = 1000);
     // The refresh interval for a lifetime of `expiresIn` seconds: 80 per cent
     // of it, at least one second and at most a day (in units of `secondMs`).
     static qint64 refreshIntervalMs(qint64 expiresIn, int secondMs = 1000);
@@ -112,6 +120,7 @@ private:
     void startRefreshTimers(qint64 expiresIn);
     void stopRefreshTimers();
     bool tokenAlive() const; // under m_mutex
+    qint64 storedLifetime() const; // under m_mutex: the token's lifetime in seconds
     static void call(const DBusInterface &client, const QString &method, const QVariantList &arguments);
 
     mutable QMutex m_mutex;

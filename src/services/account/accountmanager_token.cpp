@@ -4,6 +4,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "common/utils.h"
 #include "config/utils_config.h"
 #include "dbus/dbusmessagestorer.h"
@@ -19,7 +20,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 
 using namespace Qt::Literals::StringLiterals;
 using StoreService::LoginState;
@@ -51,12 +51,12 @@ void AccountManager::startTokenRequest(Purpose purpose)
         query.append({u"refreshToken"_s, refreshToken});
     const QUrl url = CatalogueAddress::make(getTokenUrl(), u"/account/kestrid/access-token"_s, QString(), query);
     if (Utils::checkOpenUrlDebug())
-        qCDebug(logMain()) << "----------" << url.toString(QUrl::RemoveQuery);
+        qCDebug(logMain()) << "----------" << LogText::address(url);
 
     m_tokenRequestRunning = true;
     if (!url.isValid() || !RequestHeaders::tokenAllowed(url, url)) {
         // The code and the refresh token travel in the address: never in the clear.
-        qCWarning(logMain()) << "Refusing the token request to" << url.toString(QUrl::RemoveQuery);
+        qCWarning(logMain()) << "Refusing the token request to" << LogText::address(url);
         QMetaObject::invokeMethod(
             this, [this, purpose] { tokenReplied(purpose, WebReply{{}, QNetworkReply::ProtocolUnknownError, {}, 0, false, {}}); },
             Qt::QueuedConnection);
@@ -87,7 +87,7 @@ void AccountManager::tokenReplied(Purpose purpose, const WebReply &reply)
         finishLogin(ok);
     } else if (getLoginState() == StoreService::LoggedIn) {
         if (ok)
-            startRefreshTimers(getUserInfoCache().value(u"expires_in"_s).toLongLong());
+            startRefreshTimers(lifetimeSeconds(getUserInfoCache().value(u"expires_in"_s)));
         else
             refreshFailed();
     }
@@ -112,10 +112,11 @@ bool AccountManager::storeToken(const QByteArray &body)
     const int code = reply.contains("code"_L1) ? reply.value("code"_L1).toInt(-1) : 500;
     const QJsonObject data = reply.value("data"_L1).toObject();
     const QString accessToken = data.value("AccessToken"_L1).toString();
-    const qint64 expiresIn = data.value("expires_in"_L1).toInteger();
+    const QJsonValue lifetime = data.value("expires_in"_L1);
+    const qint64 expiresIn = lifetimeSeconds(lifetime.toVariant());
     if (code != 0 || accessToken.isEmpty() || expiresIn < 1) {
-        qCWarning(logMain()) << "Token reply refused: code" << code << reply.value("desc"_L1).toString()
-                             << "expires_in" << expiresIn;
+        qCWarning(logMain()) << "Token reply refused: code" << code << LogText::cut(reply.value("desc"_L1).toString())
+                             << "expires_in" << lifetime;
         return false;
     }
     const QMutexLocker locker(&m_mutex);
@@ -144,8 +145,9 @@ void AccountManager::startRefreshTimers(qint64 expiresIn)
 {
     m_retryMs = 0;
     m_retryTimer->stop();
+    // Both within a timer's int milliseconds, whatever the server said.
     m_refreshTimer->start(int(refreshIntervalMs(expiresIn, m_secondMs)));
-    m_expiryTimer->start(int(std::min<qint64>(expiresIn * m_secondMs, INT_MAX)));
+    m_expiryTimer->start(int(lifetimeMs(expiresIn, m_secondMs)));
 }
 
 void AccountManager::stopRefreshTimers()

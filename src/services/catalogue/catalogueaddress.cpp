@@ -31,13 +31,13 @@ QUrl make(const QString &base, const QString &endpoint, const QString &pageAddre
     if (!address.isEmpty() && !PageAddress::isSafe(address, why))
         return QUrl();
 
-    const qsizetype mark = address.indexOf(QLatin1Char('?'));
-    const QString path = mark < 0 ? address : address.left(mark);
+    // Taken apart as the address rule judged it.
+    const PageAddress::Parts parts = PageAddress::split(address);
     QByteArray query;
-    if (mark >= 0) {
+    if (parts.hasQuery) {
         // The caller's query may hold escapes of its own: read them, then
         // write every value the one way.
-        const QStringList items = address.mid(mark + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts);
+        const QStringList items = parts.query.split(QLatin1Char('&'), Qt::SkipEmptyParts);
         for (const QString &item : items) {
             const qsizetype equals = item.indexOf(QLatin1Char('='));
             const QString key = equals < 0 ? item : item.left(equals);
@@ -48,7 +48,7 @@ QUrl make(const QString &base, const QString &endpoint, const QString &pageAddre
     for (const auto &[key, value] : extra)
         appendItem(query, key, value);
 
-    QByteArray text = base.toUtf8() + endpoint.toUtf8() + QUrl::toPercentEncoding(path, kPathKept);
+    QByteArray text = base.toUtf8() + endpoint.toUtf8() + QUrl::toPercentEncoding(parts.path, kPathKept);
     if (!query.isEmpty())
         text += '?' + query;
     const QUrl url = QUrl::fromEncoded(text, QUrl::TolerantMode);

@@ -7,10 +7,12 @@
 
 // Request addresses of the catalogue: the server's base address, an endpoint
 // and a page address that may come from outside (links, the command line,
-// the search box). The page address's path must be safe (PageAddress::isSafe)
-// and is percent-encoded; its query and the extra query items are split into
-// keys and values and every value is percent-encoded ("+" as %2B), so the
-// request always stays under its endpoint and asks what the caller meant.
+// the search box). The page address must be safe (PageAddress::isSafe) and is
+// taken apart as that rule judged it (PageAddress::split): its path is
+// percent-encoded, a fragment dropped, and its query and the extra query items
+// are split into keys and values and every value is percent-encoded ("+" as
+// %2B), so the request always stays under its endpoint and asks what the
+// caller meant.
 namespace CatalogueAddress {
 
 using QueryItems = QList<QPair<QString, QString>>;

@@ -2,6 +2,7 @@
 
 #include "common/jsonfields.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -36,7 +37,7 @@ bool parseResponseQJsonObject(const QJsonObject &reply, const QString &label)
         return true;
     QString desc;
     read(reply, "desc"_L1, desc);
-    qCWarning(logMain()) << qUtf8Printable(label) << "failed:" << status << desc;
+    qCWarning(logMain()) << qUtf8Printable(label) << "failed:" << status << LogText::cut(desc);
     return false;
 }
 
@@ -50,7 +51,7 @@ bool openReply(const QByteArray &body, const char *failure, const QString &label
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     const bool anyDocument = check == BodyCheck::AnyDocument;
     if (error.error != QJsonParseError::NoError || (!anyDocument && !document.isObject())) {
-        qCWarning(logMain()) << failure << error.errorString() << body;
+        qCWarning(logMain()) << failure << error.errorString() << LogText::cut(body);
         return false;
     }
     reply = document.object();

@@ -2,6 +2,7 @@
 
 #include "common/jsonfields.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "services/catalogue/cardjson.h"
 #include "services/catalogue/sharedjson.h"
 
@@ -21,7 +22,7 @@ bool parseAgreeVersionReplyData(const QByteArray &body, QString &version)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(logMain()) << "Parse agree version failed:" << error.errorString() << body;
+        qCWarning(logMain()) << "Parse agree version failed:" << error.errorString() << LogText::cut(body);
         return false;
     }
     const QJsonObject reply = document.object();
@@ -54,7 +55,8 @@ ServicesInterface parseUserReadStatus(const QByteArray &body, StoreService::_Use
         return StoreService::ServicesBadReply;
     const auto datas = reply.constFind("datas"_L1);
     if (datas == reply.constEnd() || !(*datas).isObject()) {
-        qCWarning(logMain()) << "Parse UserReadStatus failed: Invalid datas object" << reply;
+        qCWarning(logMain()) << "Parse UserReadStatus failed: Invalid datas object"
+                             << LogText::cut(QJsonDocument(reply).toJson(QJsonDocument::Compact));
         return StoreService::ServicesBadReply;
     }
     const QJsonObject markers = (*datas).toObject();
@@ -72,7 +74,8 @@ bool parseAppDeliveryLink(const QByteArray &body, QString &link)
         return false;
     const auto datas = reply.constFind("datas"_L1);
     if (datas == reply.constEnd()) {
-        qCWarning(logMain()) << "Parse app delivery link failed: Invalid datas object" << reply;
+        qCWarning(logMain()) << "Parse app delivery link failed: Invalid datas object"
+                             << LogText::cut(QJsonDocument(reply).toJson(QJsonDocument::Compact));
         return false;
     }
     link = JsonFields::toText(*datas);

@@ -2,6 +2,7 @@
 
 #include "common/jsonfields.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "services/replyenvelope.h"
 
 #include <QJsonArray>
@@ -70,7 +71,7 @@ std::optional<ReplyEnvelope> open(const QByteArray &body, const char *failure, S
         return std::nullopt;
     if (!envelope.isObject()) {
         ret = StoreService::ServicesBadReply;
-        qCWarning(logMain()) << failure << envelope.parseError << body;
+        qCWarning(logMain()) << failure << envelope.parseError << LogText::cut(body);
         return std::nullopt;
     }
     return envelope;
@@ -136,7 +137,7 @@ void parseRemoveCommentReplayData(const QByteArray &body, ServicesInterface &ret
         return;
     ret = plainStatus(*envelope);
     if (ret != StoreService::ServicesSuccess)
-        qCWarning(logMain()) << "Parse RemoveCommentReply failed:" << envelope->status << envelope->desc;
+        qCWarning(logMain()) << "Parse RemoveCommentReply failed:" << envelope->status << LogText::cut(envelope->desc);
 }
 
 void parsePostCommentReplyData(const QByteArray &body, ServicesInterface &ret, QString &replyId, QString &desc)
@@ -155,7 +156,7 @@ void parsePostCommentReplyData(const QByteArray &body, ServicesInterface &ret, Q
     }
     const int status = envelope->status;
     if (status == 401 || status == 403 || status == 404 || status == 429 || status == 500)
-        qCWarning(logMain()) << "Parse CommentReplies failed:" << envelope->status << envelope->desc;
+        qCWarning(logMain()) << "Parse CommentReplies failed:" << envelope->status << LogText::cut(envelope->desc);
     desc = envelope->desc;
     read(datasObject(*envelope), "id"_L1, replyId);
 }
@@ -181,7 +182,7 @@ void parseCommentReplies(const QByteArray &body, ServicesInterface &ret, StoreSe
         ret = StoreService::ServicesSuccess;
     } else if (envelope->status == 401 || envelope->status == 500) {
         ret = envelope->status == 401 ? StoreService::ServicesUnauthorised : StoreService::ServicesBadReply;
-        qCWarning(logMain()) << "Parse CommentReplies failed:" << envelope->status << envelope->desc;
+        qCWarning(logMain()) << "Parse CommentReplies failed:" << envelope->status << LogText::cut(envelope->desc);
     }
     const QJsonObject datas = datasObject(*envelope);
     readPageHead(datas, page);

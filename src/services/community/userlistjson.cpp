@@ -2,6 +2,7 @@
 
 #include "common/jsonfields.h"
 #include "common/logging.h"
+#include "common/logtext.h"
 #include "services/replyenvelope.h"
 
 #include <QJsonArray>
@@ -31,11 +32,12 @@ ServicesInterface open(const QByteArray &body, const Labels &labels, bool messag
     if (envelope.form == ReplyEnvelope::Blank)
         return StoreService::ServicesBadReply;
     if (!envelope.isObject()) {
-        qCWarning(logMain()) << labels.parseFailure << envelope.parseError << body;
+        qCWarning(logMain()) << labels.parseFailure << envelope.parseError << LogText::cut(body);
         return StoreService::ServicesBadReply;
     }
     if (envelope.status != 200) {
-        qCWarning(logMain()) << labels.refused << envelope.status << (messageInMsg ? envelope.msg : envelope.desc);
+        qCWarning(logMain()) << labels.refused << envelope.status
+                             << LogText::cut(messageInMsg ? envelope.msg : envelope.desc);
         return StoreService::ServicesBadReply;
     }
     return StoreService::ServicesSuccess;
@@ -45,7 +47,7 @@ ServicesInterface open(const QByteArray &body, const Labels &labels, bool messag
 std::optional<QJsonObject> pageObject(const ReplyEnvelope &envelope, const char *failure)
 {
     if (!envelope.datas().isObject()) {
-        qCWarning(logMain()) << failure << QJsonDocument(envelope.object).toJson(QJsonDocument::Compact);
+        qCWarning(logMain()) << failure << LogText::cut(QJsonDocument(envelope.object).toJson(QJsonDocument::Compact));
         return std::nullopt;
     }
     return envelope.datas().toObject();
@@ -104,19 +106,19 @@ ServicesInterface parseAddWishReply(const QByteArray &body)
     if (envelope.form == ReplyEnvelope::Blank)
         return StoreService::ServicesBadReply;
     if (!envelope.isObject()) {
-        qCWarning(logMain()) << "Parse AddWishList failed:" << envelope.parseError << body;
+        qCWarning(logMain()) << "Parse AddWishList failed:" << envelope.parseError << LogText::cut(body);
         return StoreService::ServicesBadReply;
     }
     switch (envelope.status) {
     case 200: return StoreService::ServicesSuccess;
     case 401:
-        qCWarning(logMain()) << "AddWishList Authenticate failed:" << envelope.status << envelope.msg;
+        qCWarning(logMain()) << "AddWishList Authenticate failed:" << envelope.status << LogText::cut(envelope.msg);
         return StoreService::ServicesUnauthorised;
     case 500:
-        qCWarning(logMain()) << "AddWishList failed:" << envelope.status << envelope.msg;
+        qCWarning(logMain()) << "AddWishList failed:" << envelope.status << LogText::cut(envelope.msg);
         return StoreService::ServicesBadReply;
     default:
-        qCWarning(logMain()) << "AddWishList Unknown status:" << envelope.status << envelope.msg;
+        qCWarning(logMain()) << "AddWishList Unknown status:" << envelope.status << LogText::cut(envelope.msg);
         return StoreService::ServicesBadReply;
     }
 }

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 class TestAccountRules : public QObject
 {
     Q_OBJECT
@@ -21,6 +24,8 @@ private Q_SLOTS:
     void preReleaseMarkers();
     void refreshInterval_data();
     void refreshInterval();
+    void lifetime_data();
+    void lifetime();
     void loginConfigurationReplacesTheClient();
 
 private:
@@ -91,6 +96,9 @@ void TestAccountRules::refreshInterval_data()
     QTest::newRow("largest lifetime") << std::numeric_limits<qint64>::max() << qint64(86400000);
     QTest::newRow("a day and a half: a day") << qint64(129600) << qint64(86400000);
     QTest::newRow("none") << qint64(0) << qint64(1000);
+    QTest::newRow("negative") << qint64(-3600) << qint64(1000);
+    QTest::newRow("1e16 seconds") << qint64(10000000000000000) << qint64(86400000);
+    QTest::newRow("smallest lifetime") << std::numeric_limits<qint64>::min() << qint64(1000);
 }
 
 void TestAccountRules::refreshInterval()
@@ -98,6 +106,51 @@ void TestAccountRules::refreshInterval()
     QFETCH(qint64, expiresIn);
     QFETCH(qint64, intervalMs);
     QCOMPARE(AccountManager::refreshIntervalMs(expiresIn), intervalMs);
+}
+
+void TestAccountRules::lifetime_data()
+{
+    QTest::addColumn<QVariant>("expiresIn"); // as the token reply's JSON or the profile holds it
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<qint64>("ms");         // of seconds of 1000 ms
+    QTest::addColumn<qint64>("shortMs");    // of seconds of 7 ms
+
+    const qint64 longest = std::numeric_limits<int>::max();
+    QTest::newRow("an hour") << QVariant(qint64(3600)) << qint64(3600) << qint64(3600000) << qint64(25200);
+    QTest::newRow("an hour, as a double") << QVariant(3600.0) << qint64(3600) << qint64(3600000) << qint64(25200);
+    QTest::newRow("fraction cut") << QVariant(59.9) << qint64(59) << qint64(59000) << qint64(413);
+    QTest::newRow("a second") << QVariant(1) << qint64(1) << qint64(1000) << qint64(7);
+    QTest::newRow("below a second") << QVariant(0.5) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("zero") << QVariant(0) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("negative") << QVariant(-5) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("not a number") << QVariant(std::nan("")) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("text") << QVariant(QStringLiteral("soon")) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("none") << QVariant() << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("longest a timer runs") << QVariant(qint64(2147483)) << qint64(2147483) << qint64(2147483000)
+                                          << qint64(15032381);
+    QTest::newRow("just past a timer's range") << QVariant(qint64(2147484)) << qint64(2147484) << longest
+                                               << qint64(15032388);
+    QTest::newRow("1e16 as an integer") << QVariant(qint64(10000000000000000)) << longest << longest << longest;
+    QTest::newRow("1e16 as a double") << QVariant(1e16) << longest << longest << longest;
+    QTest::newRow("past 64 bits") << QVariant(1e300) << longest << longest << longest;
+    QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity()) << longest << longest << longest;
+    QTest::newRow("largest integer") << QVariant(std::numeric_limits<qint64>::max()) << longest << longest
+                                     << longest;
+}
+
+void TestAccountRules::lifetime()
+{
+    QFETCH(QVariant, expiresIn);
+    QFETCH(qint64, seconds);
+    QFETCH(qint64, ms);
+    QFETCH(qint64, shortMs);
+    QCOMPARE(AccountManager::lifetimeSeconds(expiresIn), seconds);
+    QCOMPARE(AccountManager::lifetimeMs(seconds), ms);
+    QCOMPARE(AccountManager::lifetimeMs(seconds, 7), shortMs);
+    // What the timers are given stays within their int milliseconds.
+    QVERIFY(AccountManager::refreshIntervalMs(seconds, 7) <= std::numeric_limits<int>::max());
+    QVERIFY(AccountManager::refreshIntervalMs(seconds, std::numeric_limits<int>::max())
+            <= std::numeric_limits<int>::max());
 }
 
 void TestAccountRules::loginConfigurationReplacesTheClient()

@@ -2,6 +2,8 @@
 // account client stand-ins, the client's own bus service that receives the
 // callbacks, and the store-server stand-in's token route.
 #include "accountstandincontrol.h"
+#include "debuglines.h"
+#include "messagecapture.h"
 #include "storeservercontrol.h"
 
 #include "app/dbusmanager.h"
@@ -9,13 +11,21 @@
 #include "services/account/accountmanager.h"
 #include "services/account/accountproxy.h"
 
+#include <rvk/core/dlogmanager.h>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <limits>
 
 using StoreService::LoginState;
 
@@ -47,6 +57,9 @@ private Q_SLOTS:
     void otherStateTokenFailsWithoutARequest();
     void cancelEmitsOnlyTheCancel();
     void zeroLifetimeFailsTheLogin();
+    void hugeLifetimeLeavesWorkingTimers_data();
+    void hugeLifetimeLeavesWorkingTimers();
+    void failedTokenRequestsLogNoSecret();
     void logoutEndsOnceTheDaemonSignsOut();
     void callbackFromAnotherPeerIsIgnored();
     void profileChangeKeepsTheToken();
@@ -256,6 +269,114 @@ void TestLogin::zeroLifetimeFailsTheLogin()
     QVERIFY(loginTo(StoreService::LoginFailed));
     QCOMPARE(m_server.requests(QStringLiteral("accessToken")).size(), 1);
     QCOMPARE(m_account->getToken(), QString());
+}
+
+void TestLogin::hugeLifetimeLeavesWorkingTimers_data()
+{
+    QTest::addColumn<qint64>("expiresIn");
+    QTest::addColumn<int>("secondMs");
+    // In real seconds 1e16 overflows a product in milliseconds.
+    QTest::newRow("1e16 seconds") << qint64(10000000000000000) << 1000;
+    QTest::newRow("largest 64-bit lifetime") << std::numeric_limits<qint64>::max() << 100;
+}
+
+void TestLogin::hugeLifetimeLeavesWorkingTimers()
+{
+    QFETCH(qint64, expiresIn);
+    QFETCH(int, secondMs);
+    onService([secondMs, manager = m_account->manager()] { manager->setSecondLengthMs(secondMs); });
+    const auto restore = qScopeGuard(
+        [this] { onService([manager = m_account->manager()] { manager->setSecondLengthMs(100); }); });
+    QVERIFY(m_server.setTokenReply(expiresIn));
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-11"))));
+    QVERIFY(loginTo(StoreService::LoggedIn));
+    QCOMPARE(m_account->getToken(), m_server.accessTokens().value(0));
+
+    // The longest a timer runs, and a day to the refresh.
+    bool active = false;
+    int refreshMs = 0;
+    int expiryMs = 0;
+    onService([&, manager = m_account->manager()] {
+        active = manager->refreshTimer()->isActive() && manager->expiryTimer()->isActive();
+        refreshMs = manager->refreshTimer()->interval();
+        expiryMs = manager->expiryTimer()->interval();
+    });
+    QVERIFY(active);
+    QCOMPARE(refreshMs, 86400 * secondMs);
+    QCOMPARE(expiryMs, std::numeric_limits<int>::max());
+
+    // Its refresh still runs and brings the next token.
+    bool fired = false;
+    onService([&fired, manager = m_account->manager()] {
+        fired = QMetaObject::invokeMethod(manager->refreshTimer(), "timeout");
+    });
+    QVERIFY(fired);
+    const auto requests = m_server.waitForRequests(2, QStringLiteral("accessToken"), 10000);
+    QVERIFY(requests);
+    QCOMPARE(requests->at(1).queryItems().queryItemValue(QStringLiteral("refreshToken")),
+             m_server.refreshTokens().constFirst());
+    QTRY_COMPARE_WITH_TIMEOUT(m_account->getToken(), m_server.accessTokens().value(1), 5000);
+    QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
+}
+
+void TestLogin::failedTokenRequestsLogNoSecret()
+{
+    // Every line the client writes: its debug lines and the address switch too.
+    const QString urlDebug = SystemPaths::resolve(SystemPaths::kOpenUrlDebugFile);
+    QVERIFY(QDir().mkpath(QFileInfo(urlDebug).path()));
+    QFile urlDebugFile(urlDebug);
+    QVERIFY(urlDebugFile.open(QIODevice::WriteOnly));
+    urlDebugFile.write("true\n");
+    urlDebugFile.close();
+    const DebugLinesOn debugLines("com.orvane.ware-loft.client");
+    QTemporaryDir logDir;
+    QVERIFY(logDir.isValid());
+    const QString logFile = logDir.filePath(QStringLiteral("client.log"));
+    Rvk::Core::DLogManager::setLogFilePath(logFile);
+    Rvk::Core::DLogManager::registerConsoleAppender();
+    Rvk::Core::DLogManager::registerFileAppender();
+    MessageCapture capture;
+    const auto restore = qScopeGuard([&urlDebug] {
+        Rvk::Core::DLogManager::reset();
+        QFile::remove(urlDebug);
+    });
+
+    // A login whose token request is answered with 500.
+    QVERIFY(m_server.addFault(StoreServerFault::httpStatus(QStringLiteral("accessToken"), 500).times(1)));
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("one-time-code-a"))));
+    QVERIFY(loginTo(StoreService::LoginFailed));
+    // A login that succeeds, then a refresh answered with 500.
+    QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("one-time-code-b"))));
+    QVERIFY(loginTo(StoreService::LoggedIn));
+    const QString refreshToken = m_server.refreshTokens().value(0);
+    QVERIFY(!refreshToken.isEmpty());
+    QVERIFY(m_server.addFault(StoreServerFault::httpStatus(QStringLiteral("accessToken"), 500)
+                                  .matching(QStringLiteral("refreshToken="))));
+    onService([manager = m_account->manager()] { QMetaObject::invokeMethod(manager->refreshTimer(), "timeout"); });
+    const auto requests = m_server.waitForRequests(3, QStringLiteral("accessToken"), 10000);
+    QVERIFY(requests);
+    QCOMPARE(requests->at(2).queryItems().queryItemValue(QStringLiteral("refreshToken")), refreshToken);
+    const QString category = QStringLiteral("com.orvane.ware-loft.client");
+    QTRY_VERIFY_WITH_TIMEOUT(capture.count(QtWarningMsg, category, QStringLiteral("Token refresh failed")) > 0, 5000);
+
+    // Both failures were told, with what went wrong and where.
+    QCOMPARE(capture.count(QtWarningMsg, category, QStringLiteral("Token request failed:")), 2);
+    QCOMPARE(capture.count(QtWarningMsg, category, QStringLiteral("InternalServerError, HTTP status 500")), 2);
+    QVERIFY(capture.count(QtDebugMsg, category, QStringLiteral("/account/kestrid/access-token")) >= 3);
+    QStringList logged;
+    for (const MessageCapture::Message &message : capture.messages())
+        logged.append(message.text);
+    QFile file(logFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString fileText = QString::fromUtf8(file.readAll());
+    QVERIFY(fileText.contains(QLatin1String("Token request failed:")));
+    logged.append(fileText.split(QLatin1Char('\n')));
+    const QStringList secrets{QStringLiteral("one-time-code-a"), QStringLiteral("one-time-code-b"), refreshToken,
+                              kClientId};
+    for (const QString &line : logged) {
+        for (const QString &secret : secrets)
+            QVERIFY2(!line.contains(secret), qPrintable(line));
+    }
 }
 
 void TestLogin::logoutEndsOnceTheDaemonSignsOut()

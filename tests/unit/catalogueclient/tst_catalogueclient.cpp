@@ -9,6 +9,7 @@
 #include "services/catalogue/agreementversions.h"
 #include "services/requestheaders.h"
 
+#include <QDirIterator>
 #include <QTest>
 
 Q_DECLARE_METATYPE(StoreServerFault)
@@ -35,6 +36,17 @@ qulonglong request(CServicesInterfaceEx *client, Kind kind, const QString &text 
     case Kind::Saving: return client->getGetNavInfoTabPageAndSaveAsyn(text);
     }
     return 0;
+}
+
+// Every file below `dir`, relative to it.
+QStringList filesBelow(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(dir).relativeFilePath(it.next()));
+    files.sort();
+    return files;
 }
 
 } // namespace
@@ -274,6 +286,12 @@ void TestCatalogueClient::addresses_data()
     QTest::newRow("keyword that tries a second item")
         << Kind::TabPage << "searchApp?keyword=a%26max_results=9" << 1 << 5 << tab + "searchApp"
         << "keyword=a%26max_results%3D9&req_page_num=1&max_results=50";
+    QTest::newRow("fragment never sent") << Kind::TabPage << "tab/appHot#top?type=1" << 1 << 5 << tab + "tab/appHot"
+                                         << "req_page_num=1&max_results=5";
+    QTest::newRow("hash in a keyword") << Kind::TabPage << "searchApp?keyword=c#" << 1 << 5 << tab + "searchApp"
+                                       << "keyword=c%23&req_page_num=1&max_results=50";
+    QTest::newRow("parent part in a keyword") << Kind::TabPage << "searchApp?keyword=../x" << 1 << 5
+                                              << tab + "searchApp" << "keyword=../x&req_page_num=1&max_results=50";
     QTest::newRow("non-ASCII page") << Kind::TabPage << QString::fromUtf8("tab/\xe5\xba\x94\xe7\x94\xa8") << 1 << 5
                                     << tab + "tab/%E5%BA%94%E7%94%A8" << "req_page_num=1&max_results=5";
     QTest::newRow("category without a size") << Kind::Category << "categoryApps/3" << 2 << 0 << tab + "categoryApps/3"
@@ -325,17 +343,27 @@ void TestCatalogueClient::unsafeAddressesAreRefused_data()
     QTest::newRow("leading slash") << QStringLiteral("/store-common-report/x");
     QTest::newRow("another host") << QStringLiteral("//elsewhere.example/x");
     QTest::newRow("line break") << QStringLiteral("tab/home\r\nX-Injected: 1");
+    QTest::newRow("parent folder before a query") << QStringLiteral("..?");
+    QTest::newRow("tab's parent before a query") << QStringLiteral("tab/..?type=1");
+    QTest::newRow("encoded separators") << QStringLiteral("tab/..%2F..%2Fetc");
+    QTest::newRow("encoded parent alone") << QStringLiteral("%2E%2E");
+    QTest::newRow("encoded separator before a parent") << QStringLiteral("tab%2F..");
+    QTest::newRow("encoded parent, mixed case, before a query") << QStringLiteral("tab/%2e%2E?type=1");
 }
 
 void TestCatalogueClient::unsafeAddressesAreRefused()
 {
     QFETCH(QString, uri);
+    const QStringList filesBefore = filesBelow(m_fixture.configDir());
     CServicesInterfaceEx *client = m_fixture.makeClient();
-    const qulonglong id = client->getNavInfoTabPageAsyn(uri, 1, 5);
-    QCOMPARE(m_fixture.waitForResult(id).ret, -1);
-    const qulonglong saving = client->getGetNavInfoTabPageAndSaveAsyn(uri);
-    QCOMPARE(m_fixture.waitForResult(saving).ret, -1);
+    for (const Kind kind : {Kind::TabPage, Kind::Detail, Kind::Category, Kind::ListPage, Kind::Edu, Kind::Saving})
+        QCOMPARE(m_fixture.waitForResult(request(client, kind, uri)).ret, -1);
+    QCOMPARE(m_fixture.waitForResult(client->getLocalJsonPageDataAsyn(uri)).ret, -1);
     QVERIFY(m_fixture.server().requests().isEmpty());
+    // Nor is a copy kept under it, also when asked directly.
+    QString path;
+    QVERIFY(!client->savePageJson(uri, QByteArrayLiteral("{}"), path));
+    QCOMPARE(filesBelow(m_fixture.configDir()), filesBefore);
 }
 
 void TestCatalogueClient::tokenAllowed_data()

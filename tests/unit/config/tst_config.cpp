@@ -91,7 +91,11 @@ void TestConfig::pageCopyStaysInside_data()
     QTest::newRow("dot language") << QStringLiteral("pages") << QStringLiteral(".")
                                   << QStringLiteral("%2E/pages.json");
     QTest::newRow("nul byte") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QString()
-                              << QStringLiteral("a%00b.json");
+                              << QStringLiteral("-");
+    QTest::newRow("parent part before a query") << QStringLiteral("tab/..?type=1") << QStringLiteral("zh_CN")
+                                                << QStringLiteral("-");
+    QTest::newRow("parent level in a query") << QStringLiteral("searchApp?keyword=x/../y") << QString()
+                                             << QStringLiteral("-");
     QTest::newRow("escaped slash kept apart") << QStringLiteral("a%2Fb") << QString() << QStringLiteral("a%252Fb.json");
     QTest::newRow("long name") << QString(300, QLatin1Char('a')) << QString() << QString();
     QTest::newRow("long escaped name") << QString(120, QLatin1Char('%')) << QString(300, QChar(0x4e2d)) << QString();

@@ -217,8 +217,6 @@ void TestUploads::archiverArgumentsEndOptions()
              qPrintable(archive));
     QCOMPARE(CWareloftUploadFilesTask::archiverArguments(archive, {QStringLiteral("a"), QStringLiteral("-rf")}),
              (QStringList{QStringLiteral("-zcvf"), archive, QStringLiteral("--"), QStringLiteral("a"), QStringLiteral("-rf")}));
-    QCOMPARE(CWareloftUploadFilesTask::loggable(QUrl(QStringLiteral("https://u:p@h/a/b?sig=s#f"))),
-             QStringLiteral("https://h/a/b"));
 }
 
 void TestUploads::pictureBytesArriveWithProgress_data()

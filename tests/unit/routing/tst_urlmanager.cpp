@@ -367,7 +367,15 @@ void TestUrlManager::script_data()
         {"open //example.org/x", "false", "loading", ""},
         {"open /tab/home", "false", "loading", ""},
         {"open \"tab/a\x01b\"", "false", "loading", ""},
+        {"open ..?", "false", "loading", ""},
+        {"open tab/..?type=1", "false", "loading", ""},
+        {"open tab/..%2F..%2Fetc", "false", "loading", ""},
+        {"open tab%2F..", "false", "loading", ""},
+        {"open %2e%2E", "false", "loading", ""},
         {"ask", "", "loading", ""},
+        {"open tab/a..b", "true", "page #1", "made tab #1; param #1 tab/a..b; loaded; show #1"},
+        {"open searchApp?keyword=../x", "true", "page #2",
+         "made tab #2; leave #1; param #2 searchApp?keyword=../x; loaded; show #2"},
     };
     QTest::newRow("non-ASCII addresses keep their text") << QList<Step>{
         {"allow", "-", "loading", ""},

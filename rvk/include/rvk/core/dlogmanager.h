@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace Rvk {
 namespace Core {
@@ -20,6 +21,16 @@ public:
     // The log file: the given path, or <cache dir>/<app name>.log by default.
     static QString logFilePath();
     static void setLogFilePath(const QString &path);
+
+    // The largest size of the log file, in bytes (kDefaultLogFileLimit; 0:
+    // none). A line that would take the file past it first moves the file
+    // to "<file>.1", in place of the one before, and starts the file anew;
+    // a line longer than the limit is cut to it.
+    static constexpr qint64 kDefaultLogFileLimit = 10 * 1024 * 1024;
+    static void setLogFileLimit(qint64 bytes);
+    static qint64 logFileLimit();
+    // The rotated predecessor of the log file.
+    static QString rotatedLogFilePath();
 
     // Drops every appender and gives Qt back its own message handler.
     static void reset();
