@@ -15,7 +15,7 @@
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
 #include "dbus/utils_daemonlink.h"
-#include "services/downloadrecordservice.h"
+#include "process/installgate.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -58,12 +58,6 @@ bool isIdleOrInstalled(int status)
 {
     return status == AppStatusCodes::Normal || status == AppStatusCodes::Installed
         || status == AppStatusCodes::InstalledCantOpen;
-}
-
-void submitRecord(const QString &key)
-{
-    if (DownloadRecordService *records = CSingleton<DownloadRecordService>::getInstace())
-        records->submitMyRecord(QStringList{key});
 }
 
 struct HookOutcome
@@ -562,33 +556,22 @@ void AppControlBaseWidget::setBusy(bool busy)
 
 // ---- Clicks ----
 
-void AppControlBaseWidget::runInstallChecks(Checked passed)
+void AppControlBaseWidget::runInstallChecks(InstallGate::Request request, std::function<void()> sent)
 {
     if (m_busy)
         return;
     setBusy(true);
-    const Record app = m_appData;
-    Utils::checkHierarchicalControlAllowInstall(this, true, [this, app, passed](bool allowed) {
-        if (!allowed || Utils::checkClientIsNeedToUpgrade(app.package_name)) {
-            setBusy(false);
-            return;
-        }
-        // "df" may take its time; it runs off the GUI thread.
-        auto *watcher = new QFutureWatcher<bool>(this);
-        connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, app, passed]() {
-            watcher->deleteLater();
-            setBusy(false);
-            if (!watcher->result()) {
-                Q_EMIT SignalManagerSingleton::getInstance()->sigOutDiskspace();
-                return;
-            }
-            if (m_appData.package_name != app.package_name) {
-                qCInfo(logMain()) << "Install of" << app.package_name << "dropped: the entry shows another package";
-                return;
-            }
-            passed(app);
-        });
-        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &Utils::isEnoughSpace, app));
+    const QString key = m_appData.package_name;
+    request.stillWanted = [this, key]() {
+        if (m_appData.package_name == key)
+            return true;
+        qCInfo(logMain()) << "Install of" << key << "dropped: the entry shows another package";
+        return false;
+    };
+    InstallGate::run(this, std::move(request), [this, sent = std::move(sent)](InstallGate::Outcome outcome) {
+        setBusy(false);
+        if (outcome == InstallGate::Outcome::Sent && sent)
+            sent();
     });
 }
 
@@ -612,14 +595,11 @@ void AppControlBaseWidget::onRightButtonClicked(ButtonTypes type)
 
 void AppControlBaseWidget::installClicked(ButtonTypes type)
 {
-    runInstallChecks([this, type](const Record &app) {
-        Q_EMIT SignalManagerSingleton::getInstance()->newAppDownload(app, true);
-        if (type == InstallButton)
-            onInstallStart(app);
-        else
-            DbusSignalSender::instence()->emitInstallAppSignal(app);
-        submitRecord(app.package_name);
-    });
+    using namespace InstallGate;
+    Request request = one(m_appData, type == InstallButton ? Send::HandOver : Send::Install);
+    request.announce = Announce::NewDownload;
+    request.handOver = [this](const QList<Record> &packages) { onInstallStart(packages.constFirst()); };
+    runInstallChecks(std::move(request));
 }
 
 void AppControlBaseWidget::onInstallStart(const StoreService::_AppBriefInfo &app)
@@ -640,15 +620,10 @@ void AppControlBaseWidget::onRightControlWidgetClicked(CurrentStatus page)
     }
     if (page != DownloadFailedPage && page != InstallFailedPage)
         return;
-    runInstallChecks([this](const Record &app) {
-        if (m_rightControl->buttonTypes() == UpdateButton)
-            onUpdateStart(app);
-        else
-            DbusSignalSender::instence()->emitInstallAppSignal(app);
-        setRightControlWidgetStatus(WaitingPage);
-        Q_EMIT SignalManagerSingleton::getInstance()->newAppDownload(app, false);
-        submitRecord(app.package_name);
-    });
+    using namespace InstallGate;
+    Request request = one(m_appData, m_rightControl->buttonTypes() == UpdateButton ? Send::Upgrade : Send::Install);
+    request.announce = Announce::Resumed;
+    runInstallChecks(std::move(request), [this]() { setRightControlWidgetStatus(WaitingPage); });
 }
 
 void AppControlBaseWidget::onChangeDownLoadStatus(bool isPause)
@@ -657,11 +632,9 @@ void AppControlBaseWidget::onChangeDownLoadStatus(bool isPause)
         DbusSignalSender::instence()->emitPauseDownloadSignal(m_appData.package_name);
         return;
     }
-    runInstallChecks([](const Record &app) {
-        DbusSignalSender::instence()->emitInstallAppSignal(app);
-        Q_EMIT SignalManagerSingleton::getInstance()->newAppDownload(app, false);
-        submitRecord(app.package_name);
-    });
+    InstallGate::Request request = InstallGate::one(m_appData, InstallGate::Send::Install);
+    request.announce = InstallGate::Announce::Resumed;
+    runInstallChecks(std::move(request));
 }
 
 void AppControlBaseWidget::openClicked()

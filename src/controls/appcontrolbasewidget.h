@@ -5,6 +5,7 @@
 #include "controls/appapplicationitem.h"
 #include "controls/installcontroltypes.h"
 #include "dbus/packagestatuscontrol.h"
+#include "process/installgate.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +26,7 @@ class RightControlWidget;
 // checks every install must pass. A click elsewhere on the entry opens the
 // application's detail page. GUI thread only.
 //
-// Nothing here waits: the install policy, the free-space check, the daemon's
+// Nothing here waits: the install gate (process/installgate.h), the daemon's
 // desktop files and the pre-uninstall hook all answer through the event
 // loop, and an entry deleted meanwhile hears nothing of them. While a
 // click's checks or the hook run, further clicks of the action are ignored.
@@ -145,7 +146,6 @@ protected:
 
 private:
     using Record = StoreService::_AppBriefInfo;
-    using Checked = std::function<void(const Record &app)>;
 
     void copyRecord(const Record &app);
     void registerUnder(const QString &key);
@@ -154,10 +154,9 @@ private:
     // lets a newer offer reach the state store (setAppData only).
     void decideButton(const AppStatus &status, bool touchStore);
     void offerUpdate(const QString &offered, bool channelCase, const QString &channel);
-    // The install checks in order (policy, forced client update, free space);
-    // `passed` runs from the event loop with the record of the click, only
-    // while the entry still shows that package.
-    void runInstallChecks(Checked passed);
+    // Through the install gate; the entry stays busy until it answers, and
+    // nothing is sent once it shows another package. `sent` runs after a send.
+    void runInstallChecks(InstallGate::Request request, std::function<void()> sent = {});
     void installClicked(ButtonTypes type);
     void openClicked();
     void uninstallClicked();

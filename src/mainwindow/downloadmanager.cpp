@@ -10,9 +10,8 @@
 #include "controls/scrollarea.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
-#include "dbus/utils_daemonlink.h"
 #include "mainwindow/downloadmanageritem.h"
-#include "services/downloadrecordservice.h"
+#include "process/installgate.h"
 
 #include <rvk/widget/dcommandlinkbutton.h>
 #include <rvk/widget/dhorizontalline.h>
@@ -22,9 +21,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -576,34 +574,20 @@ void DownLoadManager::slot_onStartAllBtnClicked()
 {
     if (!m_canClick)
         return;
-    // The clicks wait for the policy's answer, which comes through the event loop.
+    // The clicks wait for the gate's answer, which comes through the event loop.
     m_canClick = false;
-    Utils::checkHierarchicalControlAllowInstall(this, true, [this](bool allowed) {
-        if (!allowed || Utils::checkClientIsNeedToUpgrade(QString())) {
+    QList<StoreService::_AppBriefInfo> apps;
+    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it) {
+        if (getCanStart((*it)->getCurDownloadState()))
+            apps.append((*it)->appData());
+    }
+    InstallGate::run(this, InstallGate::batch(apps, InstallGate::Send::Install), [this](InstallGate::Outcome outcome) {
+        // A refusal of the policy or for the client's own update leaves the
+        // buttons usable at once; anything later keeps the 500 ms pause.
+        if (outcome == InstallGate::Outcome::RefusedByPolicy || outcome == InstallGate::Outcome::ForcedUpdate)
             m_canClick = true;
-            return;
-        }
-        m_buttonTimer->start();
-        QList<StoreService::_AppBriefInfo> apps;
-        QStringList keys;
-        for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it) {
-            if (getCanStart((*it)->getCurDownloadState())) {
-                apps.append((*it)->appData());
-                keys.append(apps.last().package_name);
-            }
-        }
-        auto *watcher = new QFutureWatcher<bool>(this);
-        connect(watcher, &QFutureWatcher<bool>::finished, this, [watcher, apps, keys]() {
-            watcher->deleteLater();
-            if (!watcher->result()) {
-                Q_EMIT SignalManagerSingleton::getInstance()->sigOutDiskspace();
-                return;
-            }
-            DbusSignalSender::instence()->emitInstallAppSignal(apps);
-            CSingleton<DownloadRecordService>::getInstace()->submitMyRecord(keys);
-        });
-        // "df" may take its time; it runs off the GUI thread.
-        watcher->setFuture(QtConcurrent::run([apps]() { return Utils::isEnoughSpaceForAll(apps); }));
+        else
+            m_buttonTimer->start();
     });
 }
 

@@ -99,6 +99,7 @@ public Q_SLOTS:
     void onShowChooseDialog(const QString &packageKey);
     void slot_onAppChanged();
     void setControlBtnState(DownLoadManager::ControlBtnState state);
+    // Resume All: the rows that can start, oldest first, as one batch through the install gate.
     void slot_onStartAllBtnClicked();
     void slot_onPauseAllBtnClicked();
     void slot_chooseDeleteDialoButtonClicked(int index, const QString &text);

@@ -1,6 +1,5 @@
 #include "mainwindow/downloadmanageritem.h"
 
-#include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
@@ -13,9 +12,8 @@
 #include "controls/tiplabels.h"
 #include "dbus/dbussignalsender.h"
 #include "dbus/packagedesktop.h"
-#include "dbus/utils_daemonlink.h"
 #include "mainwindow/downloadmanager.h"
-#include "services/downloadrecordservice.h"
+#include "process/installgate.h"
 
 #include <rvk/widget/dprogressbar.h>
 #include <rvk/widget/dspinner.h>
@@ -24,8 +22,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QMutexLocker>
 #include <QPointer>
@@ -449,27 +445,6 @@ void DownLoadManagerItem::onDownloadStatusLabelHovered(bool isHovered)
     m_statusTip->show(at);
 }
 
-void DownLoadManagerItem::afterInstallChecks(std::function<void()> go)
-{
-    const StoreService::_AppBriefInfo app = m_appData;
-    // The policy answers through the event loop: the row may be gone by then.
-    Utils::checkHierarchicalControlAllowInstall(this, true, [this, app, go = std::move(go)](bool allowed) {
-        if (!allowed || Utils::checkClientIsNeedToUpgrade(app.package_name))
-            return;
-        // "df" may take its time; it runs off the GUI thread.
-        auto *watcher = new QFutureWatcher<bool>(this);
-        connect(watcher, &QFutureWatcher<bool>::finished, this, [watcher, go]() {
-            watcher->deleteLater();
-            if (!watcher->result()) {
-                Q_EMIT SignalManagerSingleton::getInstance()->sigOutDiskspace();
-                return;
-            }
-            go();
-        });
-        watcher->setFuture(QtConcurrent::run([app]() { return Utils::isEnoughSpace(app); }));
-    });
-}
-
 void DownLoadManagerItem::clickedPauseSlot()
 {
     DbusSignalSender::instence()->emitPauseDownloadSignal(m_appData.package_name);
@@ -477,27 +452,21 @@ void DownLoadManagerItem::clickedPauseSlot()
 
 void DownLoadManagerItem::clickedPlaySlot(bool needCheckAllowInstall)
 {
-    auto resume = [this]() {
-        DbusSignalSender::instence()->emitInstallAppSignal(m_appData);
-        CSingleton<DownloadRecordService>::getInstace()->submitMyRecord({m_appData.package_name});
-    };
-    if (needCheckAllowInstall)
-        afterInstallChecks(resume);
-    else
-        resume();
+    InstallGate::Request request = InstallGate::one(m_appData, InstallGate::Send::Install);
+    request.runChecks = needCheckAllowInstall;
+    InstallGate::run(this, std::move(request));
 }
 
 void DownLoadManagerItem::clickRestartSlot()
 {
-    afterInstallChecks([this]() {
-        DbusSignalSender::instence()->emitRecoveryDownloadSignal(m_appData);
-        CSingleton<DownloadRecordService>::getInstace()->submitMyRecord({m_appData.package_name});
-    });
+    InstallGate::run(this, InstallGate::one(m_appData, InstallGate::Send::Recovery));
 }
 
 void DownLoadManagerItem::updateApp()
 {
-    afterInstallChecks([this]() { DbusSignalSender::instence()->emitUpgradePackgeSignal(m_appData); });
+    InstallGate::Request request = InstallGate::one(m_appData, InstallGate::Send::Upgrade);
+    request.submitRecord = false;
+    InstallGate::run(this, std::move(request));
 }
 
 void DownLoadManagerItem::clickedDeleteSlot()

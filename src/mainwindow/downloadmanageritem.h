@@ -83,6 +83,9 @@ Q_SIGNALS:
     void showChooseDialog(const QString &packageName);
 
 public Q_SLOTS:
+    // Update, resume and retry go through the install gate; only resume and
+    // retry record the install, and a resume without the checks still sends
+    // from the event loop, not at once.
     void updateApp();
     void openApp();
     void clickedPauseSlot();
@@ -102,9 +105,6 @@ private:
     void applyColours();
     void showState();
     QString sizeText(bool unknownBelowOne) const;
-    // Runs the install policy, the client's forced update and the space
-    // check, then `go`; a refusal sends nothing.
-    void afterInstallChecks(std::function<void()> go);
 
     QHBoxLayout *m_mainLayout = nullptr;
     ImageItem *m_icon = nullptr;

@@ -1,6 +1,5 @@
 #include "mainwindow/wareloftmainwindow.h"
 
-#include "common/appstatus.h"
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/ownpackage.h"
@@ -15,8 +14,6 @@
 #include "controls/feedbackdialog.h"
 #include "controls/inapplinks.h"
 #include "dbus/dbussignalreceiversig.h"
-#include "dbus/dbussignalsender.h"
-#include "dbus/utils_daemonlink.h"
 #include "mainwindow/clientupdateoffer.h"
 #include "mainwindow/focusupdatedialog.h"
 #include "mainwindow/updatedialog.h"
@@ -26,10 +23,10 @@
 #include "mainwindow/leftnavigationbar.h"
 #include "mainwindow/searchflow.h"
 #include "mainwindow/settingsdialog.h"
+#include "process/installgate.h"
 #include "routing/urlmanager.h"
 #include "services/account/accountproxy.h"
 #include "services/cservicesinterfaceex.h"
-#include "services/downloadrecordservice.h"
 
 #include <rvk/widget/dapplication.h>
 #include <rvk/widget/ddialog.h>
@@ -38,14 +35,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -437,39 +431,12 @@ void WareLoftMainwindow::onPageLoadSuccess()
 
 void WareLoftMainwindow::installEngineAfterPageLoad(const StoreService::_AppBriefInfo &engine)
 {
-    Utils::checkHierarchicalControlAllowInstall(this, true, [this, engine](bool allowed) {
-        if (!allowed || Utils::checkClientIsNeedToUpgrade(QString()))
-            return;
-        // "df" may take its time; it runs off the GUI thread.
-        auto *watcher = new QFutureWatcher<bool>(this);
-        connect(watcher, &QFutureWatcher<bool>::finished, this, [watcher, engine] {
-            watcher->deleteLater();
-            if (!watcher->result()) {
-                Q_EMIT SignalManagerSingleton::getInstance()->sigOutDiskspace();
-                return;
-            }
-            DbusSignalReceiverSig *hub = CSingleton<DbusSignalReceiverSig>::getInstace();
-            const int status = hub ? hub->currentStatus(engine.package_name).status : AppStatusCodes::Normal;
-            switch (status) {
-            case AppStatusCodes::Waiting:
-            case AppStatusCodes::Downloading:
-            case AppStatusCodes::Installing:
-            case AppStatusCodes::Installed:
-            case AppStatusCodes::InstalledCantOpen:
-                return;
-            case AppStatusCodes::Normal:
-            case AppStatusCodes::UpdateAvailable:
-                Q_EMIT SignalManagerSingleton::getInstance()->newAppDownload(engine, true);
-                break;
-            default:
-                break;
-            }
-            DbusSignalSender::instence()->emitInstallAppSignal(engine);
-            if (DownloadRecordService *records = CSingleton<DownloadRecordService>::getInstace())
-                records->submitMyRecord({engine.package_name});
-        });
-        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &Utils::isEnoughSpace, engine));
-    });
+    // Nothing when the engine is on its way or there already; a new download
+    // flashes the indicator.
+    InstallGate::Request request = InstallGate::one(engine, InstallGate::Send::Install);
+    request.skipUnderWay = true;
+    request.announce = InstallGate::Announce::NewDownload;
+    InstallGate::run(this, std::move(request));
 }
 
 // ---- Accessors ----
