@@ -65,7 +65,9 @@ namespace WebAnswerDetail {
 
 // Lives on the context's thread and takes the answers there; it is deleted
 // there too, by the last event the worker posts to it, delivered or dropped
-// with its thread's queue, so the worker never posts to a deleted relay.
+// with its thread's queue, so the worker never posts to a deleted relay. So
+// the context's thread runs its event loop until its requests have answered
+// or their client is gone; a thread that ends before keeps its relays.
 template<typename... Args>
 class Relay : public QObject
 {
