@@ -54,15 +54,16 @@ void LeftNavigationBar::initConnections()
     connect(m_menuList, &LeftMenuListview::currentContentChanged, this, &LeftNavigationBar::slotCurrentContentChanged);
     if (UrlManager *router = UrlManager::instance())
         connect(router, &UrlManager::sig_pageChanged, this, &LeftNavigationBar::setCurrentData);
-    if (CServicesInterfaceEx *client = CSingleton<CServicesInterfaceEx>::getInstace())
-        connect(client, &CServicesInterfaceEx::sigReplyGetEnjoyWineInfoFinished, this,
-                &LeftNavigationBar::slotReplyGetEnjoyWineInfo, Qt::UniqueConnection);
 }
 
 void LeftNavigationBar::initEnjoyWine()
 {
-    if (CServicesInterfaceEx *client = CSingleton<CServicesInterfaceEx>::getInstace())
-        m_wineRequestId = client->getEnjoyWineInfoAsyn();
+    if (CServicesInterfaceEx *client = CSingleton<CServicesInterfaceEx>::getInstace()) {
+        m_wineRequest.replace(client->getEnjoyWineInfoAsyn(
+            this, [this](StoreService::ServicesInterface ret, const StoreService::EnjoyWineInfo &wineInfo) {
+                onEnjoyWineReply(ret, wineInfo);
+            }));
+    }
 }
 
 void LeftNavigationBar::setData(const QList<StoreService::_TabDefData> &tabs)
@@ -132,11 +133,10 @@ void LeftNavigationBar::slotCurrentContentChanged(QString uri, StoreService::Web
     router->createPage(uri, PageKeptTimed, nullptr, false, info);
 }
 
-void LeftNavigationBar::slotReplyGetEnjoyWineInfo(qulonglong replyCount, StoreService::ServicesInterface ret,
-                                                  StoreService::EnjoyWineInfo wineInfo)
+void LeftNavigationBar::onEnjoyWineReply(StoreService::ServicesInterface ret,
+                                         const StoreService::EnjoyWineInfo &wineInfo)
 {
-    if (replyCount != m_wineRequestId || ret != StoreService::ServicesSuccess || !wineInfo.displayEnjoyWineButton
-        || m_wineButton)
+    if (ret != StoreService::ServicesSuccess || !wineInfo.displayEnjoyWineButton || m_wineButton)
         return;
     m_wineInfo = wineInfo;
     auto *row = new QWidget(this);

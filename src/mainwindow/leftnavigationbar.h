@@ -3,6 +3,7 @@
 #include "common/storeservice.h"
 #include "common/storeservice_outcome.h"
 #include "common/storeservice_page.h"
+#include "services/webanswer.h"
 
 #include <QList>
 #include <QWidget>
@@ -47,18 +48,17 @@ protected:
 private Q_SLOTS:
     void slotCurrentContentChanged(QString uri, StoreService::WebGameInfo info);
     void slotHasBlurWindowChanged();
-    void slotReplyGetEnjoyWineInfo(qulonglong replyCount, StoreService::ServicesInterface ret,
-                                   StoreService::EnjoyWineInfo wineInfo);
 
 private:
     void initUI();
     void initConnections();
+    void onEnjoyWineReply(StoreService::ServicesInterface ret, const StoreService::EnjoyWineInfo &wineInfo);
 
     LeftMenuListview *m_menuList = nullptr;
     QToolButton *m_wineButton = nullptr;
     QVBoxLayout *m_layout = nullptr;
     int m_tabCount = 0;
     bool m_loaded = false;
-    qulonglong m_wineRequestId = 0;
+    LatestRequest m_wineRequest;
     StoreService::_EnjoyWineInfo m_wineInfo;
 };

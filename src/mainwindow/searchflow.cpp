@@ -189,16 +189,17 @@ void SearchFlow::onSearchKeychangeTimerOut()
     }
     PerformanceLogManager::startRequestCompleteSearchWord(keyword);
     // The client encodes the whole keyword as one query value.
-    connect(m_client, &CServicesInterfaceEx::sigReplyCompleteSearchWordData, this,
-            &SearchFlow::onSigReplyCompleteSearchWordData, Qt::UniqueConnection);
-    m_completionRequestId = m_client->getCompleteSearchWordAsyn(keyword);
+    m_completionRequest.replace(m_client->getCompleteSearchWordAsyn(
+        keyword, this,
+        [this](StoreService::ServicesInterface ret, const QString &asked, const QList<StoreService::AppBriefInfo> &apps,
+               const StoreService::EnjoyWineInfo &wineInfo) { onCompletionReply(ret, asked, apps, wineInfo); }));
 }
 
-void SearchFlow::onSigReplyCompleteSearchWordData(qulonglong replyCount, StoreService::ServicesInterface ret,
-                                                  QString keyword, QList<StoreService::AppBriefInfo> appBriefInfoVec,
-                                                  StoreService::EnjoyWineInfo wineInfo)
+void SearchFlow::onCompletionReply(StoreService::ServicesInterface ret, const QString &keyword,
+                                   QList<StoreService::AppBriefInfo> appBriefInfoVec,
+                                   const StoreService::EnjoyWineInfo &wineInfo)
 {
-    if (replyCount != m_completionRequestId || !m_box)
+    if (!m_box)
         return;
     if (!m_box->lineEdit()->hasFocus() || m_box->getStatus() == ScrollingSearchLineEdit::NoUserText) {
         slot_hideSearchCompletionDialog();
@@ -365,16 +366,18 @@ void SearchFlow::onShowSearchRecommendDialog()
     const QString address = recommendAddress();
     if (address.isEmpty() || !m_client)
         return;
-    connect(m_client, &CServicesInterfaceEx::sigReplyNavInfoTabPageData, this,
-            &SearchFlow::slot_replySearchRecommendNavInfoTabPageData, Qt::UniqueConnection);
-    m_recommendRequestId = m_client->getNavInfoTabPageAsyn(address, 1, 5);
+    m_recommendRequest.replace(m_client->getNavInfoTabPageAsyn(
+        address, 1, 5, this,
+        [this](StoreService::ServicesInterface ret, const QString &uri, const StoreService::Business_Page &page) {
+            onRecommendReply(ret, uri, page);
+        }));
 }
 
-void SearchFlow::slot_replySearchRecommendNavInfoTabPageData(qulonglong replyCount,
-                                                             StoreService::ServicesInterface ret, QString uri,
-                                                             StoreService::Business_Page businessPage)
+void SearchFlow::onRecommendReply(StoreService::ServicesInterface ret, const QString &uri,
+                                  const StoreService::Business_Page &businessPage)
 {
-    if (replyCount != m_recommendRequestId || uri != recommendAddress() || !m_box)
+    // The navigation may have named another recommendation page meanwhile.
+    if (uri != recommendAddress() || !m_box)
         return;
     if (ret != StoreService::ServicesSuccess) {
         slot_hideSearchRecommendDialog();

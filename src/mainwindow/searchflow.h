@@ -6,6 +6,7 @@
 #include "mainwindow/scrollingsearchlineedit.h"
 #include "mainwindow/searchcompletionwindow.h"
 #include "mainwindow/searchrecommendwindow.h"
+#include "services/webanswer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,8 +74,6 @@ public:
     SearchCompletionWindow *completionWindow() const { return m_completionWindow; }
     SearchRecommendWindow *recommendWindow() const { return m_recommendWindow; }
     bool searchPending() const { return m_searchPending; }
-    qulonglong completionRequestId() const { return m_completionRequestId; }
-    qulonglong recommendRequestId() const { return m_recommendRequestId; }
 
     static constexpr int kTypingPauseMs = 500;
     static constexpr int kMaxCompletions = 15;
@@ -89,19 +88,19 @@ public Q_SLOTS:
     void onSearchKeychangeTimerOut();
     void onSearchRetTimerOut();
     void searchKeyExcute();
-    void onSigReplyCompleteSearchWordData(qulonglong replyCount, StoreService::ServicesInterface ret, QString keyword,
-                                          QList<StoreService::AppBriefInfo> appBriefInfoVec,
-                                          StoreService::EnjoyWineInfo wineInfo);
     void onShowSearchRecommendDialog();
     void showSearchRecommendDialog();
-    void slot_replySearchRecommendNavInfoTabPageData(qulonglong replyCount, StoreService::ServicesInterface ret,
-                                                     QString uri, StoreService::Business_Page businessPage);
     void onEnterSearchApp(StoreService::_AppBriefInfo appInfo);
     void slot_hideSearchRecommendDialog();
     void slot_hideSearchCompletionDialog();
     void onPageChanged(const QString &address);
 
 private:
+    // The answers of the latest completion and recommendation requests.
+    void onCompletionReply(StoreService::ServicesInterface ret, const QString &keyword,
+                           QList<StoreService::AppBriefInfo> apps, const StoreService::EnjoyWineInfo &wineInfo);
+    void onRecommendReply(StoreService::ServicesInterface ret, const QString &uri,
+                          const StoreService::Business_Page &page);
     void initSearchRecommendDialog();
     void initSearchCompletionDialog();
     void place(QWidget *popup) const;
@@ -124,16 +123,15 @@ private:
     QTimer *m_completionTimer = nullptr;
     QTimer *m_searchTimer = nullptr;
     QMetaObject::Connection m_enterConnection;
-    QMetaObject::Connection m_completionConnection;
-    QMetaObject::Connection m_recommendConnection;
     LoadingStateLookup m_loadingState;
     std::function<void()> m_navigationReload;
     EngineHandOff m_engineHandOff;
     StoreService::_EnjoyWineInfo m_wineInfo;
     QString m_pendingText;
     QString m_lastAddress;
-    qulonglong m_completionRequestId = 0;
-    qulonglong m_recommendRequestId = 0;
+    // A newer request supersedes the one before: only its answer shows.
+    LatestRequest m_completionRequest;
+    LatestRequest m_recommendRequest;
     bool m_searchPending = false;
     bool m_pendingTextSet = false;
 };

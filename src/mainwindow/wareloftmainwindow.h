@@ -5,6 +5,7 @@
 #include "common/storeservice_login.h"
 #include "common/storeservice_outcome.h"
 #include "common/storeservice_page.h"
+#include "services/webanswer.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -165,16 +166,12 @@ private Q_SLOTS:
     void slotHardwareInfoTimedOut();
     void retryHardwareInfo();
     void reloadData();
-    void slot_replyLeftNavInfoData(qulonglong id, StoreService::ServicesInterface result,
-                                   const StoreService::TemplateTabData &data);
     void checkForUpdateDefaultPageJson(const StoreService::_TemplateTabData &data);
     void slotSavePageJsonSuccess(const QString &iUrl, const QString &iPath,
                                  const StoreService::Business_Page &iPageData);
     void slot_login();
     void slot_loginOut();
     void slotLoginStateChanged(StoreService::LoginState state);
-    void slotReplyGetUserReadStatusFinished(qulonglong id, StoreService::ServicesInterface result,
-                                            const StoreService::UserReadStatus &status);
     void slot_hideSearchRecommendDialog();
     void slot_hideSearchCompletionDialog();
     void slot_hideDownloadManagerDialog();
@@ -185,7 +182,6 @@ private Q_SLOTS:
     void onBackClicked();
     void slot_openUrlFeaturedApplicationWidget(const QList<StoreService::_AppBriefInfo> &apps,
                                                const QStringList &openParameters);
-    void onAppDeliveryLinkReply(qulonglong id, StoreService::ServicesInterface result, const QString &link);
     void onOutOfDiskSpace();
     void onDisallowInstall();
     void onAptOutputRead(const QString &packageName, const QString &output);
@@ -212,6 +208,12 @@ private:
     void ensurePageHost();
     void askHardwareInfo();
     void connectRefresh(bool toNavigation);
+    // Asks for the navigation; only the latest request's answers count.
+    void requestNavigation(bool fromCopy);
+    void onNavigationReply(StoreService::ServicesInterface result, const StoreService::TemplateTabData &data);
+    void requestReadStatus();
+    void onReadStatusReply(StoreService::ServicesInterface result, const StoreService::UserReadStatus &status);
+    void onAppDeliveryLinkReply(StoreService::ServicesInterface result, const QString &link);
     QList<StoreService::_TabDefData> withPluginTabs(StoreService::_TemplateTabData &data) const;
     void showTabs(const StoreService::_TemplateTabData &data);
     void startAccountOnce(StoreService::ServicesInterface result);
@@ -239,8 +241,8 @@ private:
     MainWindowHoverWidget *m_hoverWidget = nullptr;
     PageControlWidget *m_pageHost = nullptr;
     int m_loadingState = StoreService::NoLoad;
-    qulonglong m_navigationRequestId = 0;
-    qulonglong m_readStatusRequestId = 0;
+    LatestRequest m_navigationRequest;
+    LatestRequest m_readStatusRequest;
     QTimer *m_backTimer = nullptr;
     bool m_backAllowed = true;
     QTimer *m_refreshTimer = nullptr;
@@ -266,5 +268,5 @@ private:
     StoreService::_AppBriefInfo m_ownRecord;
     EngineHandOver *m_engineHandOver = nullptr;
     ClientUpdateOffer *m_updateOffer = nullptr;
-    qulonglong m_deliveryRequestId = 0;
+    LatestRequest m_deliveryRequest;
 };

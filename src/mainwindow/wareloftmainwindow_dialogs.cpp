@@ -173,18 +173,15 @@ void WareLoftMainwindow::onActionAppDelivery()
     CServicesInterfaceEx *client = CSingleton<CServicesInterfaceEx>::getInstace();
     if (!client)
         return;
-    connect(client, &CServicesInterfaceEx::sigReplyAppDeliveryLink, this, &WareLoftMainwindow::onAppDeliveryLinkReply,
-            Qt::UniqueConnection);
     // Only the latest request's answer opens anything.
-    m_deliveryRequestId = client->getAppDeliveryLink();
+    m_deliveryRequest.replace(
+        client->getAppDeliveryLink(this, [this](StoreService::ServicesInterface result, const QString &link) {
+            onAppDeliveryLinkReply(result, link);
+        }));
 }
 
-void WareLoftMainwindow::onAppDeliveryLinkReply(qulonglong id, StoreService::ServicesInterface result,
-                                                const QString &link)
+void WareLoftMainwindow::onAppDeliveryLinkReply(StoreService::ServicesInterface result, const QString &link)
 {
-    if (id == 0 || id != m_deliveryRequestId)
-        return;
-    m_deliveryRequestId = 0;
     // The address comes from the server: only an absolute web address goes
     // to the desktop; anything else gets the developer portal.
     QUrl url(link.trimmed(), QUrl::StrictMode);

@@ -31,14 +31,31 @@ CServicesInterfaceEx *catalogue()
 void WareLoftMainwindow::initLeftBarData()
 {
     setLoadingState(StoreService::Loading);
-    CServicesInterfaceEx *client = catalogue();
-    if (!client)
+    if (!catalogue())
         return;
-    connect(client, &CServicesInterfaceEx::sigReplyLeftNavInfoData, this, &WareLoftMainwindow::slot_replyLeftNavInfoData,
-            Qt::UniqueConnection);
-    m_navigationRequestId = client->getLeftNavInfoAsyn(true);
+    requestNavigation(true);
     if (m_refreshTimer)
         m_refreshTimer->start();
+}
+
+void WareLoftMainwindow::requestNavigation(bool fromCopy)
+{
+    if (CServicesInterfaceEx *client = catalogue()) {
+        m_navigationRequest.replace(client->getLeftNavInfoAsyn(
+            fromCopy, this, [this](StoreService::ServicesInterface result, const StoreService::TemplateTabData &data) {
+                onNavigationReply(result, data);
+            }));
+    }
+}
+
+void WareLoftMainwindow::requestReadStatus()
+{
+    if (CServicesInterfaceEx *client = catalogue()) {
+        m_readStatusRequest.replace(client->getUserReadStatus(
+            this, [this](StoreService::ServicesInterface result, const StoreService::UserReadStatus &status) {
+                onReadStatusReply(result, status);
+            }));
+    }
 }
 
 QList<StoreService::_TabDefData> WareLoftMainwindow::withPluginTabs(StoreService::_TemplateTabData &data) const
@@ -96,19 +113,13 @@ void WareLoftMainwindow::startAccountOnce(StoreService::ServicesInterface result
     }
 }
 
-void WareLoftMainwindow::slot_replyLeftNavInfoData(qulonglong id, StoreService::ServicesInterface result,
-                                                   const StoreService::TemplateTabData &data)
+void WareLoftMainwindow::onNavigationReply(StoreService::ServicesInterface result,
+                                           const StoreService::TemplateTabData &data)
 {
-    if (id != m_navigationRequestId)
-        return;
     UrlManager *router = UrlManager::instance();
-    CServicesInterfaceEx *client = catalogue();
     AccountProxy *account = AccountProxy::existingInstance();
-    if (client && account && account->getCurrentLoginState() == StoreService::LoggedIn) {
-        connect(client, &CServicesInterfaceEx::sigReplyGetUserReadStatusFinished, this,
-                &WareLoftMainwindow::slotReplyGetUserReadStatusFinished, Qt::UniqueConnection);
-        m_readStatusRequestId = client->getUserReadStatus();
-    }
+    if (account && account->getCurrentLoginState() == StoreService::LoggedIn)
+        requestReadStatus();
     startAccountOnce(result);
 
     StoreService::_TemplateTabData copy = data;
@@ -190,11 +201,7 @@ void WareLoftMainwindow::slotLoginStateChanged(StoreService::LoginState state)
         PerformanceLogManager::logoutFinish();
         break;
     case StoreService::LoggedIn: {
-        if (CServicesInterfaceEx *client = catalogue()) {
-            connect(client, &CServicesInterfaceEx::sigReplyGetUserReadStatusFinished, this,
-                    &WareLoftMainwindow::slotReplyGetUserReadStatusFinished, Qt::UniqueConnection);
-            m_readStatusRequestId = client->getUserReadStatus();
-        }
+        requestReadStatus();
         m_userArea->setLoginState(MyLeftWidget::SignedIn);
         const QVariantMap user = AccountProxy::instance()->getUserInfoCache();
         const QString nick = user.value(QStringLiteral("userNick")).toString();
@@ -224,10 +231,10 @@ void WareLoftMainwindow::slot_loginOut()
     AccountProxy::instance()->logout();
 }
 
-void WareLoftMainwindow::slotReplyGetUserReadStatusFinished(qulonglong id, StoreService::ServicesInterface result,
-                                                            const StoreService::UserReadStatus &status)
+void WareLoftMainwindow::onReadStatusReply(StoreService::ServicesInterface result,
+                                           const StoreService::UserReadStatus &status)
 {
-    if (id != m_readStatusRequestId || result != StoreService::ServicesSuccess)
+    if (result != StoreService::ServicesSuccess)
         return;
     // An answer for the account that just signed out is not shown to the next.
     if (m_userArea->loginState() != MyLeftWidget::SignedIn)

@@ -321,10 +321,7 @@ void WareLoftMainwindow::initConnections()
     connect(this, &WareLoftMainwindow::sig_hideDownloadManagerDialog, this,
             &WareLoftMainwindow::slot_hideDownloadManagerDialog);
     connect(m_backTimer, &QTimer::timeout, this, [this] { m_backAllowed = true; });
-    connect(m_refreshTimer, &QTimer::timeout, this, [this] {
-        if (CServicesInterfaceEx *client = CSingleton<CServicesInterfaceEx>::getInstace())
-            m_navigationRequestId = client->getLeftNavInfoAsyn(false);
-    });
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { requestNavigation(false); });
 
     if (UrlManager *router = UrlManager::instance()) {
         connect(router, &UrlManager::sig_canBack, this, [this](bool canBack) { m_backButton->setDisabled(!canBack); });

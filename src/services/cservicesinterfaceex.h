@@ -32,6 +32,12 @@ class RequestHeaders;
 // arrive, not in the order of the requests. A navigation request that may
 // use its copy answers up to twice.
 //
+// The requests the main window, its search and its navigation make have a
+// callback form as well (see WebAnswer): it takes a context and a function
+// that hears what the result signal carries after the id, on the context's
+// thread and never once the context is gone; the signal goes out as well,
+// first. Its ticket carries the id.
+//
 // Copies of the navigation and of chosen tab pages are kept per system
 // language in the configuration folder (ConfigManager::getPageJsonPath),
 // written whole or not at all.
@@ -44,12 +50,25 @@ public:
     explicit CServicesInterfaceEx(QObject *parent = nullptr);
     ~CServicesInterfaceEx() override;
 
+    using NavigationAnswer = WebAnswer<StoreService::ServicesInterface, const StoreService::TemplateTabData &>;
+    using TabPageAnswer =
+        WebAnswer<StoreService::ServicesInterface, const QString &, const StoreService::Business_Page &>;
+    using CompletionAnswer = WebAnswer<StoreService::ServicesInterface, const QString &,
+                                       const QList<StoreService::AppBriefInfo> &, const StoreService::EnjoyWineInfo &>;
+    using ReadStatusAnswer = WebAnswer<StoreService::ServicesInterface, const StoreService::UserReadStatus &>;
+    using WineAnswer = WebAnswer<StoreService::ServicesInterface, const StoreService::EnjoyWineInfo &>;
+    using DeliveryAnswer = WebAnswer<StoreService::ServicesInterface, const QString &>;
+
     // The navigation; with `iCanReturnCache` first from its copy (outcome 2),
-    // then always from the network (1, 0 or -1), both with the same id.
+    // then always from the network (1, 0 or -1), both with the same id; the
+    // callback hears both.
     qulonglong getLeftNavInfoAsyn(bool iCanReturnCache);
+    AnswerTicket getLeftNavInfoAsyn(bool iCanReturnCache, QObject *context, NavigationAnswer::Done done);
     // A tab page: the caller's page with 5 entries; search and tag results
     // always page 1 with 50.
     qulonglong getNavInfoTabPageAsyn(const QString &uri, int req_page_num, int req_max_num);
+    AnswerTicket getNavInfoTabPageAsyn(const QString &uri, int req_page_num, int req_max_num, QObject *context,
+                                       TabPageAnswer::Done done);
     // An application's detail page ("/store-dist-app/<uri>").
     qulonglong getManagerPageItemDetils(const QString &uri);
     // A category's applications; a size of 0 leaves the server's own.
@@ -57,9 +76,12 @@ public:
     qulonglong getAppsListCardNextDataAsyn(const QString &uri, int req_page_num, int req_max_num);
     qulonglong getEduCloudPlatformResourcesAsync(const QString &uri, int req_page_num, int req_max_num);
     qulonglong getCompleteSearchWordAsyn(const QString &keyword);
+    AnswerTicket getCompleteSearchWordAsyn(const QString &keyword, QObject *context, CompletionAnswer::Done done);
     qulonglong getNoDataPageInfo(int pageType);
     qulonglong getUserReadStatus();
+    AnswerTicket getUserReadStatus(QObject *context, ReadStatusAnswer::Done done);
     qulonglong getEnjoyWineInfoAsyn();
+    AnswerTicket getEnjoyWineInfoAsyn(QObject *context, WineAnswer::Done done);
     // Compares the versions the user accepted ("service|privacy") with the
     // latest ones of the agreement service; when either is newer, the
     // agreement is marked not accepted and the new pair recorded with the
@@ -72,6 +94,7 @@ public:
     qulonglong getGetNavInfoTabPageAndSaveAsyn(const QString &uri);
     // The delivery link, asked on the worker thread within 5000 ms.
     qulonglong getAppDeliveryLink();
+    AnswerTicket getAppDeliveryLink(QObject *context, DeliveryAnswer::Done done);
 
     // Time limit of each request from now on (30000 ms; the delivery link 5000 ms).
     void setTimeoutMs(int ms);
@@ -136,27 +159,28 @@ private:
     void initRequestHeader(QNetworkRequest &request, const QString &refererPage);
 
     // The worker slots, one per request.
-    void OnGetLeftNavInfoAsynSlot(qulonglong count, bool iCanReturnCache);
+    void OnGetLeftNavInfoAsynSlot(qulonglong count, bool iCanReturnCache, const NavigationAnswer &answer);
     StoreService::ServicesInterface OnGetLeftNavInfoAsynLocalSlot(StoreService::_TemplateTabData &navigation);
     void OnGetLeftNavInfoAsynNetSlot(std::function<void(StoreService::ServicesInterface ret,
                                                         const StoreService::_TemplateTabData &navigation)> done);
-    void OnGetNavInfoTabPageAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num);
+    void OnGetNavInfoTabPageAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num,
+                                     const TabPageAnswer &answer);
     void OnGetManagerPageItemDetilsSlot(qulonglong count, const QString &uri);
     void OnGetCategoryAppsAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num);
     void OnGetAppsListCardNextDataAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num);
     void slotGetEduCloudPlatformResourcesAsync(qulonglong count, const QString &uri, int req_page_num,
                                                int req_max_num);
-    void OnGetCompleteSearchWordAsynSlot(qulonglong count, const QString &keyword);
+    void OnGetCompleteSearchWordAsynSlot(qulonglong count, const QString &keyword, const CompletionAnswer &answer);
     void onGetNoDataPageInfo(qulonglong count, int pageType);
-    void slotGetUserReadStatus(qulonglong replyCount);
-    void slotGetEnjoyWineInfoAsyn(qulonglong replyCount);
+    void slotGetUserReadStatus(qulonglong replyCount, const ReadStatusAnswer &answer);
+    void slotGetEnjoyWineInfoAsyn(qulonglong replyCount, const WineAnswer &answer);
     void OngetAgreeVersionAsynSlot(qulonglong count, const QString &signedVersions);
     // Sends the reset when a latest version is newer; true when sent.
     static bool resetAgreement(const QString &signedVersions, const QString &service, const QString &privacy);
     void OngetServiceVersionAsynSlot(const QString &openId, std::function<void(bool ok, const QString &version)> done);
     void OnGetLocalJsonPageDataAsynSlot(qulonglong count, const QString &iUrl);
     void OnGetNavInfoTabPageAndSaveAsynSlot(qulonglong count, const QString &uri);
-    void onGetAppDeliveryLink(qulonglong count);
+    void onGetAppDeliveryLink(qulonglong count, const DeliveryAnswer &answer);
 
     // The path of a copy in this run's language folder; empty when refused.
     QString copyPath(const QString &name) const;

@@ -29,9 +29,16 @@ bool isDefaultPage(const QString &uri)
 
 qulonglong CServicesInterfaceEx::getLeftNavInfoAsyn(bool iCanReturnCache)
 {
-    return queue([iCanReturnCache](CServicesInterfaceEx *client, qulonglong id) {
-        client->OnGetLeftNavInfoAsynSlot(id, iCanReturnCache);
-    });
+    return getLeftNavInfoAsyn(iCanReturnCache, nullptr, {}).id();
+}
+
+AnswerTicket CServicesInterfaceEx::getLeftNavInfoAsyn(bool iCanReturnCache, QObject *context,
+                                                      NavigationAnswer::Done done)
+{
+    return queueRequest(context, std::move(done),
+                        [this, iCanReturnCache](qulonglong id, const NavigationAnswer &answer) {
+                            OnGetLeftNavInfoAsynSlot(id, iCanReturnCache, answer);
+                        });
 }
 
 qulonglong CServicesInterfaceEx::getGetNavInfoTabPageAndSaveAsyn(const QString &uri)
@@ -45,16 +52,21 @@ qulonglong CServicesInterfaceEx::getLocalJsonPageDataAsyn(const QString &uri)
     return queue([uri](CServicesInterfaceEx *client, qulonglong id) { client->OnGetLocalJsonPageDataAsynSlot(id, uri); });
 }
 
-void CServicesInterfaceEx::OnGetLeftNavInfoAsynSlot(qulonglong count, bool iCanReturnCache)
+void CServicesInterfaceEx::OnGetLeftNavInfoAsynSlot(qulonglong count, bool iCanReturnCache,
+                                                    const NavigationAnswer &answer)
 {
     if (iCanReturnCache) {
         StoreService::_TemplateTabData copy;
-        if (OnGetLeftNavInfoAsynLocalSlot(copy) == StoreService::ServicesFromCopy)
+        if (OnGetLeftNavInfoAsynLocalSlot(copy) == StoreService::ServicesFromCopy) {
             Q_EMIT sigReplyLeftNavInfoData(count, StoreService::ServicesFromCopy, copy);
+            answer(StoreService::ServicesFromCopy, copy);
+        }
     }
-    OnGetLeftNavInfoAsynNetSlot([this, count](ServicesInterface ret, const StoreService::_TemplateTabData &navigation) {
-        Q_EMIT sigReplyLeftNavInfoData(count, ret, navigation);
-    });
+    OnGetLeftNavInfoAsynNetSlot(
+        [this, count, answer](ServicesInterface ret, const StoreService::_TemplateTabData &navigation) {
+            Q_EMIT sigReplyLeftNavInfoData(count, ret, navigation);
+            answer(ret, navigation);
+        });
 }
 
 ServicesInterface CServicesInterfaceEx::OnGetLeftNavInfoAsynLocalSlot(StoreService::_TemplateTabData &navigation)

@@ -49,9 +49,16 @@ Query pageQuery(int page, int size)
 
 qulonglong CServicesInterfaceEx::getNavInfoTabPageAsyn(const QString &uri, int req_page_num, int req_max_num)
 {
-    return queue([uri, req_page_num, req_max_num](CServicesInterfaceEx *client, qulonglong id) {
-        client->OnGetNavInfoTabPageAsynSlot(id, uri, req_page_num, req_max_num);
-    });
+    return getNavInfoTabPageAsyn(uri, req_page_num, req_max_num, nullptr, {}).id();
+}
+
+AnswerTicket CServicesInterfaceEx::getNavInfoTabPageAsyn(const QString &uri, int req_page_num, int req_max_num,
+                                                         QObject *context, TabPageAnswer::Done done)
+{
+    return queueRequest(context, std::move(done),
+                        [this, uri, req_page_num, req_max_num](qulonglong id, const TabPageAnswer &answer) {
+                            OnGetNavInfoTabPageAsynSlot(id, uri, req_page_num, req_max_num, answer);
+                        });
 }
 
 qulonglong CServicesInterfaceEx::getManagerPageItemDetils(const QString &uri)
@@ -83,8 +90,15 @@ qulonglong CServicesInterfaceEx::getEduCloudPlatformResourcesAsync(const QString
 
 qulonglong CServicesInterfaceEx::getCompleteSearchWordAsyn(const QString &keyword)
 {
-    return queue(
-        [keyword](CServicesInterfaceEx *client, qulonglong id) { client->OnGetCompleteSearchWordAsynSlot(id, keyword); });
+    return getCompleteSearchWordAsyn(keyword, nullptr, {}).id();
+}
+
+AnswerTicket CServicesInterfaceEx::getCompleteSearchWordAsyn(const QString &keyword, QObject *context,
+                                                             CompletionAnswer::Done done)
+{
+    return queueRequest(context, std::move(done), [this, keyword](qulonglong id, const CompletionAnswer &answer) {
+        OnGetCompleteSearchWordAsynSlot(id, keyword, answer);
+    });
 }
 
 qulonglong CServicesInterfaceEx::getNoDataPageInfo(int pageType)
@@ -94,12 +108,24 @@ qulonglong CServicesInterfaceEx::getNoDataPageInfo(int pageType)
 
 qulonglong CServicesInterfaceEx::getUserReadStatus()
 {
-    return queue([](CServicesInterfaceEx *client, qulonglong id) { client->slotGetUserReadStatus(id); });
+    return getUserReadStatus(nullptr, {}).id();
+}
+
+AnswerTicket CServicesInterfaceEx::getUserReadStatus(QObject *context, ReadStatusAnswer::Done done)
+{
+    return queueRequest(context, std::move(done),
+                        [this](qulonglong id, const ReadStatusAnswer &answer) { slotGetUserReadStatus(id, answer); });
 }
 
 qulonglong CServicesInterfaceEx::getEnjoyWineInfoAsyn()
 {
-    return queue([](CServicesInterfaceEx *client, qulonglong id) { client->slotGetEnjoyWineInfoAsyn(id); });
+    return getEnjoyWineInfoAsyn(nullptr, {}).id();
+}
+
+AnswerTicket CServicesInterfaceEx::getEnjoyWineInfoAsyn(QObject *context, WineAnswer::Done done)
+{
+    return queueRequest(context, std::move(done),
+                        [this](qulonglong id, const WineAnswer &answer) { slotGetEnjoyWineInfoAsyn(id, answer); });
 }
 
 qulonglong CServicesInterfaceEx::getAgreeVersionAsyn(const QString &signedVersions)
@@ -111,11 +137,17 @@ qulonglong CServicesInterfaceEx::getAgreeVersionAsyn(const QString &signedVersio
 
 qulonglong CServicesInterfaceEx::getAppDeliveryLink()
 {
-    return queue([](CServicesInterfaceEx *client, qulonglong id) { client->onGetAppDeliveryLink(id); });
+    return getAppDeliveryLink(nullptr, {}).id();
+}
+
+AnswerTicket CServicesInterfaceEx::getAppDeliveryLink(QObject *context, DeliveryAnswer::Done done)
+{
+    return queueRequest(context, std::move(done),
+                        [this](qulonglong id, const DeliveryAnswer &answer) { onGetAppDeliveryLink(id, answer); });
 }
 
 void CServicesInterfaceEx::OnGetNavInfoTabPageAsynSlot(qulonglong count, const QString &uri, int req_page_num,
-                                                       int /*req_max_num*/)
+                                                       int /*req_max_num*/, const TabPageAnswer &answer)
 {
     // The caller's size is not asked for: pages come in fives, search and
     // tag results whole on their first page.
@@ -124,9 +156,10 @@ void CServicesInterfaceEx::OnGetNavInfoTabPageAsynSlot(qulonglong count, const Q
     get(kTabDetail, uri, query, QString(),
         reading<StoreService::_Business_Page>(
             &CatalogueJson::parseNavInfoTabPageReplyData,
-            [this, count, uri](ServicesInterface ret, const StoreService::_Business_Page &page) {
+            [this, count, uri, answer](ServicesInterface ret, const StoreService::_Business_Page &page) {
                 PerformanceLogManager::finishRequestPage(uri);
                 Q_EMIT sigReplyNavInfoTabPageData(count, ret, uri, page);
+                answer(ret, uri, page);
             }));
 }
 
@@ -188,7 +221,8 @@ void CServicesInterfaceEx::slotGetEduCloudPlatformResourcesAsync(qulonglong coun
             }));
 }
 
-void CServicesInterfaceEx::OnGetCompleteSearchWordAsynSlot(qulonglong count, const QString &keyword)
+void CServicesInterfaceEx::OnGetCompleteSearchWordAsynSlot(qulonglong count, const QString &keyword,
+                                                           const CompletionAnswer &answer)
 {
     struct Completion
     {
@@ -202,8 +236,9 @@ void CServicesInterfaceEx::OnGetCompleteSearchWordAsynSlot(qulonglong count, con
                 PerformanceLogManager::finishRequestCompleteSearchWord(keyword);
                 return CatalogueJson::parseCompleteSearchWordReplyData(body, completion.apps, completion.wine);
             },
-            [this, count, keyword](ServicesInterface ret, const Completion &completion) {
+            [this, count, keyword, answer](ServicesInterface ret, const Completion &completion) {
                 Q_EMIT sigReplyCompleteSearchWordData(count, ret, keyword, completion.apps, completion.wine);
+                answer(ret, keyword, completion.apps, completion.wine);
             }));
 }
 
@@ -218,31 +253,33 @@ void CServicesInterfaceEx::onGetNoDataPageInfo(qulonglong count, int pageType)
         });
 }
 
-void CServicesInterfaceEx::slotGetUserReadStatus(qulonglong replyCount)
+void CServicesInterfaceEx::slotGetUserReadStatus(qulonglong replyCount, const ReadStatusAnswer &answer)
 {
     get(u"/store-common-report/user/read_status/v2"_s, QString(), Query(), QString(),
-        [this, replyCount](ServicesInterface ret, const QByteArray &body) {
+        [this, replyCount, answer](ServicesInterface ret, const QByteArray &body) {
             StoreService::_UserReadStatus status;
             if (ret == StoreService::ServicesSuccess)
                 ret = CatalogueJson::parseUserReadStatus(body, status);
             Q_EMIT sigReplyGetUserReadStatusFinished(replyCount, ret, status);
+            answer(ret, status);
         });
 }
 
-void CServicesInterfaceEx::slotGetEnjoyWineInfoAsyn(qulonglong replyCount)
+void CServicesInterfaceEx::slotGetEnjoyWineInfoAsyn(qulonglong replyCount, const WineAnswer &answer)
 {
     get(u"/store-dist-operaton/enjoy-wine-info"_s, QString(), Query(), QString(),
-        reading<StoreService::_EnjoyWineInfo>(&CatalogueJson::parseEnjoyWineInfo,
-                                              [this, replyCount](ServicesInterface ret,
-                                                                 const StoreService::_EnjoyWineInfo &wine) {
-                                                  Q_EMIT sigReplyGetEnjoyWineInfoFinished(replyCount, ret, wine);
-                                              }));
+        reading<StoreService::_EnjoyWineInfo>(
+            &CatalogueJson::parseEnjoyWineInfo,
+            [this, replyCount, answer](ServicesInterface ret, const StoreService::_EnjoyWineInfo &wine) {
+                Q_EMIT sigReplyGetEnjoyWineInfoFinished(replyCount, ret, wine);
+                answer(ret, wine);
+            }));
 }
 
-void CServicesInterfaceEx::onGetAppDeliveryLink(qulonglong count)
+void CServicesInterfaceEx::onGetAppDeliveryLink(qulonglong count, const DeliveryAnswer &answer)
 {
     get(u"/store-common-report/delivery/address"_s, QString(), Query(), QString(),
-        [this, count](ServicesInterface ret, const QByteArray &body) {
+        [this, count, answer](ServicesInterface ret, const QByteArray &body) {
             QString link;
             if (ret == StoreService::ServicesSuccess) {
                 qCDebug(logMain()) << "getAppDeliveryLink:" << LogText::cut(body);
@@ -250,6 +287,7 @@ void CServicesInterfaceEx::onGetAppDeliveryLink(qulonglong count)
                     ret = StoreService::ServicesBadReply;
             }
             Q_EMIT sigReplyAppDeliveryLink(count, ret, link);
+            answer(ret, link);
         },
         m_deliveryTimeoutMs);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/webanswer.h"
 #include "services/webrequestrunner.h"
 
 #include <QByteArray>
@@ -50,6 +51,18 @@ protected:
     // Takes the next id, queues `work` with it to the worker thread and
     // returns the id at once.
     qulonglong queueRequest(std::function<void(qulonglong id)> work);
+    // The same for a request with a callback form: `work` runs with the id
+    // and the WebAnswer that takes `done` to `context` (null: to nobody),
+    // and emits the request's result signal, then calls the answer. The
+    // ticket carries the id. On `context`'s thread.
+    template<typename... Args, typename Work>
+    AnswerTicket queueRequest(QObject *context, std::function<void(Args...)> done, Work work)
+    {
+        const WebAnswer<Args...> answer(context, std::move(done));
+        const qulonglong id =
+            queueRequest([answer, work = std::move(work)](qulonglong id) { work(id, answer); });
+        return answer.ticket(id);
+    }
     // Sends `verb` with `body` (empty: none) through the runner, within
     // `timeoutMs`; `done` hears once. Worker thread. With the request-address
     // switch on, writes "----------", the address and the body's size to the

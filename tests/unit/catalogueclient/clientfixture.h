@@ -85,6 +85,13 @@ public:
     {
         return ResultWait::waitFor(m_results, id, timeoutMs);
     }
+    // Once true, the callbacks on the test's thread of every answer the
+    // client gave before have run: a copy read asks no server, so its answer
+    // is the next the worker gives, queued behind those callbacks.
+    bool settle()
+    {
+        return waitForResult(m_client->getLocalJsonPageDataAsyn(QStringLiteral("tab/none"))).id != 0;
+    }
 
 private:
     void add(ClientResult result) { m_results.append(std::move(result)); }

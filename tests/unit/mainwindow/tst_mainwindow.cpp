@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QThreadPool>
+#include <QToolButton>
 #include <QtTest>
 
 // The whole window against the stand-ins: the start-up after the first show,
@@ -43,6 +44,7 @@ private Q_SLOTS:
 
     void startupAfterFirstShow();
     void navigationTabsWithIcons();
+    void engineEntryShowsOnce();
     void firstTabOpens();
     void secondShowRunsNothingAgain();
     void loadedWindowPictures();
@@ -115,6 +117,24 @@ void TestMainwindow::navigationTabsWithIcons()
     }
     // Few tabs: the list is exactly as tall as its rows.
     QCOMPARE(list->height(), model->rowCount() * LeftMenuListview::kRowHeight);
+}
+
+void TestMainwindow::engineEntryShowsOnce()
+{
+    // The stand-in offers the compatibility engine.
+    LeftNavigationBar *bar = m_window->leftNavigationBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->enjoyWineButton(), 10000);
+    QCOMPARE(bar->enjoyWineButton()->text(), QStringLiteral("Enjoy Windows App"));
+
+    // Asked again, the answer adds no second entry.
+    const int asked = int(m_server.requests(QStringLiteral("enjoyWineInfo")).size());
+    bar->initEnjoyWine();
+    QVERIFY(m_server.waitForRequests(asked + 1, QStringLiteral("enjoyWineInfo")));
+    QVERIFY(WindowFixture::settleCatalogue());
+    int entries = 0;
+    for (const QToolButton *button : bar->findChildren<QToolButton *>())
+        entries += button->text() == QLatin1String("Enjoy Windows App") ? 1 : 0;
+    QCOMPARE(entries, 1);
 }
 
 void TestMainwindow::firstTabOpens()

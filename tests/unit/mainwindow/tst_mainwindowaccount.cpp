@@ -137,7 +137,8 @@ bool TestMainwindowAccount::dotsShown() const
 
 void TestMainwindowAccount::countReadStatusReplies(QObject *context, int &replies)
 {
-    // Queued after the window's own connection, made at the first login.
+    // The signal's receivers hear an answer before the window's callback
+    // does; WindowFixture::settleCatalogue() waits for that one as well.
     connect(
         CSingleton<CServicesInterfaceEx>::getInstace(), &CServicesInterfaceEx::sigReplyGetUserReadStatusFinished,
         context, [&replies] { ++replies; }, Qt::QueuedConnection);
@@ -249,6 +250,7 @@ void TestMainwindowAccount::signOutClearsTheServersDots()
     QTRY_COMPARE_WITH_TIMEOUT(area()->loginState(), MyLeftWidget::SignedIn, 10000);
     QCOMPARE(dotsAtLogin, (QList<bool>{false, false}));
     QTRY_COMPARE_WITH_TIMEOUT(readStatusReplies, 1, 10000);
+    QVERIFY(WindowFixture::settleCatalogue());
     QCOMPARE(m_server.requests(QStringLiteral("readStatus")).size(), 2);
     QVERIFY(!dotsShown());
 }
@@ -270,6 +272,7 @@ void TestMainwindowAccount::lateReadStatusAfterSignOutIsDropped()
     QCOMPARE(replies, 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(replies, 1, 10000);
+    QVERIFY(WindowFixture::settleCatalogue());
     QVERIFY(!dotsShown());
 }
 

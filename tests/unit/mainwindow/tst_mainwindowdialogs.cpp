@@ -442,7 +442,7 @@ void TestMainwindowDialogs::olderDeliveryReplyIsIgnored()
     QVERIFY(m_server.waitForRequests(1, QStringLiteral("deliveryAddress")));
     action(QStringLiteral("App Delivery"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 10000);
-    QCoreApplication::processEvents();
+    QVERIFY(WindowFixture::settleCatalogue());
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(m_opened.first().toString(), QStringLiteral("https://new.example/"));
 }

@@ -9,9 +9,11 @@
 
 #include "app/wareloftappliction.h"
 
+#include "common/csingleton.h"
 #include "common/systempaths.h"
 #include "dbus/daemonidentity.h"
 #include "routing/pagecontrolwidget.h"
+#include "services/cservicesinterfaceex.h"
 
 #include <rvk/core/dconfig.h>
 #include <rvk/gui/dguiapplicationhelper.h>
@@ -101,6 +103,23 @@ inline QByteArray navigationBody(const StoreServerControl &server, const QList<Q
     const QJsonObject envelope{{QStringLiteral("status"), 200}, {QStringLiteral("desc"), QStringLiteral("success")},
                                {QStringLiteral("datas"), datas}};
     return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+// Once true, the window's callbacks of every answer the catalogue client
+// gave before have run: a copy read asks no server, so its answer is the
+// next the client's worker gives, queued behind those callbacks.
+inline bool settleCatalogue()
+{
+    CServicesInterfaceEx *client = CSingleton<CServicesInterfaceEx>::existingInstance();
+    if (!client)
+        return false;
+    QObject context;
+    bool answered = false;
+    qulonglong probe = 0;
+    QObject::connect(client, &CServicesInterfaceEx::sigReplyLocalNavInfoTabPageData, &context,
+                     [&answered, &probe](qulonglong id) { answered = answered || id == probe; });
+    probe = client->getLocalJsonPageDataAsyn(QStringLiteral("tab/none"));
+    return QTest::qWaitFor([&answered] { return answered; }, 10000);
 }
 
 // Qt lets a finished thread end on its own; the leak check at exit must not

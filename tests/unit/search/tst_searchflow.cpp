@@ -27,6 +27,8 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLongPause = 600000;
@@ -103,12 +105,22 @@ private:
     // Opens `address` as the router's current page.
     void onPage(const QString &address);
     void focusBox();
+    // The window active again (a pop-up shown offscreen takes that from it)
+    // and the box focused.
+    void refocusBox();
     // Ends the completion pause now, as its timer would.
     void endCompletionPause();
     void endSearchPause();
     bool waitForPopup(int rows);
     // The stand-in answers `count` matches to "match", typed in the box.
     bool showCompletions(int count, int rows);
+    // The answers of one kind ("completion", "page") on the client's signal
+    // so far, once every request made until now has answered (each answers
+    // once, and the ids count them all) and their callbacks have run.
+    QList<ClientResult> answered(const QString &signal);
+    // Waits until `count` completion answers came on the signal, then for
+    // the callbacks of those answers.
+    bool waitForCompletions(int count);
 
     ClientFixture m_fixture;
     StoreService::_TemplateTabData m_navigation;
@@ -190,6 +202,13 @@ void TestSearchFlow::focusBox()
     QTRY_VERIFY(m_box->hasFocus());
 }
 
+void TestSearchFlow::refocusBox()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    focusBox();
+}
+
 void TestSearchFlow::endCompletionPause()
 {
     QVERIFY(m_flow->completionTimer()->isActive());
@@ -228,6 +247,36 @@ bool TestSearchFlow::showCompletions(int count, int rows)
     return waitForPopup(rows);
 }
 
+QList<ClientResult> TestSearchFlow::answered(const QString &signal)
+{
+    const qulonglong probe = m_fixture.client()->getLocalJsonPageDataAsyn(QStringLiteral("tab/none"));
+    const bool all = QTest::qWaitFor([this, probe] {
+        for (qulonglong id = 1; id <= probe; ++id) {
+            if (m_fixture.resultsOf(id).isEmpty())
+                return false;
+        }
+        return true;
+    });
+    if (!all || !m_fixture.settle())
+        return {ClientResult{QStringLiteral("not every request answered"), 0, -9, {}, {}, {}}};
+    QList<ClientResult> found;
+    for (const ClientResult &result : m_fixture.results()) {
+        if (result.signal == signal)
+            found.append(result);
+    }
+    return found;
+}
+
+bool TestSearchFlow::waitForCompletions(int count)
+{
+    const bool came = QTest::qWaitFor([this, count] {
+        return std::count_if(m_fixture.results().cbegin(), m_fixture.results().cend(),
+                             [](const ClientResult &result) { return result.signal == QLatin1String("completion"); })
+               >= count;
+    });
+    return came && m_fixture.settle();
+}
+
 void TestSearchFlow::typingScripts_data()
 {
     // keys: typed text, "<" a backspace. asked: the completion keywords in
@@ -262,17 +311,15 @@ void TestSearchFlow::typingScripts()
             QTest::keyClicks(m_box, QString(key));
     }
     // Nothing goes out while the pause runs.
-    QCOMPARE(m_flow->completionRequestId(), 0ULL);
+    QVERIFY(answered(QStringLiteral("completion")).isEmpty());
     if (m_flow->completionTimer()->isActive())
         endCompletionPause();
-    if (!asked.isEmpty()) {
-        QVERIFY(m_fixture.server().waitForRequests(asked.size(), QStringLiteral("completeSearchWord")));
-        QVERIFY(m_fixture.waitForResult(m_flow->completionRequestId()).id != 0);
-    }
+    QStringList keywords;
+    for (const ClientResult &result : answered(QStringLiteral("completion")))
+        keywords << result.text;
+    QCOMPARE(keywords, asked);
     QCOMPARE(askedKeywords(m_fixture.server()), asked);
     QCOMPARE(m_filterKeywords, filtered);
-    if (asked.isEmpty())
-        QCOMPARE(m_flow->completionRequestId(), 0ULL);
 }
 
 void TestSearchFlow::pauseFollowsFirstOrLastKey_data()
@@ -351,9 +398,10 @@ void TestSearchFlow::keywordsReachTheServerIntact()
     endCompletionPause();
     QVERIFY(m_fixture.server().waitForRequests(1, QStringLiteral("completeSearchWord")));
     QCOMPARE(askedKeywords(m_fixture.server()), QStringList{keyword});
-    const ClientResult reply = m_fixture.waitForResult(m_flow->completionRequestId());
-    QCOMPARE(reply.ret, 1);
-    QCOMPARE(reply.text, keyword);
+    const QList<ClientResult> replies = answered(QStringLiteral("completion"));
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies.constFirst().ret, 1);
+    QCOMPARE(replies.constFirst().text, keyword);
 
     // Enter opens the search page with the whole keyword encoded.
     m_flow->slot_hideSearchCompletionDialog();
@@ -407,26 +455,46 @@ void TestSearchFlow::enterScripts()
 
 void TestSearchFlow::staleAndLateRepliesHide()
 {
+    const QString route = QStringLiteral("completeSearchWord");
     QVERIFY(showCompletions(3, 3));
     SearchCompletionWindow *popup = m_flow->completionWindow();
 
-    // A reply of an older request changes nothing.
-    m_flow->onSigReplyCompleteSearchWordData(m_flow->completionRequestId() - 1, StoreService::ServicesSuccess,
-                                            QStringLiteral("m"), {}, {});
+    // The reply of an older request that comes after a newer one's changes
+    // nothing: "matchy" asked, then "matchz", whose two rows stay.
+    QVERIFY(m_fixture.server().clearFaults());
+    QVERIFY(m_fixture.server().addFault(
+        StoreServerFault::body(route, completionBody(5)).matching(QStringLiteral("matchy")).after(1000)));
+    QVERIFY(m_fixture.server().addFault(
+        StoreServerFault::body(route, completionBody(2)).matching(QStringLiteral("matchz"))));
+    refocusBox();
+    QTest::keyClicks(m_box, QStringLiteral("y"));
+    endCompletionPause();
+    QVERIFY(m_fixture.server().waitForRequests(2, route));
+    QTest::keyClick(m_box, Qt::Key_Backspace);
+    QTest::keyClicks(m_box, QStringLiteral("z"));
+    endCompletionPause();
+    QVERIFY(waitForPopup(2));
+    QVERIFY(waitForCompletions(3));
+    QCOMPARE(answered(QStringLiteral("completion")).constLast().text, QStringLiteral("matchy"));
     QVERIFY(popup->isVisible());
+    QCOMPARE(popup->results().size(), 2);
+
     // A failed reply hides the pop-up.
-    m_flow->onSigReplyCompleteSearchWordData(m_flow->completionRequestId(), StoreService::ServicesNetworkError,
-                                            QStringLiteral("match"), {}, {});
+    QVERIFY(m_fixture.server().clearFaults());
+    QVERIFY(m_fixture.server().addFault(StoreServerFault::httpStatus(route, 500).times(1)));
+    refocusBox();
+    QTest::keyClicks(m_box, QStringLiteral("w"));
+    endCompletionPause();
+    QVERIFY(waitForCompletions(4));
     QVERIFY(!popup->isVisible());
 
     // The focus left before the reply came: it is not shown.
+    QVERIFY(m_fixture.server().addFault(StoreServerFault::body(route, completionBody(3))));
     QTest::keyClicks(m_box, QStringLiteral("e"));
     endCompletionPause();
-    const qulonglong id = m_flow->completionRequestId();
     m_other->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(!m_box->hasFocus());
-    QVERIFY(m_fixture.waitForResult(id).id == id);
-    QCoreApplication::processEvents();
+    QVERIFY(waitForCompletions(5));
     QVERIFY(!popup->isVisible());
 }
 
@@ -486,8 +554,9 @@ void TestSearchFlow::emptyFocusedBoxShowsRecommendations()
     m_flow->slot_hideSearchRecommendDialog();
     m_flow->onShowSearchRecommendDialog();
     QVERIFY(m_fixture.server().waitForRequests(2, QStringLiteral("tabDetail")));
-    QVERIFY(m_fixture.waitForResult(m_flow->recommendRequestId()).id == m_flow->recommendRequestId());
-    QCoreApplication::processEvents();
+    const QList<ClientResult> pages = answered(QStringLiteral("page"));
+    QVERIFY(pages.size() >= 2);
+    QCOMPARE(pages.constLast().text, address);
     QVERIFY(!m_flow->recommendWindow()->isVisible());
 }
 
