@@ -1,6 +1,6 @@
 #include "mainwindow/myleftwidget.h"
 
-#include "common/iconglyphs.h"
+#include "display/iconglyphs.h"
 #include "common/performancelogmanager.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"

@@ -11,14 +11,15 @@ set(layers
     "database:common config"
     "dbus:common config dconfig database"
     "services:common config dconfig database dbus"
-    "cache:common config dconfig database dbus services"
-    "settings:common config cache dconfig database dbus services"
-    "process:common config cache dconfig database dbus services settings"
-    "controls:common config cache dconfig database dbus services settings process"
-    "routing:common config cache dconfig database dbus services settings process controls"
-    "page:common config cache dconfig database dbus services settings process controls routing"
-    "mainwindow:common config cache dconfig database dbus services settings process controls routing page"
-    "app:common config cache dconfig database dbus services settings process controls routing page mainwindow")
+    "display:common config dconfig database dbus services"
+    "cache:common config dconfig database dbus services display"
+    "settings:common config cache dconfig database dbus services display"
+    "process:common config cache dconfig database dbus services display settings"
+    "controls:common config cache dconfig database dbus services display settings process"
+    "routing:common config cache dconfig database dbus services display settings process controls"
+    "page:common config cache dconfig database dbus services display settings process controls routing"
+    "mainwindow:common config cache dconfig database dbus services display settings process controls routing page"
+    "app:common config cache dconfig database dbus services display settings process controls routing page mainwindow")
 
 set(known "")
 foreach(entry ${layers})

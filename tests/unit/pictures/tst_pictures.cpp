@@ -1,4 +1,4 @@
-#include "common/iconglyphs.h"
+#include "display/iconglyphs.h"
 #include "common/utils.h"
 
 #include <QApplication>
