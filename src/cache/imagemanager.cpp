@@ -3,8 +3,8 @@
 #include "cache/downloadtask.h"
 #include "cache/httpdownloadmanager.h"
 #include "common/logging.h"
-#include "common/utils.h"
 #include "config/config.h"
+#include "display/utils_display.h"
 
 #include <QCryptographicHash>
 #include <QDir>

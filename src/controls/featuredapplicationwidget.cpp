@@ -1,10 +1,10 @@
 #include "controls/featuredapplicationwidget.h"
 
 #include "common/logging.h"
-#include "common/utils.h"
 #include "common/weblinks.h"
 #include "controls/appsmallrecommendwidget.h"
 #include "controls/inkcolour.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/diconbutton.h>
 #include <rvk/widget/dpalettehelper.h>

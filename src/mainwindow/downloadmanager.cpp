@@ -11,6 +11,7 @@
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
 #include "dbus/utils_daemonlink.h"
+#include "display/utils_display.h"
 #include "mainwindow/downloadmanageritem.h"
 #include "services/downloadrecordservice.h"
 

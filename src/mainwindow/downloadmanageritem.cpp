@@ -14,6 +14,7 @@
 #include "dbus/dbussignalsender.h"
 #include "dbus/packagedesktop.h"
 #include "dbus/utils_daemonlink.h"
+#include "display/utils_display.h"
 #include "mainwindow/downloadmanager.h"
 #include "services/downloadrecordservice.h"
 
