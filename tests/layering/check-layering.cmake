@@ -11,9 +11,9 @@
 # (Ninja's record of the compiler's dependencies). It also reads the include
 # lines of every file, whatever their spacing, and resolves each as the
 # compiler's search does (quoted ones from the including file's folder
-# first, then the include folders): the only check a header gets that just
-# higher folders include, and the whole check without a Ninja build. Every
-# path is compared once symbolic links and ".." are resolved.
+# first, then the include folders): what checks a header that only higher
+# folders include, and the whole check without a Ninja build. Every path is
+# compared once symbolic links and ".." are resolved.
 #
 #   cmake -DSOURCE_DIR=<src> [-DRVK_DIR=<rvk>] [-DQT_INCLUDE_DIR=<Qt's include folder>]
 #         [-DBUILD_DIR=<build folder> -DNINJA=<ninja>] [-DCORE_TARGETS="<target> ..."]
@@ -77,7 +77,7 @@ endfunction()
 literal_pattern("${RVK_DIR}" rvk_pattern)
 literal_pattern("${QT_INCLUDE_DIR}" qt_pattern)
 
-# area_<name>: its side (core or upper); may_<name>: the areas it may use.
+# side_<area>: core or upper; may_<area>: the areas it may use.
 set(core_folders "")
 set(upper_folders "")
 foreach(kind core upper)
