@@ -9,6 +9,12 @@ function(wareloft_target_defaults target)
         QT_NO_KEYWORDS
         QT_NO_CAST_FROM_BYTEARRAY
         QT_MESSAGELOGCONTEXT)
+    # A shared library links everything it uses: a symbol of a library or Qt
+    # module it does not link fails its own link, not only a program's.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
 endfunction()
 
 if(WARELOFT_SANITIZE)

@@ -10,6 +10,7 @@
 #include "app/wareloftappliction.h"
 #include "common/logging.h"
 #include "common/utils.h"
+#include "display/utils_display.h"
 #include "mainwindow/wareloftmainwindow.h"
 #include "routing/urlmanager.h"
 

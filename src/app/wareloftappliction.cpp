@@ -6,6 +6,7 @@
 #include "common/csingleton.h"
 #include "common/utils.h"
 #include "config/config.h"
+#include "display/utils_display.h"
 #include "mainwindow/wareloftmainwindow.h"
 #include "process/localappdatamanagerobj.h"
 #include "process/localappupdatemanager.h"

@@ -6,6 +6,7 @@
 #include "common/logtext.h"
 #include "common/utils.h"
 #include "config/config.h"
+#include "display/utils_display.h"
 
 #include <QCryptographicHash>
 #include <QDir>

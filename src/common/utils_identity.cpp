@@ -8,16 +8,13 @@
 #include <rvk/core/dsysinfo.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QMetaEnum>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkInterface>
-#include <QScreen>
 #include <QTimeZone>
 
-#include <atomic>
 #include <memory>
 
 using Rvk::Core::DSysInfo;
@@ -37,8 +34,6 @@ IdentitySeams &seams()
     static IdentitySeams instance;
     return instance;
 }
-
-std::atomic<double> s_screenRatio{-1.0};
 
 // The override of one field, or empty when overrides are off or it is unset.
 QString overrideOf(QString StoreService::_Request_Pulic_Header::*field)
@@ -208,20 +203,3 @@ QString Utils::internetMacAddress()
     }
     return {};
 }
-
-double Utils::getScreenResolution()
-{
-    const double cached = s_screenRatio.load();
-    if (cached != -1.0)
-        return cached;
-    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-        ? QGuiApplication::primaryScreen()
-        : nullptr;
-    // No screen yet: answer the plain ratio without caching it.
-    if (!screen)
-        return 1.0;
-    const double ratio = screen->devicePixelRatio();
-    s_screenRatio.store(ratio);
-    return ratio;
-}
-

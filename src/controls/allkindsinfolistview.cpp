@@ -2,9 +2,9 @@
 
 #include "cache/imagemanager.h"
 #include "common/csingleton.h"
-#include "common/utils.h"
 #include "controls/inkcolour.h"
 #include "controls/svgicon.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/dstyle.h>
 

@@ -1,6 +1,6 @@
 #include "controls/animationtips.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>

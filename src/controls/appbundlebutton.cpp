@@ -1,12 +1,12 @@
 #include "controls/appbundlebutton.h"
 
-#include "common/utils.h"
 #include "controls/controlsresources.h"
 #include "controls/inkcolour.h"
 #include "controls/packagemodes.h"
 #include "controls/pagechanges.h"
 #include "controls/plaintooltip.h"
 #include "controls/svgicon.h"
+#include "display/utils_display.h"
 
 #include <rvk/gui/dguiapplicationhelper.h>
 #include <rvk/widget/dstyle.h>

@@ -1,7 +1,7 @@
 #include "controls/applicationtextlabel.h"
 
-#include "common/utils.h"
 #include "controls/plaintooltip.h"
+#include "display/utils_display.h"
 
 #include <QCursor>
 #include <QEvent>

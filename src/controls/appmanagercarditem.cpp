@@ -9,6 +9,7 @@
 #include "controls/rightcontrolwidget.h"
 #include "controls/ringprogressbar.h"
 #include "dbus/dbussignalreceiversig.h"
+#include "display/utils_display.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

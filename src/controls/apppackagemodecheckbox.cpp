@@ -1,11 +1,11 @@
 #include "controls/apppackagemodecheckbox.h"
 
-#include "common/utils.h"
 #include "controls/controlsresources.h"
 #include "controls/inkcolour.h"
 #include "controls/packagemodes.h"
 #include "controls/pagechanges.h"
 #include "controls/svgicon.h"
+#include "display/utils_display.h"
 
 #include <rvk/gui/dguiapplicationhelper.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/autowrapedtextlabel.h"
 #include "controls/inkcolour.h"
+#include "display/utils_display.h"
 
 #include "common/storeservice.h"
 #include "controls/apptypebutton.h"

@@ -1,6 +1,5 @@
 #include "controls/appsmallrecommendwidget.h"
 
-#include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/apptypebutton.h"
 #include "controls/autowrapedtextlabel.h"
@@ -11,6 +10,7 @@
 #include "controls/ringprogressbar.h"
 #include "controls/scorecontainer.h"
 #include "controls/tilecolours.h"
+#include "display/utils_display.h"
 
 #include <QDateTime>
 #include <QEvent>

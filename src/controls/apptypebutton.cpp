@@ -1,9 +1,9 @@
 #include "controls/apptypebutton.h"
 
-#include "common/utils.h"
 #include "controls/inkcolour.h"
 #include "controls/packagemodes.h"
 #include "controls/svgicon.h"
+#include "display/utils_display.h"
 
 #include <QAction>
 #include <QActionGroup>

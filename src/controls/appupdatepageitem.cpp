@@ -1,7 +1,6 @@
 #include "controls/appupdatepageitem.h"
 
 #include "common/csingleton.h"
-#include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/approwparts.h"
 #include "controls/apptypebutton.h"
@@ -9,6 +8,7 @@
 #include "controls/imageitem.h"
 #include "controls/rightcontrolwidget.h"
 #include "dbus/dbusmessagestorer.h"
+#include "display/utils_display.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "controls/autowrapedtextlabel.h"
 
-#include "common/utils.h"
 #include "controls/controlsresources.h"
+#include "display/utils_display.h"
 
 #include <QPainter>
 

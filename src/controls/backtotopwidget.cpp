@@ -1,6 +1,6 @@
 #include "controls/backtotopwidget.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "controls/basepiclabel.h"
 
-#include "common/utils.h"
 #include "controls/picasynloading.h"
+#include "display/utils_display.h"
 
 #include <QMouseEvent>
 

@@ -4,6 +4,7 @@
 #include "controls/applicationtextlabel.h"
 #include "controls/commandlinkbuttons.h"
 #include "controls/imageitem.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/dpalettehelper.h>
 

@@ -1,8 +1,8 @@
 #include "controls/commandlinkbuttons.h"
 
-#include "common/utils.h"
 #include "controls/inkcolour.h"
 #include "controls/plaintooltip.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/dpalettehelper.h>
 

@@ -7,6 +7,7 @@
 #include "dbus/daemonidentity.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
+#include "display/utils_display.h"
 
 #include <rvk/gui/dguiapplicationhelper.h>
 #include <rvk/widget/dcommandlinkbutton.h>

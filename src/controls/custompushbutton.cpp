@@ -1,7 +1,7 @@
 #include "controls/custompushbutton.h"
 
-#include "common/utils.h"
 #include "controls/plaintooltip.h"
+#include "display/utils_display.h"
 
 #include <rvk/gui/dguiapplicationhelper.h>
 #include <rvk/widget/dstyle.h>

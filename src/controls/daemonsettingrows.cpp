@@ -2,11 +2,11 @@
 
 #include "common/logging.h"
 #include "common/systempaths.h"
-#include "common/utils.h"
 #include "controls/custompushbutton.h"
 #include "controls/flowlayout.h"
 #include "controls/linkwithiconbutton.h"
 #include "dbus/utils_daemonlink.h"
+#include "display/utils_display.h"
 #include "services/account/accountproxy.h"
 #include "settings/daemonsetting.h"
 

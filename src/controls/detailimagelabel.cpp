@@ -1,8 +1,8 @@
 #include "controls/detailimagelabel.h"
 
-#include "common/utils.h"
 #include "controls/controlsresources.h"
 #include "controls/touchclickfilter.h"
+#include "display/utils_display.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "controls/detailinfodialog.h"
 
-#include "common/utils.h"
 #include "controls/inapplinks.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/diconbutton.h>
 #include <rvk/widget/dlabel.h>

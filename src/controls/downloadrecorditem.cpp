@@ -1,7 +1,6 @@
 #include "controls/downloadrecorditem.h"
 
 #include "common/csingleton.h"
-#include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/approwparts.h"
 #include "controls/apptypebutton.h"
@@ -9,6 +8,7 @@
 #include "controls/rightcontrolwidget.h"
 #include "controls/ringprogressbar.h"
 #include "dbus/dbussignalreceiversig.h"
+#include "display/utils_display.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "controls/errorrefeshwidget.h"
 
-#include "common/utils.h"
 #include "controls/custompushbutton.h"
 #include "controls/imageitem.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/dlabel.h>
 

@@ -1,6 +1,6 @@
 #include "controls/expandabletextlabel.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QPainter>
 

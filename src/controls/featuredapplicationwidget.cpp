@@ -6,6 +6,7 @@
 #include "common/weblinks.h"
 #include "controls/appsmallrecommendwidget.h"
 #include "controls/inkcolour.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/diconbutton.h>
 #include <rvk/widget/dpalettehelper.h>

@@ -1,7 +1,7 @@
 #include "controls/flatgreyswitchbutton.h"
 
-#include "common/utils.h"
 #include "controls/tiplabels.h"
+#include "display/utils_display.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "controls/imageitem.h"
 
-#include "common/utils.h"
 #include "controls/controlsresources.h"
+#include "display/utils_display.h"
 
 #include <QPainter>
 #include <QPainterPath>

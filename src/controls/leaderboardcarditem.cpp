@@ -1,11 +1,11 @@
 #include "controls/leaderboardcarditem.h"
 
-#include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/approwparts.h"
 #include "controls/imageitem.h"
 #include "controls/rightcontrolwidget.h"
 #include "controls/ringprogressbar.h"
+#include "display/utils_display.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "controls/rightcontrolwidget.h"
 
-#include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/clicklabel.h"
 #include "controls/custompushbutton.h"
 #include "controls/customtoolbutton.h"
 #include "controls/inkcolour.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/dpalettehelper.h>
 

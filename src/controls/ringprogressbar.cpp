@@ -1,7 +1,7 @@
 #include "controls/ringprogressbar.h"
 
-#include "common/utils.h"
 #include "controls/inkcolour.h"
+#include "display/utils_display.h"
 
 #include <QMouseEvent>
 #include <QPainter>

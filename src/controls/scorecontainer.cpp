@@ -1,6 +1,6 @@
 #include "controls/scorecontainer.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/dpalettehelper.h>
 

@@ -1,6 +1,6 @@
 #include "controls/sortselectionlistview.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "controls/sortselectionmenu.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QActionGroup>
 #include <QIcon>

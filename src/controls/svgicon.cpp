@@ -1,6 +1,6 @@
 #include "controls/svgicon.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QFile>
 #include <QPainter>

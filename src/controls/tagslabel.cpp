@@ -1,6 +1,6 @@
 #include "controls/tagslabel.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <rvk/gui/dguiapplicationhelper.h>
 

@@ -1,6 +1,6 @@
 #include "controls/thumbnailwidget.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -10,6 +10,7 @@
 #include "controls/scrollarea.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
+#include "display/utils_display.h"
 #include "mainwindow/downloadmanageritem.h"
 #include "process/installgate.h"
 

@@ -12,6 +12,7 @@
 #include "controls/tiplabels.h"
 #include "dbus/dbussignalsender.h"
 #include "dbus/packagedesktop.h"
+#include "display/utils_display.h"
 #include "mainwindow/downloadmanager.h"
 #include "process/installgate.h"
 

@@ -2,7 +2,7 @@
 
 #include "cache/imagemanager.h"
 #include "common/csingleton.h"
-#include "common/utils.h"
+#include "display/utils_display.h"
 #include "mainwindow/mainwindowresources.h"
 
 #include <QEvent>

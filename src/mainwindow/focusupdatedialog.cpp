@@ -1,8 +1,8 @@
 #include "mainwindow/focusupdatedialog.h"
 
-#include "common/utils.h"
 #include "controls/imageitem.h"
 #include "controls/inkcolour.h"
+#include "display/utils_display.h"
 #include "mainwindow/clientupdatebuttons.h"
 
 #include <rvk/widget/diconbutton.h>

@@ -7,6 +7,7 @@
 #include "common/performancelogmanager.h"
 #include "common/utils.h"
 #include "dbus/dbusmessagestorer.h"
+#include "display/utils_display.h"
 #include "process/localappupdatemanager.h"
 #include "routing/urlmanager.h"
 

@@ -1,8 +1,8 @@
 #include "mainwindow/scrollingsearchlineedit.h"
 
-#include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/inkcolour.h"
+#include "display/utils_display.h"
 #include "routing/urlmanager.h"
 
 #include <rvk/widget/dpalettehelper.h>

@@ -4,7 +4,7 @@
 #include "common/logtext.h"
 #include "common/performancelogmanager.h"
 #include "common/signalmanagersingleton.h"
-#include "common/utils.h"
+#include "display/utils_display.h"
 #include "mainwindow/searchcompletionwindow.h"
 #include "mainwindow/searchrecommendwindow.h"
 #include "routing/urlmanager.h"

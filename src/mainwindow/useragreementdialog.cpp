@@ -1,8 +1,8 @@
 #include "mainwindow/useragreementdialog.h"
 
-#include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/inkcolour.h"
+#include "display/utils_display.h"
 
 #include <QCloseEvent>
 #include <QEvent>

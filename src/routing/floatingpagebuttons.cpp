@@ -1,6 +1,6 @@
 #include "routing/floatingpagebuttons.h"
 
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/dlabel.h>
 #include <rvk/widget/dpalettehelper.h>

@@ -4,6 +4,7 @@
 #include "controls/backtotopwidget.h"
 #include "controls/customspinner.h"
 #include "controls/errorrefeshwidget.h"
+#include "display/utils_display.h"
 #include "routing/floatingpagebuttons.h"
 #include "routing/pageitem.h"
 #include "routing/pageswitchpage.h"

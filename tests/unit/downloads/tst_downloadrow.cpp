@@ -10,6 +10,7 @@
 #include "controls/custompushbutton.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/packagedesktop.h"
+#include "display/utils_display.h"
 #include "freespace.h"
 #include "hubfixtures.h"
 #include "mainwindow/downloadmanager.h"

@@ -3,8 +3,8 @@
 #include "widgetpictures.h"
 
 #include "cache/imagemanager.h"
-#include "common/utils.h"
 #include "controls/allkindsinfolistview.h"
+#include "display/utils_display.h"
 
 #include <QFile>
 #include <QPainter>

@@ -4,6 +4,7 @@
 #include "controls/applicationtextlabel.h"
 #include "controls/cardtitle.h"
 #include "controls/commandlinkbuttons.h"
+#include "display/utils_display.h"
 #include "scriptsteps.h"
 #include "widgetpictures.h"
 

@@ -1,7 +1,7 @@
 #include "controls/sortselectionbuttonbox.h"
 #include "controls/sortselectionlistview.h"
 #include "controls/sortselectionmenu.h"
-#include "common/utils.h"
+#include "display/utils_display.h"
 #include "scriptsteps.h"
 #include "widgetpictures.h"
 

@@ -1,6 +1,6 @@
-#include "common/utils.h"
 #include "controls/animationtips.h"
 #include "controls/backtotopwidget.h"
+#include "display/utils_display.h"
 #include "motionscript.h"
 #include "widgetpictures.h"
 #include "../widgets/widgetkit.h"

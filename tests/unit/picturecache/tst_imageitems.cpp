@@ -2,9 +2,9 @@
 
 #include "widgetpictures.h"
 
-#include "common/utils.h"
 #include "controls/imageitem.h"
 #include "controls/picasynloading.h"
+#include "display/utils_display.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "common/iconglyphs.h"
-#include "common/utils.h"
+#include "display/iconglyphs.h"
+#include "display/utils_display.h"
 
 #include <QApplication>
 #include <QDomDocument>

@@ -1,5 +1,5 @@
+#include "display/utils_display.h"
 #include "routing/floatingpagebuttons.h"
-#include "common/utils.h"
 #include "widgetpictures.h"
 
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,12 +1,12 @@
 #include "widgetkit.h"
 #include "widgetpictures.h"
 
-#include "common/utils.h"
 #include "controls/commandlinkbuttons.h"
 #include "controls/customiconbutton.h"
 #include "controls/custompushbutton.h"
 #include "controls/customtoolbutton.h"
 #include "controls/svgicon.h"
+#include "display/utils_display.h"
 
 #include <rvk/gui/dguiapplicationhelper.h>
 

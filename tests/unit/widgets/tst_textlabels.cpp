@@ -1,10 +1,10 @@
 #include "widgetkit.h"
 #include "widgetpictures.h"
 
-#include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/autowrapedtextlabel.h"
 #include "controls/plaintooltip.h"
+#include "display/utils_display.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>

@@ -1,19 +1,22 @@
 #include "common/logging.h"
-#include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QColor>
 #include <QDomDocument>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QToolTip>
 
+#include <atomic>
 #include <cmath>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
@@ -41,6 +44,9 @@ QHash<QString, QHash<QString, QPixmap>> &svgCache()
 }
 
 bool s_iconFontTried = false;
+
+// Any thread may ask; the first answer of a screen is kept.
+std::atomic<double> s_screenRatio{-1.0};
 
 // A reader that decides the format from the content, or false when it has no picture to give.
 bool openReader(QImageReader &reader)
@@ -235,3 +241,20 @@ QPixmap Utils::renderRecolouredSVG(const QString &path, const QSize &size, const
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
+
+double Utils::getScreenResolution()
+{
+    const double cached = s_screenRatio.load();
+    if (cached != -1.0)
+        return cached;
+    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        ? QGuiApplication::primaryScreen()
+        : nullptr;
+    // No screen yet: answer the plain ratio without caching it.
+    if (!screen)
+        return 1.0;
+    const double ratio = screen->devicePixelRatio();
+    s_screenRatio.store(ratio);
+    return ratio;
+}
+

@@ -1,4 +1,5 @@
 #include "common/utils.h"
+#include "display/utils_display.h"
 
 #include <QFontMetrics>
 #include <QObject>
