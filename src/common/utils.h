@@ -55,7 +55,8 @@ bool GetDirPartitionSize(const QString &path, qint64 &total, qint64 &used, qint6
 // application's file_size. A free space that cannot be read does not
 // refuse the install: it logs a warning and answers true.
 bool isEnoughSpace(const StoreService::_AppBriefInfo &app);
-// The same rule for several installs at once, with their file sizes summed.
+// The same for several installs at once, with their file sizes summed,
+// except that exactly kMinFreeSpaceKb may remain.
 bool isEnoughSpaceForAll(const QList<StoreService::_AppBriefInfo> &apps);
 inline constexpr qint64 kMinFreeSpaceKb = 2097152;
 // True when the bus lists `service` among its activatable names; waits

@@ -154,8 +154,10 @@ bool Utils::GetDirPartitionSize(const QString &path, qint64 &total, qint64 &used
 
 namespace {
 
-// The one free-space rule of every install path.
-bool enoughSpaceFor(qint64 needKb, const QString &what)
+// The one free-space rule of every install path. A single install must
+// leave more than the limit; a batch (Resume All, Install All) may leave
+// exactly the limit, as the batch paths have always counted.
+bool enoughSpaceFor(qint64 needKb, const QString &what, bool limitMayRemain)
 {
     const QString varDir = SystemPaths::resolve(QString::fromLatin1(SystemPaths::kVarDir));
     qint64 total = 0;
@@ -167,7 +169,8 @@ bool enoughSpaceFor(qint64 needKb, const QString &what)
         qCWarning(logMain()) << "Free space of" << varDir << "unknown, not refusing" << what;
         return true;
     }
-    if (available - needKb > Utils::kMinFreeSpaceKb)
+    const qint64 left = available - needKb;
+    if (left > Utils::kMinFreeSpaceKb || (limitMayRemain && left == Utils::kMinFreeSpaceKb))
         return true;
     qCWarning(logMain()) << "No enough space for" << what << ", available:" << available
                          << " - installedSize:" << needKb << " <=" << Utils::kMinFreeSpaceKb;
@@ -178,7 +181,7 @@ bool enoughSpaceFor(qint64 needKb, const QString &what)
 
 bool Utils::isEnoughSpace(const StoreService::_AppBriefInfo &app)
 {
-    return enoughSpaceFor(app.file_size / 1024, app.package_name);
+    return enoughSpaceFor(app.file_size / 1024, app.package_name, false);
 }
 
 bool Utils::isEnoughSpaceForAll(const QList<StoreService::_AppBriefInfo> &apps)
@@ -189,7 +192,7 @@ bool Utils::isEnoughSpaceForAll(const QList<StoreService::_AppBriefInfo> &apps)
         bytes += app.file_size;
         keys.append(app.package_name);
     }
-    return enoughSpaceFor(bytes / 1024, keys.join(QLatin1Char(',')));
+    return enoughSpaceFor(bytes / 1024, keys.join(QLatin1Char(',')), true);
 }
 
 bool Utils::checkDBusServiceAvailable(const QString &service, bool systemBus)

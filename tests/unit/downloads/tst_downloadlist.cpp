@@ -280,7 +280,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sent");
         const qint64 need = 3; // 1024 + 2048 bytes, paused and failed rows
         QTest::newRow("one more than the limit") << Utils::kMinFreeSpaceKb + need + 1 << true;
-        QTest::newRow("at the limit") << Utils::kMinFreeSpaceKb + need << false;
+        QTest::newRow("at the limit") << Utils::kMinFreeSpaceKb + need << true;
+        QTest::newRow("one less than the limit") << Utils::kMinFreeSpaceKb + need - 1 << false;
         QTest::newRow("unreadable") << qint64(-1) << true;
     }
 

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void partitionSize();
     void enoughSpace_data();
     void enoughSpace();
+    void enoughSpaceForABatch_data();
+    void enoughSpaceForABatch();
     void unreadableSpaceDoesNotRefuse_data();
     void unreadableSpaceDoesNotRefuse();
     void requestsVerifyPeersWithModernTls();
@@ -165,6 +167,31 @@ void TestSystemQueries::enoughSpace()
     MessageCapture capture;
     QCOMPARE(Utils::isEnoughSpace(app), enough);
     QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("No enough space for")), enough ? 0 : 1);
+}
+
+// A batch sums its bytes before it rounds, and may leave exactly the limit.
+void TestSystemQueries::enoughSpaceForABatch_data()
+{
+    QTest::addColumn<qint64>("availableKb");
+    QTest::addColumn<bool>("enough");
+
+    const qint64 need = 3; // 1536 + 1536 bytes: three kilobytes, not two
+    QTest::newRow("one kilobyte more than the limit left") << Utils::kMinFreeSpaceKb + need + 1 << true;
+    QTest::newRow("exactly the limit left") << Utils::kMinFreeSpaceKb + need << true;
+    QTest::newRow("one kilobyte less than the limit left") << Utils::kMinFreeSpaceKb + need - 1 << false;
+}
+
+void TestSystemQueries::enoughSpaceForABatch()
+{
+    QFETCH(qint64, availableKb);
+    QFETCH(bool, enough);
+    useDfPrinting(kHeader + dfLine(availableKb));
+    QList<StoreService::_AppBriefInfo> apps(2);
+    apps[0].package_name = QStringLiteral("paint:1");
+    apps[0].file_size = 1536;
+    apps[1].package_name = QStringLiteral("notes:1");
+    apps[1].file_size = 1536;
+    QCOMPARE(Utils::isEnoughSpaceForAll(apps), enough);
 }
 
 void TestSystemQueries::unreadableSpaceDoesNotRefuse_data()
