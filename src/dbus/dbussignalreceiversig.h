@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -180,7 +181,8 @@ public:
     // shows the failure of its kind, progress kept, pushed and announced:
     // waiting (1) and downloading (3) as download failed (5), installing (8)
     // as install failed (6), waiting for removal (2) and removing (4) as
-    // remove failed (7); then daemonLost. When a daemon owns the name again
+    // remove failed (7); then daemonLost. An installation the daemon
+    // reported ended keeps waiting for the answer on its package. When a daemon owns the name again
     // it is asked for its operations (job 7) as at start, unless the list
     // asked for last has not come yet.
     // Follows `serviceName` on `bus` instead. GUI thread.
@@ -368,6 +370,9 @@ private:
     QList<QString> m_installingList;
     QMap<QString, qint64> m_installCantOpenList;
     QList<QString> m_operationInfoRequestedList;
+    // Installations the daemon reported ended whose package it is still
+    // asked about: their own answer decides, even when the daemon goes.
+    QSet<QString> m_completingInstalls;
 
     // The daemon link: the signal listener (job 0), the latest
     // operation-list job (job 7) and the blocking-query manager.

@@ -68,7 +68,7 @@ void DbusSignalReceiverSig::failOperationsOfLostDaemon()
         Locker locker(&m_mutex);
         for (auto it = m_appStatusMap.cbegin(); it != m_appStatusMap.cend(); ++it) {
             const int code = failureOfLostOperation(it->status);
-            if (code < 0)
+            if (code < 0 || m_completingInstalls.contains(it.key()))
                 continue;
             AppStatus status = *it;
             status.status = code;

@@ -5,6 +5,7 @@
 // the stand-in daemon on private buses; the test kills the stand-in.
 
 #include "hubfixtures.h"
+#include "recordingcontrol.h"
 #include "standincontrol.h"
 
 #include "common/downloaderrorcode.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void lostNameFailsRunningStatuses();
     void daemonDiesMidOperation_data();
     void daemonDiesMidOperation();
+    void endedInstallWaitsForItsAnswer();
     void returningDaemonRestoresItsOperation_data();
     void returningDaemonRestoresItsOperation();
 
@@ -175,6 +178,9 @@ void TestDaemonLoss::lostNameFailsRunningStatuses()
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, connectionName);
     QVERIFY(bus.registerService(name));
     hub()->watchDaemon(QDBusConnection::systemBus(), name);
+    // A call after the watch's subscription on the same connection: the bus
+    // has the subscription before the name goes.
+    QVERIFY(QDBusConnection::systemBus().interface()->isServiceRegistered(name));
 
     std::unique_ptr<AppControlBaseWidget> entry = makeEntry(kPaint);
     const AppStatus before = makeStatus(status, 40, 1000, 503, QStringLiteral("Server busy"));
@@ -238,6 +244,27 @@ void TestDaemonLoss::daemonDiesMidOperation()
     QCOMPARE(rowState(kPaint), failedRow);
     // The failure offers what any failure offers: the row's retry.
     QVERIFY(DownLoadManager::getCanStart(EmDownloadState(rowState(kPaint))));
+}
+
+void TestDaemonLoss::endedInstallWaitsForItsAnswer()
+{
+    // The daemon reported the installation's end and dies before it answers
+    // on the package (nor on its record, for the install hook).
+    QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetLocalPackageInfo"), kHoldMs));
+    QVERIFY(m_daemon->scriptDelay(QStringLiteral("GetPackageLatestList"), kHoldMs));
+    RecordingControl entry;
+    entry.setAppData(makeOffer(kPaint));
+    DbusSignalSender::instence()->emitInstallAppSignal(makeOffer(kPaint));
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("GetLocalPackageInfo"), kWaitMs));
+    QCOMPARE(entry.status(), int(AppStatusCodes::Installing));
+
+    QCOMPARE(killDaemon(), QStringList());
+    // No answer is an answer that cannot be read: the install did succeed,
+    // with or without something to open.
+    QTRY_VERIFY_WITH_TIMEOUT(entry.status() == AppStatusCodes::Installed
+                                 || entry.status() == AppStatusCodes::InstalledCantOpen,
+                             kWaitMs);
+    QVERIFY(!entry.statusCodes().contains(AppStatusCodes::InstallFailed));
 }
 
 void TestDaemonLoss::returningDaemonRestoresItsOperation_data()
