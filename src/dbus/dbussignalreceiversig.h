@@ -29,7 +29,8 @@ class QDBusServiceWatcher;
 // registration order, and (for most changes) announced with
 // checkCurrentStatus afterwards. Reached through
 // CSingleton<DbusSignalReceiverSig>; it lives on the GUI thread (it moves
-// itself there when first asked for on another thread).
+// itself there when first asked for on another thread) until the process
+// ends: the quit stops only its listener, so its accessor never returns null.
 //
 // Locking: m_mutex (not recursive) guards the status map, the control
 // registry and the lists, and is never held while the hub calls out: each
