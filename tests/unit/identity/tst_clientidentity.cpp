@@ -13,6 +13,7 @@
 #include "common/toolrunner.h"
 #include "common/utils.h"
 #include "dbus/childrenguarddbusinterface.h"
+#include "dbus/dbusmessagemanager.h"
 #include "services/cappscoreservicesinterface.h"
 #include "services/cservercheckinterface.h"
 #include "services/cservicesinterfaceex.h"
@@ -83,7 +84,13 @@ int callOnGuiThread(const QByteArray &form)
 {
     // Should the read of the facts begin meanwhile, it starts no program.
     Utils::setExternalToolProgram(Utils::ExternalTool::Dpkg, QStringLiteral("/nonexistent/dpkg"));
-    if (form == "system facts")
+    if (form == "desktop files")
+        DbusMessageManager::instence()->getInstalledAppDesktopFilePath(QStringLiteral("a:1"));
+    else if (form == "package info")
+        DbusMessageManager::instence()->getLocalPackageInfoByPackageName(QStringLiteral("a:1"));
+    else if (form == "quillon refresh")
+        DbusMessageManager::instence()->getIsQuillonSupported(true);
+    else if (form == "system facts")
         SystemFacts::shared();
     else if (form == "header values")
         RequestHeaders().values();
@@ -257,6 +264,10 @@ void TestClientIdentity::formsThatWaitRefuseTheGuiThread_data()
 {
     QTest::addColumn<QByteArray>("form");
     QTest::addColumn<QByteArray>("message");
+    const QByteArray bus = "a blocking bus call on the GUI thread";
+    QTest::newRow("desktop files") << QByteArray("desktop files") << bus;
+    QTest::newRow("package info") << QByteArray("package info") << bus;
+    QTest::newRow("quillon refresh") << QByteArray("quillon refresh") << bus;
     QTest::newRow("system facts") << QByteArray("system facts") << QByteArray("the GUI thread would wait for \"dpkg\"");
     QTest::newRow("header values") << QByteArray("header values")
                                    << QByteArray("the GUI thread would wait for the system facts");
