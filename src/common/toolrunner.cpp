@@ -51,7 +51,7 @@ struct RunnerWatch
     ToolRunner::StartObserver observer;
 };
 
-RunnerWatch &tally()
+RunnerWatch &watch()
 {
     static RunnerWatch instance;
     return instance;
@@ -142,7 +142,7 @@ Result run(const Command &command)
 {
     StartObserver observer;
     {
-        RunnerWatch &t = tally();
+        RunnerWatch &t = watch();
         const QMutexLocker locker(&t.mutex);
         observer = t.observer;
     }
@@ -171,7 +171,7 @@ Result run(const Command &command)
         result.timedOut = ending == Ending::TimedOut;
         result.stopped = ending == Ending::Stopped;
         {
-            RunnerWatch &t = tally();
+            RunnerWatch &t = watch();
             const QMutexLocker locker(&t.mutex);
             if (result.timedOut) {
                 ++t.endings.timedOut;
@@ -198,14 +198,14 @@ Result run(const Command &command)
 
 Endings endings()
 {
-    RunnerWatch &t = tally();
+    RunnerWatch &t = watch();
     const QMutexLocker locker(&t.mutex);
     return t.endings;
 }
 
 void setStartObserver(StartObserver observer)
 {
-    RunnerWatch &t = tally();
+    RunnerWatch &t = watch();
     const QMutexLocker locker(&t.mutex);
     t.observer = std::move(observer);
 }

@@ -17,7 +17,9 @@
 #include "services/cappscoreservicesinterface.h"
 #include "services/cservercheckinterface.h"
 #include "services/cservicesinterfaceex.h"
+#include "services/cwareloftuploadfilesmanager.h"
 #include "services/requestheaders.h"
+#include "services/uploadlogservice.h"
 
 #include <rvk/core/dsysinfo.h>
 
@@ -195,6 +197,10 @@ void TestClientIdentity::clientsMadeOnTheGuiThreadWaitForNothing()
         const Watchdog watchdog(std::chrono::seconds(60), "web clients made on the GUI thread");
         catalogue = std::make_unique<CServicesInterfaceEx>();
         scores = std::make_unique<CAppScoreServicesInterface>();
+        // Every kind of header set's owner, made and gone before any request.
+        CServerCheckInterface check;
+        UploadLogService reports;
+        CWareloftUploadFilesManager uploads;
     }
     // Neither asked the parental-control service nor started a program here.
     QVERIFY(m_account->calls(kAccountType).isEmpty());
