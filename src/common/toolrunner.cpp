@@ -43,15 +43,17 @@ ToolSeams &seams()
     return instance;
 }
 
-struct EndingTally
+// What tests learn of the runner.
+struct RunnerWatch
 {
     QMutex mutex;
     ToolRunner::Endings endings;
+    ToolRunner::StartObserver observer;
 };
 
-EndingTally &tally()
+RunnerWatch &watch()
 {
-    static EndingTally instance;
+    static RunnerWatch instance;
     return instance;
 }
 
@@ -138,6 +140,15 @@ Ending waitForEnd(QProcess &process, const Command &command)
 
 Result run(const Command &command)
 {
+    StartObserver observer;
+    {
+        RunnerWatch &t = watch();
+        const QMutexLocker locker(&t.mutex);
+        observer = t.observer;
+    }
+    if (observer)
+        observer(command);
+
     Result result;
     QProcess process;
     process.setProgram(command.program);
@@ -160,7 +171,7 @@ Result run(const Command &command)
         result.timedOut = ending == Ending::TimedOut;
         result.stopped = ending == Ending::Stopped;
         {
-            EndingTally &t = tally();
+            RunnerWatch &t = watch();
             const QMutexLocker locker(&t.mutex);
             if (result.timedOut) {
                 ++t.endings.timedOut;
@@ -187,9 +198,16 @@ Result run(const Command &command)
 
 Endings endings()
 {
-    EndingTally &t = tally();
+    RunnerWatch &t = watch();
     const QMutexLocker locker(&t.mutex);
     return t.endings;
+}
+
+void setStartObserver(StartObserver observer)
+{
+    RunnerWatch &t = watch();
+    const QMutexLocker locker(&t.mutex);
+    t.observer = std::move(observer);
 }
 
 Command command(Utils::ExternalTool tool, const QStringList &arguments)

@@ -66,6 +66,10 @@ struct Endings
     int lastLimitMs = 0;
 };
 Endings endings();
+// Hears every command about to start, on the thread that runs it (empty:
+// nobody), so that tests see which programs ran and where. Any thread.
+using StartObserver = std::function<void(const Command &command)>;
+void setStartObserver(StartObserver observer);
 
 // The tool's plain name as the system knows it.
 QString defaultProgram(Utils::ExternalTool tool);

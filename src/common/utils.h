@@ -45,6 +45,11 @@ bool getWareLoftNeedForceUpgrade();
 // the client has to be updated first (asks for the forced-update dialog).
 bool checkClientIsNeedToUpgrade(const QString &packageKey);
 
+// True on the application's thread, the GUI thread, which must never wait
+// for the bus, the network or a program; false before the application
+// exists. The forms that wait assert that they run elsewhere.
+bool onGuiThread();
+
 // System queries and process-wide flags. The flags may be read and
 // written from any thread (request headers are built on the web
 // clients' threads); setSslConfig and isEnableHttps may run on any thread.

@@ -1,4 +1,5 @@
 #include "common/logging.h"
+#include "common/systemfacts.h"
 #include "common/systempaths.h"
 #include "common/toolrunner.h"
 #include "common/utils.h"
@@ -66,49 +67,29 @@ bool isChineseTerritory(QLocale::Territory territory)
         || territory == QLocale::Taiwan;
 }
 
-// Enough of an identifier to tell two machines apart in a debug log.
-} // namespace
+// The system's own answers, before any override.
 
-void Utils::setTimeZoneSource(std::function<QTimeZone()> source)
+QString readArch()
 {
-    IdentitySeams &s = seams();
-    const QMutexLocker locker(&s.mutex);
-    s.timeZone = std::move(source);
-}
-
-QString Utils::systemArch()
-{
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::arch);
-    if (!forced.isEmpty())
-        return forced;
-    const ToolRunner::Result result = ToolRunner::run(ExternalTool::Dpkg, {QStringLiteral("--print-architecture")});
+    const ToolRunner::Result result = ToolRunner::run(Utils::ExternalTool::Dpkg, {QStringLiteral("--print-architecture")});
     if (!result.succeeded())
         return {};
     return QString::fromUtf8(result.standardOutput).trimmed();
 }
 
-bool Utils::isWayland()
+bool readWayland()
 {
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::iswayland);
-    if (!forced.isEmpty())
-        return forced == QLatin1String("1");
     return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
         || qEnvironmentVariable("WAYLAND_DISPLAY").contains(QLatin1String("wayland"), Qt::CaseInsensitive);
 }
 
-QString Utils::systemMode()
+QString readMode()
 {
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::mode);
-    if (!forced.isEmpty())
-        return forced;
     return DSysInfo::zelProductTypeName(QLocale(QLocale::English));
 }
 
-QString Utils::systemRegion()
+QString readRegion()
 {
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::region);
-    if (!forced.isEmpty())
-        return forced;
     const std::unique_ptr<Rvk::Core::DConfig> config(
         Rvk::Core::DConfig::createGeneric(QStringLiteral("org.orvane.region-format")));
     const QString country = config->value(QStringLiteral("country")).toString();
@@ -121,29 +102,13 @@ QString Utils::systemRegion()
     return isChineseTerritory(systemTimeZone().territory()) ? QStringLiteral("CN") : QStringLiteral("OTHER");
 }
 
-QString Utils::systemLanguage()
+QString readLanguage()
 {
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::language);
-    return forced.isEmpty() ? QLocale::system().name() : forced;
+    return QLocale::system().name();
 }
 
-QString Utils::systemMajorVersion()
+QString readOsBuild()
 {
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::baseline_main_version);
-    return forced.isEmpty() ? DSysInfo::majorVersion() : forced;
-}
-
-QString Utils::systemMinorVersion()
-{
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::baseline_version);
-    return forced.isEmpty() ? DSysInfo::minorVersion() : forced;
-}
-
-QString Utils::systemOsBuild()
-{
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::os_build);
-    if (!forced.isEmpty())
-        return forced;
     using Rvk::Core::DDesktopEntry;
     const DDesktopEntry entry(SystemPaths::resolve(QString::fromLatin1(SystemPaths::kOsVersionFile)));
     const DDesktopEntry::Status status = entry.status();
@@ -159,6 +124,85 @@ QString Utils::systemOsBuild()
     if (entry.contains(localized, group))
         return entry.stringValue(localized, group);
     return entry.stringValue(QStringLiteral("OsBuild"), group);
+}
+
+// The override of `field` when there is one, else the system's answer.
+template <typename Read>
+QString overrideOr(QString StoreService::_Request_Pulic_Header::*field, Read read)
+{
+    const QString forced = overrideOf(field);
+    return forced.isEmpty() ? read() : forced;
+}
+
+} // namespace
+
+void Utils::setTimeZoneSource(std::function<QTimeZone()> source)
+{
+    IdentitySeams &s = seams();
+    const QMutexLocker locker(&s.mutex);
+    s.timeZone = std::move(source);
+}
+
+SystemFacts SystemFacts::read()
+{
+    SystemFacts facts;
+    facts.arch = readArch();
+    facts.wayland = readWayland();
+    facts.mode = readMode();
+    facts.edition = DSysInfo::zelEditionType();
+    facts.editionForActive = Utils::getSystemEditionForActive();
+    facts.machineId = Utils::getMachineId();
+    facts.region = readRegion();
+    facts.language = readLanguage();
+    facts.majorVersion = DSysInfo::majorVersion();
+    facts.minorVersion = DSysInfo::minorVersion();
+    facts.osBuild = readOsBuild();
+    facts.channel = Utils::getChannel();
+    facts.networkMac = Utils::internetMacAddress();
+    return facts;
+}
+
+QString Utils::systemArch()
+{
+    return overrideOr(&StoreService::_Request_Pulic_Header::arch, readArch);
+}
+
+bool Utils::isWayland()
+{
+    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::iswayland);
+    if (!forced.isEmpty())
+        return forced == QLatin1String("1");
+    return readWayland();
+}
+
+QString Utils::systemMode()
+{
+    return overrideOr(&StoreService::_Request_Pulic_Header::mode, readMode);
+}
+
+QString Utils::systemRegion()
+{
+    return overrideOr(&StoreService::_Request_Pulic_Header::region, readRegion);
+}
+
+QString Utils::systemLanguage()
+{
+    return overrideOr(&StoreService::_Request_Pulic_Header::language, readLanguage);
+}
+
+QString Utils::systemMajorVersion()
+{
+    return overrideOr(&StoreService::_Request_Pulic_Header::baseline_main_version, &DSysInfo::majorVersion);
+}
+
+QString Utils::systemMinorVersion()
+{
+    return overrideOr(&StoreService::_Request_Pulic_Header::baseline_version, &DSysInfo::minorVersion);
+}
+
+QString Utils::systemOsBuild()
+{
+    return overrideOr(&StoreService::_Request_Pulic_Header::os_build, readOsBuild);
 }
 
 QString Utils::getWareloftVersion()

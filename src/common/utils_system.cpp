@@ -7,6 +7,7 @@
 #include "common/dbusendpoint.h"
 #include "common/lockserviceidentity.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
@@ -274,6 +276,12 @@ void Utils::setDateClock(std::function<QDateTime()> clock)
     CurrentDate &current = currentDate();
     const QMutexLocker locker(&current.mutex);
     current.clock = std::move(clock);
+}
+
+bool Utils::onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 void Utils::setBIsYoungster(bool value)

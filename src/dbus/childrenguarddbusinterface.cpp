@@ -8,6 +8,7 @@
 #include "dbus/daemonidentity.h"
 #include "dbus/dbussignalreceiversig.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,6 +47,11 @@ ChildrenGuardDbusInterface::ChildrenGuardDbusInterface(QObject *parent)
     , m_accountInterface(QDBusConnection::systemBus(), QString::fromLatin1(kAccountService),
                          QString::fromLatin1(kAccountPath), QString::fromLatin1(kAccountService), kAccountTimeoutMs)
 {
+    // Whoever asks first may be a web client's worker, filling its request
+    // headers; the answers without waiting still come on the GUI thread.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && !parent && thread() != app->thread())
+        moveToThread(app->thread());
 }
 
 ChildrenGuardDbusInterface::~ChildrenGuardDbusInterface()

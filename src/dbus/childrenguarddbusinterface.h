@@ -13,7 +13,8 @@
 
 // The parental-control service: its account object on the system bus (is
 // this user a child account?) and its agent on the session bus, which asks
-// a parent. Reached through CSingleton<ChildrenGuardDbusInterface>.
+// a parent. Reached through CSingleton<ChildrenGuardDbusInterface>; it
+// belongs to the GUI thread, whichever thread asks for it first.
 //
 // Without an agent (none owns the name and the bus cannot start one) a
 // request counts as granted, unless the user is a child account or the

@@ -20,6 +20,7 @@
 #include <QDBusPendingReply>
 #include <QPointer>
 #include <QDBusVariant>
+#include <QMutexLocker>
 #include <QMetaType>
 
 #include <utility>
@@ -98,10 +99,19 @@ bool DbusMessageManager::answered(const char *method, const Reply &reply)
     return false;
 }
 
+QDBusMessage DbusMessageManager::callDaemon(const char *method, const QVariantList &args) const
+{
+    Q_ASSERT_X(!Utils::onGuiThread(), method, "a blocking bus call on the GUI thread");
+    QDBusMessage call = QDBusMessage::createMethodCall(kWareloftDaemonServiceName, kWareloftDaemonServicePath,
+                                                       kWareloftDaemonServiceInterface, QString::fromLatin1(method));
+    call.setArguments(args);
+    return QDBusConnection::systemBus().call(call, QDBus::Block, m_callTimeoutMs);
+}
+
 QStringList DbusMessageManager::getInstalledAppDesktopFilePath(QString key)
 {
-    QDBusPendingReply<QStringList> reply = daemon().GetPackageDesktopFile(key);
-    reply.waitForFinished();
+    const QDBusPendingReply<QStringList> reply =
+        QDBusPendingCall::fromCompletedCall(callDaemon("GetPackageDesktopFile", {key}));
     return answered("GetPackageDesktopFile", reply) ? reply.value() : QStringList();
 }
 
@@ -124,8 +134,7 @@ void DbusMessageManager::requestInstalledAppDesktopFiles(const QString &key, QOb
 int DbusMessageManager::getLocalPackageInfoByPackageName(QString key)
 {
     qCDebug(logMain()) << "GetLocalPackageInfo start";
-    QDBusPendingReply<QString> reply = daemon().GetLocalPackageInfo(key);
-    reply.waitForFinished();
+    const QDBusPendingReply<QString> reply = QDBusPendingCall::fromCompletedCall(callDaemon("GetLocalPackageInfo", {key}));
     qCInfo(logMain()) << "GetLocalPackageInfo end";
     return storeLocalPackageInfo(key, answered("GetLocalPackageInfo", reply) ? reply.value() : QString());
 }
@@ -180,6 +189,7 @@ bool DbusMessageManager::getIsQuillonSupported(bool refresh)
 {
     DBussMessageStorer *storer = store();
     if (refresh) {
+        Q_ASSERT_X(!Utils::onGuiThread(), "IsQuillonSupported", "a blocking bus call on the GUI thread");
         QDBusMessage get = QDBusMessage::createMethodCall(kWareloftDaemonServiceName,
                                                           kWareloftDaemonServicePath,
                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -197,19 +207,24 @@ bool DbusMessageManager::getIsQuillonSupported(bool refresh)
 void DbusMessageManager::addInstallingAppInfoMapItem(StoreService::_AppBriefInfo app)
 {
     const QString key = app.package_name;
-    if (m_installingAppInfoMap.contains(key))
-        return;
-    m_installingAppInfoMap.insert(key, app);
+    {
+        const QMutexLocker locker(&m_installingMutex);
+        if (m_installingAppInfoMap.contains(key))
+            return;
+        m_installingAppInfoMap.insert(key, app);
+    }
     Q_EMIT SignalManagerSingleton::getInstance()->appDownloadClicked(app, DlDownloading);
 }
 
 void DbusMessageManager::removeInstallingAppInfoMapItem(const QString &key)
 {
+    const QMutexLocker locker(&m_installingMutex);
     m_installingAppInfoMap.remove(key);
 }
 
 bool DbusMessageManager::isInstallingAppInfoMapItem(const QString &key) const
 {
+    const QMutexLocker locker(&m_installingMutex);
     return m_installingAppInfoMap.contains(key);
 }
 

@@ -4,14 +4,17 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
+class QDBusMessage;
 class WareloftDaemonProxy;
 
 // The few package daemon questions whose answer the client needs at once,
@@ -22,10 +25,13 @@ class WareloftDaemonProxy;
 // process never deletes it.
 //
 // The questions come in two forms: a blocking one, which waits for the
-// answer with the time limit below and is meant for worker threads and
-// tests, and an asynchronous one for the GUI thread, which never waits.
+// answer with the time limit below and runs on any thread but the GUI thread
+// (it asserts so), and an asynchronous one for the GUI thread, which never
+// waits.
 //
-// Everything here runs on the GUI thread; the manager has no lock of its own.
+// The manager belongs to the GUI thread. The blocking forms ask through the
+// bus connection, not through the manager's proxy, and the announced
+// downloads have a lock of their own, so that those forms may run elsewhere.
 class DbusMessageManager : public QObject
 {
     Q_OBJECT
@@ -36,7 +42,7 @@ public:
     ~DbusMessageManager() override;
 
     // The desktop files of an installed package ("GetPackageDesktopFile");
-    // empty when the reply carries none or is an error.
+    // empty when the reply carries none or is an error. Blocking.
     QStringList getInstalledAppDesktopFilePath(QString key);
     // The same question without waiting: `done` runs once, from the event
     // loop, with the files (empty on an error), and not at all when
@@ -49,6 +55,7 @@ public:
     // package has desktop files, 0 it has none (it goes on the hub's
     // cannot-open list), -1 the answer cannot be read (nothing stored).
     // The install of `key` has ended, so its download may be announced again.
+    // Blocking.
     int getLocalPackageInfoByPackageName(QString key);
     // The same question without waiting: `done` runs once, from the event
     // loop of `context`'s thread, with the same answer (1, 0 or -1), and not
@@ -60,11 +67,13 @@ public:
     bool recordDesktopFiles(const QString &key, const QStringList &desktops, qint64 size);
 
     // Whether the daemon installs quillon packages; `refresh` asks the daemon
-    // (an unreadable property counts as false), else the stored answer.
+    // (an unreadable property counts as false), blocking, else the stored
+    // answer. The window reads the property without waiting at start-up.
     bool getIsQuillonSupported(bool refresh);
 
     // Announces the download of the record's package (appDownloadClicked,
-    // state 1) unless it is announced already for a running operation.
+    // state 1) unless it is announced already for a running operation. GUI
+    // thread; the other two on any thread.
     void addInstallingAppInfoMapItem(StoreService::_AppBriefInfo app);
     // The package's operation has ended (completed, failed, removed,
     // cancelled or refused); its next download is announced again.
@@ -79,7 +88,7 @@ public:
     // Time limit of the blocking calls and the property read; -1 (the
     // default) is the bus library's own.
     void setCallTimeoutMs(int ms);
-    int callTimeoutMs() const { return m_callTimeoutMs; }
+    int callTimeoutMs() const { return m_callTimeoutMs.load(); }
 
     // A parent's approval of an install, asked without blocking; `done` runs
     // once from the event loop. By default the parental-control agent's.
@@ -99,6 +108,8 @@ public Q_SLOTS:
 
 private:
     WareloftDaemonProxy &daemon();
+    // A blocking call of the daemon's interface, off the GUI thread.
+    QDBusMessage callDaemon(const char *method, const QVariantList &args) const;
     // False, with a warning, for an error reply or a time-out.
     template <typename Reply>
     static bool answered(const char *method, const Reply &reply);
@@ -106,8 +117,9 @@ private:
     int storeLocalPackageInfo(const QString &key, const QString &text);
     void installRefused(const StoreService::_AppBriefInfo &app);
 
-    QMap<QString, StoreService::_AppBriefInfo> m_installingAppInfoMap;
+    mutable QMutex m_installingMutex;
+    QMap<QString, StoreService::_AppBriefInfo> m_installingAppInfoMap; // guarded by m_installingMutex
     std::unique_ptr<WareloftDaemonProxy> m_daemon;
-    int m_callTimeoutMs = -1;
+    std::atomic<int> m_callTimeoutMs{-1};
     ApprovalRequest m_approvalRequest;
 };

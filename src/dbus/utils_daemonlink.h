@@ -11,6 +11,7 @@
 #include <functional>
 
 class QObject;
+struct SystemFacts;
 
 // The Utils helpers that read the daemon link's state (the state store) or
 // ask the system's policy and parental-control services; the rest of Utils
@@ -23,8 +24,15 @@ namespace Utils {
 QString systemPlatform();
 QString getSupFeatures();
 bool getIsChildrenGuard();
-// Fills the whole record once per web client; logs no secret above debug.
+// Fills the whole record from a fresh read of the system facts and the
+// overrides in force; logs no secret above debug. Waits for "dpkg" and
+// may ask the parental-control service, blocking.
 void getSystemInfo(StoreService::_Request_Pulic_Header &header);
+// The same from facts read before and the overrides a web client took when
+// it was made (an empty record: none). Only the parental-control question
+// may block, on the Home edition, until it has been answered once.
+void getSystemInfo(StoreService::_Request_Pulic_Header &header, const SystemFacts &facts,
+                   const StoreService::_Request_Pulic_Header &overrides);
 // The account type tests script (empty: ask the parental-control service).
 void setAccountTypeSource(std::function<int()> source);
 

@@ -6,6 +6,7 @@
 
 #include "common/csingleton.h"
 #include "common/logging.h"
+#include "common/systemfacts.h"
 #include "common/utils.h"
 #include "dbus/childrenguarddbusinterface.h"
 #include "dbus/dbusmessagestorer.h"
@@ -99,26 +100,40 @@ void Utils::setAccountTypeSource(std::function<int()> source)
     seam.source = std::move(source);
 }
 
-QString Utils::systemPlatform()
+namespace {
+
+// The platform of `edition`; a child account on the Home edition is
+// "youngster" whatever `forced` says.
+QString platformOf(int edition, const QString &forced)
 {
-    const QString name = editionName(DSysInfo::zelEditionType());
+    const QString name = editionName(edition);
     // A child account is never lifted by an override.
     if (name == QLatin1String("Home") && currentAccountType() == ChildrenGuardDbusInterface::kChildAccount) {
-        setBIsYoungster(true);
+        Utils::setBIsYoungster(true);
         return QString::fromLatin1(kYoungster);
     }
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::platform);
     return forced.isEmpty() ? name : forced;
+}
+
+QString featuresOf(const QString &forced)
+{
+    if (!forced.isEmpty())
+        return forced;
+    const DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::existingInstance();
+    const bool quillon = storer && storer->isQuillonSupported();
+    return QString::number(quillon ? kFeaturesWithQuillon : kFeaturesWithoutQuillon, 2);
+}
+
+} // namespace
+
+QString Utils::systemPlatform()
+{
+    return platformOf(DSysInfo::zelEditionType(), overrideOf(&StoreService::_Request_Pulic_Header::platform));
 }
 
 QString Utils::getSupFeatures()
 {
-    const QString forced = overrideOf(&StoreService::_Request_Pulic_Header::supfeatures);
-    if (!forced.isEmpty())
-        return forced;
-    const DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::getInstace();
-    const bool quillon = storer && storer->isQuillonSupported();
-    return QString::number(quillon ? kFeaturesWithQuillon : kFeaturesWithoutQuillon, 2);
+    return featuresOf(overrideOf(&StoreService::_Request_Pulic_Header::supfeatures));
 }
 
 bool Utils::getIsChildrenGuard()
@@ -128,25 +143,38 @@ bool Utils::getIsChildrenGuard()
 
 void Utils::getSystemInfo(StoreService::_Request_Pulic_Header &header)
 {
-    DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::getInstace();
+    getSystemInfo(header, SystemFacts::read(), externalEnvInForce());
+}
+
+void Utils::getSystemInfo(StoreService::_Request_Pulic_Header &header, const SystemFacts &facts,
+                          const StoreService::_Request_Pulic_Header &overrides)
+{
+    using Header = StoreService::_Request_Pulic_Header;
+    const auto pick = [&overrides](QString Header::*field, const QString &fact) {
+        const QString &forced = overrides.*field;
+        return forced.isEmpty() ? fact : forced;
+    };
+    // Never made here: this may run on a web client's worker.
+    DBussMessageStorer *storer = CSingleton<DBussMessageStorer>::existingInstance();
     const CpuInfo cpu = storer ? storer->getCpuInfo() : CpuInfo();
     const BoardInfo board = storer ? storer->getBoardInfo() : BoardInfo();
+    const bool wayland = overrides.iswayland.isEmpty() ? facts.wayland : overrides.iswayland == QLatin1String("1");
 
-    header.arch = systemArch();
-    header.iswayland = isWayland() ? QStringLiteral("1") : QStringLiteral("0");
-    header.mode = systemMode();
-    header.platform = systemPlatform();
-    header.mac = getMachineId();
-    header.region = systemRegion();
-    header.language = systemLanguage();
-    header.baseline_main_version = systemMajorVersion();
-    header.baseline_version = systemMinorVersion();
-    header.os_build = systemOsBuild();
+    header.arch = pick(&Header::arch, facts.arch);
+    header.iswayland = wayland ? QStringLiteral("1") : QStringLiteral("0");
+    header.mode = pick(&Header::mode, facts.mode);
+    header.platform = platformOf(facts.edition, overrides.platform);
+    header.mac = facts.machineId;
+    header.region = pick(&Header::region, facts.region);
+    header.language = pick(&Header::language, facts.language);
+    header.baseline_main_version = pick(&Header::baseline_main_version, facts.majorVersion);
+    header.baseline_version = pick(&Header::baseline_version, facts.minorVersion);
+    header.os_build = pick(&Header::os_build, facts.osBuild);
     header.client_version = getWareloftVersion();
     header.motherboard = board.board_name;
     header.cpu_clip = cpu.modelName;
-    header.network_mac = internetMacAddress();
-    header.supfeatures = getSupFeatures();
+    header.network_mac = facts.networkMac;
+    header.supfeatures = featuresOf(overrides.supfeatures);
     header.templateId = templateId();
 
     StoreService::_User_Agent_Data &ua = header.user_agent;
@@ -156,13 +184,13 @@ void Utils::getSystemInfo(StoreService::_Request_Pulic_Header &header)
     ua.os_build = header.os_build;
     ua.device_id = header.mac;
     ua.client = QStringLiteral("ware_loft");
-    ua.channel = getChannel();
+    ua.channel = facts.channel;
     ua.uid.clear();
     ua.youth_sys = header.platform == QLatin1String(kYoungster) ? QStringLiteral("true") : QStringLiteral("false");
     ua.cpuid = cpu.cpuID;
     ua.uuid = board.board_uuid;
     ua.SN = storer ? storer->getHardDriveSN() : QString();
 
-    if (getSystemEditionForActive() != DSysInfo::ZelProfessional)
+    if (facts.editionForActive != DSysInfo::ZelProfessional)
         logHeader(header);
 }

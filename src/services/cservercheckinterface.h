@@ -34,8 +34,9 @@ class CServerCheckInterface : public WebClientBase
 {
     Q_OBJECT
 public:
-    // Reads the server's base address (Config::getServerAddress) and the
-    // system's identity once, then starts the worker thread.
+    // Reads the server's base address (Config::getServerAddress), starts the
+    // read of the system's identity (RequestHeaders) and the worker thread;
+    // waits for nothing.
     explicit CServerCheckInterface(QObject *parent = nullptr);
     ~CServerCheckInterface() override;
 

@@ -3,6 +3,7 @@
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/logtext.h"
+#include "common/utils.h"
 #include "config/config.h"
 #include "services/catalogue/catalogueaddress.h"
 #include "services/requestheaders.h"
@@ -55,7 +56,7 @@ CServicesInterfaceEx::CServicesInterfaceEx(QObject *parent)
     , m_headers(std::make_unique<RequestHeaders>())
     , m_serverAddress(Config::getServerAddress())
     , m_serverUrl(m_serverAddress)
-    , m_language(m_headers->values().language)
+    , m_language(Utils::systemLanguage())
     , m_agreementAddress(QString::fromLatin1(kAgreementServiceAddress))
 {
     registerCatalogueMetaTypes();

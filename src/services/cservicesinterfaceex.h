@@ -45,8 +45,9 @@ class CServicesInterfaceEx : public WebClientBase
 {
     Q_OBJECT
 public:
-    // Reads the server's base address (Config::getServerAddress) and the
-    // system's identity once, then starts the worker thread.
+    // Reads the server's base address (Config::getServerAddress), starts the
+    // read of the system's identity (RequestHeaders) and the worker thread;
+    // waits for nothing.
     explicit CServicesInterfaceEx(QObject *parent = nullptr);
     ~CServicesInterfaceEx() override;
 
@@ -104,7 +105,8 @@ public:
 
     // The store server's base address, as read at construction.
     QString serverAddress() const;
-    // The system locale's name: the folder of this run's copies.
+    // The system locale's name, or its override in force at construction:
+    // the folder of this run's copies; the "language" header says the same.
     QString language() const;
 
     // Writes one copy: the raw body, whole, in place of the previous copy.

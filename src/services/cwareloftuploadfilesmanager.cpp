@@ -9,7 +9,7 @@
 CWareloftUploadFilesManager::CWareloftUploadFilesManager(QObject *parent)
     : QObject(parent)
     , m_serverAddress(Config::getServerAddress())
-    , m_header(RequestHeaders().values())
+    , m_headers(std::make_shared<RequestHeaders>())
 {
     qRegisterMetaType<UploadFilesTaskStatus>("UploadFilesTaskStatus");
     m_logPool.setMaxThreadCount(1);
@@ -57,7 +57,7 @@ quint64 CWareloftUploadFilesManager::addUploadFileTask(const QList<QString> &fil
         return id;
     }
     auto control = std::make_shared<UploadTaskControl>();
-    auto *task = new CWareloftUploadFilesTask(UploadFilesTask{files, type, m_serverAddress, m_header}, m_settings, control);
+    auto *task = new CWareloftUploadFilesTask(UploadFilesTask{files, type, m_serverAddress, m_headers}, m_settings, control);
     task->setReplyCount(id);
     m_running.insert(id, Running{files.constFirst(), control});
     // The task is gone once the pool is done with it: these reach the

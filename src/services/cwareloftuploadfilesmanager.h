@@ -66,7 +66,7 @@ private:
     QThreadPool m_picturePool;
     quint64 m_counter = 0;
     const QString m_serverAddress;
-    const StoreService::_Request_Pulic_Header m_header;
+    const std::shared_ptr<RequestHeaders> m_headers;
     UploadFilesSettings m_settings;
     QHash<quint64, Running> m_running; // started and not yet reported or cancelled
 };

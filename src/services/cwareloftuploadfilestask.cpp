@@ -132,8 +132,7 @@ bool CWareloftUploadFilesTask::getFilesUploadAddress(UploadFilesTaskType type)
         query.append({u"type"_s, u"wishlist"_s});
     const QUrl url = StoreAddress::make(m_task.serverAddress, u"/store-common-report/upload/info"_s, {}, query);
     QNetworkRequest request(url);
-    RequestHeaders headers(m_task.header);
-    headers.apply(request, QString(), QUrl(m_task.serverAddress));
+    m_task.headers->apply(request, QString(), QUrl(m_task.serverAddress));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (Utils::checkOpenUrlDebug())
         qCDebug(logMain()) << "----------" << LogText::address(url);

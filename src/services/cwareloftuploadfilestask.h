@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/storeservice_header.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
@@ -17,6 +15,7 @@
 #include <optional>
 
 class QEventLoop;
+class RequestHeaders;
 class WebRequestRunner;
 
 enum UploadFilesTaskType {
@@ -37,7 +36,9 @@ struct UploadFilesTask
     QList<QString> files; // the first names the task in its signals
     UploadFilesTaskType type = UploadFeedbackPicture;
     QString serverAddress;
-    StoreService::_Request_Pulic_Header header;
+    // The manager's header set, shared by its tasks: filled by the first
+    // task that sends, on its pool thread.
+    std::shared_ptr<RequestHeaders> headers;
 };
 
 // How a task may run: the time limits and the archiver. Copied into each task.

@@ -1,6 +1,7 @@
 #include "services/requestheaders.h"
 
 #include "common/csingleton.h"
+#include "common/systemfacts.h"
 #include "common/utils.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/utils_daemonlink.h"
@@ -68,13 +69,35 @@ const QList<QByteArray> &RequestHeaders::names()
 }
 
 RequestHeaders::RequestHeaders()
+    : m_overrides(Utils::externalEnvInForce())
 {
-    Utils::getSystemInfo(m_values);
+    SystemFacts::prefetch();
 }
 
 RequestHeaders::RequestHeaders(const StoreService::_Request_Pulic_Header &values)
-    : m_values(values)
+    : m_filled(true)
+    , m_values(values)
 {
+}
+
+void RequestHeaders::fill() const
+{
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (m_filled)
+            return;
+    }
+    Q_ASSERT_X(!Utils::onGuiThread(), "RequestHeaders", "the GUI thread would wait for the system facts");
+    // Outside the lock: the account type may be a bus call. Two threads that
+    // get here at once both fill it, with the same values.
+    StoreService::_Request_Pulic_Header identity;
+    Utils::getSystemInfo(identity, SystemFacts::shared(), m_overrides);
+
+    const QMutexLocker locker(&m_mutex);
+    if (m_filled)
+        return;
+    m_values = identity;
+    m_filled = true;
 }
 
 void RequestHeaders::setRefererLookup(RefererLookup lookup)
@@ -103,8 +126,9 @@ bool RequestHeaders::tokenAllowed(const QUrl &url, const QUrl &storeServer)
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || isLoopback(url.host());
 }
 
-void RequestHeaders::refresh(const QString &pageAddress)
+StoreService::_Request_Pulic_Header RequestHeaders::refresh(const QString &pageAddress)
 {
+    fill();
     // Read outside our lock: each owner guards its own value.
     const QString token = currentToken();
     const QString referer = currentReferer(pageAddress);
@@ -123,12 +147,13 @@ void RequestHeaders::refresh(const QString &pageAddress)
     m_values.user_agent.cpuid = cpu.cpuID;
     m_values.user_agent.uuid = board.board_uuid;
     m_values.user_agent.SN = serial;
+    return m_values;
 }
 
 void RequestHeaders::apply(QNetworkRequest &request, const QString &pageAddress, const QUrl &storeServer)
 {
-    refresh(pageAddress);
-    StoreService::_Request_Pulic_Header values = this->values();
+    // This request's values, whatever another thread refreshes meanwhile.
+    StoreService::_Request_Pulic_Header values = refresh(pageAddress);
 
     const QUrl url = request.url();
     if (!sameHost(url, storeServer)) {
@@ -160,6 +185,7 @@ void RequestHeaders::apply(QNetworkRequest &request, const QString &pageAddress,
 
 StoreService::_Request_Pulic_Header RequestHeaders::values() const
 {
+    fill();
     const QMutexLocker locker(&m_mutex);
     return m_values;
 }

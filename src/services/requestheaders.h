@@ -11,10 +11,16 @@
 class QNetworkRequest;
 
 // The header set every web client of the store server sends: the system's
-// identity, taken once, and the values refreshed before each request (the
-// access token, the referer, the template id, the hardware). Used from the
-// client's worker thread and, for a request made elsewhere, from the GUI
-// thread: the values are refreshed and copied under a lock.
+// identity, filled once, and the values refreshed before each request (the
+// access token, the referer, the template id, the hardware).
+//
+// Making one never waits: it starts the process's one read of the system
+// facts (SystemFacts::prefetch) and keeps the start link's overrides in force
+// at that moment. The identity is filled at the first apply() or values(),
+// from those facts and overrides and the parental-control service's account
+// type; that call waits for the facts and may wait for the service, so it
+// never runs on the GUI thread. Any other thread may use the set: the values
+// are refreshed and copied under a lock.
 //
 // The token and the device's identifiers go only to the store server's own
 // host, and the token only over https or to a loopback address: another
@@ -25,16 +31,18 @@ public:
     // The raw headers, in the order they are sent.
     static const QList<QByteArray> &names();
 
-    // Fills the values with Utils::getSystemInfo.
     RequestHeaders();
+    // An identity given whole: nothing is read.
     explicit RequestHeaders(const StoreService::_Request_Pulic_Header &values);
 
     // Refreshes the values and sets the headers, the User-Agent and the TLS
     // settings on `request`, whose URL must be set. `pageAddress` is handed
     // to the referer lookup. `storeServer` is the store server's base address.
+    // Not on the GUI thread (see above).
     void apply(QNetworkRequest &request, const QString &pageAddress, const QUrl &storeServer);
 
     // The values as last refreshed, before the rules above take any out.
+    // Not on the GUI thread (see above).
     StoreService::_Request_Pulic_Header values() const;
 
     // How the referer is found: the page router's current address. Until one
@@ -51,8 +59,13 @@ public:
     static bool sameHost(const QUrl &url, const QUrl &storeServer);
 
 private:
-    void refresh(const QString &pageAddress);
+    // Fills the identity unless it is filled.
+    void fill() const;
+    StoreService::_Request_Pulic_Header refresh(const QString &pageAddress);
 
+    // The overrides in force when the set was made.
+    const StoreService::_Request_Pulic_Header m_overrides;
     mutable QMutex m_mutex;
-    StoreService::_Request_Pulic_Header m_values; // guarded by m_mutex
+    mutable bool m_filled = false;                        // guarded by m_mutex
+    mutable StoreService::_Request_Pulic_Header m_values; // guarded by m_mutex
 };

@@ -15,9 +15,10 @@ class RequestHeaders;
 
 // A web client of the store server's services for the user's own data
 // (comments, scores, records, the wish list, feedback): the server's base
-// address read once (Config::getServerAddress), the system's identity taken
-// once, the header set with a JSON Content-Type on every request, GET and
-// DELETE included, and a time limit of 5000 ms per request.
+// address read once (Config::getServerAddress), the system's identity filled
+// once, on the worker thread before the first request (RequestHeaders), the
+// header set with a JSON Content-Type on every request, GET and DELETE
+// included, and a time limit of 5000 ms per request.
 class StoreWebClient : public WebClientBase
 {
     Q_OBJECT
@@ -40,7 +41,7 @@ protected:
     // Refreshes the header set and writes it into `request`, whose URL is set.
     void initRequestHeader(QNetworkRequest &request);
     // The identity values as last refreshed, for a request that carries
-    // them in a form of its own. Any thread.
+    // them in a form of its own. Not on the GUI thread.
     StoreService::_Request_Pulic_Header headerValues() const;
 
 private:

@@ -20,8 +20,8 @@ class UploadLogService : public StoreWebClient
 {
     Q_OBJECT
 public:
-    // Reads the store server's base address and the system's identity once
-    // and starts the worker thread.
+    // Reads the store server's base address, starts the read of the system's
+    // identity and the worker thread; waits for nothing.
     explicit UploadLogService(QObject *parent = nullptr);
     ~UploadLogService() override;
 

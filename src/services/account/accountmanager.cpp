@@ -1,6 +1,7 @@
 #include "services/account/accountmanager.h"
 
 #include "common/logging.h"
+#include "common/systemfacts.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
 #include "config/configmanager.h"
@@ -41,7 +42,8 @@ AccountManager::AccountManager(QObject *parent)
     : QObject(parent)
     , m_isPre(isPreEnviroment())
 {
-    Utils::getSystemInfo(m_identity);
+    // Filled by init(), on the service's thread.
+    SystemFacts::prefetch();
     const AccountClientAddress client = AccountProxy::accountClient();
     m_accountClient = {client.service, client.path, client.interface};
 
@@ -86,6 +88,7 @@ void AccountManager::init()
     m_runner = new WebRequestRunner(this);
     m_account = new OrvaneIDInterface(QDBusConnection::sessionBus(), this);
     connect(m_account, &OrvaneIDInterface::UserInfoChanged, this, &AccountManager::onUserInfoChanged);
+    Utils::getSystemInfo(m_identity, SystemFacts::shared(), Utils::externalEnvInForce());
 }
 
 QString AccountManager::clientId() const

@@ -72,8 +72,9 @@ public:
     QTimer *retryTimer() const;
 
 public Q_SLOTS:
-    // Makes what lives on the service's thread; queued by the facade once
-    // the service is there.
+    // Makes what lives on the service's thread and fills the identity of the
+    // token requests (it waits for the system facts); queued by the facade
+    // once the service is there. Never on the GUI thread.
     void init();
 
     void login();
@@ -147,7 +148,7 @@ private:
     QStringList m_scopes;
     QString m_code;
     QString m_stateSent;
-    StoreService::_Request_Pulic_Header m_identity;
+    StoreService::_Request_Pulic_Header m_identity; // filled by init()
     int m_tokenTimeoutMs = 5000;
     int m_secondMs = 1000;
 };

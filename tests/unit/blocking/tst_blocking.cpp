@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 
@@ -43,6 +45,31 @@ QString updatableEntry(const QString &key, const QString &version, int supportWa
     if (supportWayland >= 0)
         object.insert(QStringLiteral("supportWayland"), supportWayland);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// What `call` answers, asked on a thread of its own: the blocking forms
+// refuse the GUI thread. The GUI thread runs its event loop meanwhile, as in
+// the client, and delivers what the call posted to it before going on.
+template <typename Call>
+auto offGuiThread(Call call)
+{
+    std::future<decltype(call())> answer = std::async(std::launch::async, std::move(call));
+    const bool answered = QTest::qWaitFor(
+        [&answer] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000);
+    if (!answered)
+        qFatal("a blocking call did not return");
+    QCoreApplication::sendPostedEvents();
+    return answer.get();
+}
+
+int askLocalPackageInfo(const QString &key)
+{
+    return offGuiThread([key] { return manager()->getLocalPackageInfoByPackageName(key); });
+}
+
+QStringList askDesktopFiles(const QString &key)
+{
+    return offGuiThread([key] { return manager()->getInstalledAppDesktopFilePath(key); });
 }
 
 // The package keys of the install commands the daemon received.
@@ -187,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(m_daemon->scriptReply(QStringLiteral("GetLocalPackageInfo"), {reply}));
         MessageCapture capture;
 
-        QCOMPARE(manager()->getLocalPackageInfoByPackageName(QStringLiteral("a:1")), result);
+        QCOMPARE(askLocalPackageInfo(QStringLiteral("a:1")), result);
 
         QCOMPARE(m_daemon->calls(QStringLiteral("GetLocalPackageInfo")).value(0).args, QVariantList{"a:1"});
         QCOMPARE(capture.count(QtWarningMsg, kMain, QStringLiteral("Parse LocalPackageInfo error:")), result < 0 ? 1 : 0);
@@ -231,14 +258,14 @@ private Q_SLOTS:
         QFETCH(QString, version);
         if (!errorName.isEmpty())
             QVERIFY(m_daemon->scriptError(QStringLiteral("GetLocalPackageInfo"), errorName, QStringLiteral("{a b c [x]}")));
-        QCOMPARE(manager()->getLocalPackageInfoByPackageName(key), result);
+        QCOMPARE(askLocalPackageInfo(key), result);
         QCOMPARE(store()->getLocalPackageVersionMapValue(key), version);
     }
 
     void localPackageInfoWithoutArgument()
     {
         QVERIFY(m_daemon->scriptReply(QStringLiteral("GetLocalPackageInfo"), {}));
-        QCOMPARE(manager()->getLocalPackageInfoByPackageName(QStringLiteral("a:1")), -1);
+        QCOMPARE(askLocalPackageInfo(QStringLiteral("a:1")), -1);
     }
 
     // A package that has an update on offer keeps showing it.
@@ -270,7 +297,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         if (scripted)
             QVERIFY(m_daemon->scriptReply(QStringLiteral("GetPackageDesktopFile"), reply));
-        QCOMPARE(manager()->getInstalledAppDesktopFilePath(kTextEditor), expected);
+        QCOMPARE(askDesktopFiles(kTextEditor), expected);
         QCOMPARE(m_daemon->calls(QStringLiteral("GetPackageDesktopFile")).value(0).args, QVariantList{kTextEditor});
     }
 
@@ -278,7 +305,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_daemon->scriptError(QStringLiteral("GetPackageDesktopFile"), QStringLiteral("org.example.Failed"),
                                       QStringLiteral("/not/a/path")));
-        QCOMPARE(manager()->getInstalledAppDesktopFilePath(kTextEditor), QStringList());
+        QCOMPARE(askDesktopFiles(kTextEditor), QStringList());
     }
 
     void quillonSupported_data()
@@ -294,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(m_daemon->configure(QStringLiteral("quillonSupported"), supported));
         store()->setIsQuillonSupported(!supported);
         QCOMPARE(manager()->getIsQuillonSupported(false), !supported);
-        QCOMPARE(manager()->getIsQuillonSupported(true), supported);
+        QCOMPARE(offGuiThread([] { return manager()->getIsQuillonSupported(true); }), supported);
         QCOMPARE(store()->isQuillonSupported(), supported);
     }
 
@@ -401,7 +428,7 @@ private Q_SLOTS:
 
         // The install's end, as the hub asks for the package's details.
         QVERIFY(m_daemon->scriptReply(QStringLiteral("GetLocalPackageInfo"), {QStringLiteral("{dl:1 1.0 1 [/d]}")}));
-        QCOMPARE(manager()->getLocalPackageInfoByPackageName(key), 1);
+        QCOMPARE(askLocalPackageInfo(key), 1);
         QVERIFY(!manager()->isInstallingAppInfoMapItem(key));
         manager()->addInstallingAppInfoMapItem(makeRecord(key));
         QCOMPARE(spy.count(), 3);

@@ -1,4 +1,5 @@
 #include "common/csingleton.h"
+#include "common/systemfacts.h"
 #include "common/systempaths.h"
 #include "common/toolrunner.h"
 #include "common/utils.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
 
     void headerFromFixtures();
     void userAgentWithoutHardware();
+    void overridesReachTheHeader();
     void platform_data();
     void platform();
     void region_data();
@@ -192,6 +194,55 @@ void TestIdentity::userAgentWithoutHardware()
     const QString text = header.user_agent.toUserAgentStr();
     QVERIFY2(text.startsWith(QLatin1String("device_id/ client/ware_loft ")), qPrintable(text));
     QVERIFY2(text.endsWith(QLatin1String(" cpuid/ uuid/ SN/")), qPrintable(text));
+}
+
+// Every override a start link may carry lands in its own field, whether the
+// header is filled from a fresh read or from facts read before.
+void TestIdentity::overridesReachTheHeader()
+{
+    using Header = StoreService::_Request_Pulic_Header;
+    const QList<QPair<QString Header::*, QString>> forced{
+        {&Header::arch, QStringLiteral("f-arch")},
+        {&Header::mode, QStringLiteral("f-mode")},
+        {&Header::platform, QStringLiteral("f-platform")},
+        {&Header::region, QStringLiteral("f-region")},
+        {&Header::language, QStringLiteral("f-language")},
+        {&Header::baseline_version, QStringLiteral("f-minor")},
+        {&Header::baseline_main_version, QStringLiteral("f-major")},
+        {&Header::os_build, QStringLiteral("f-build")},
+        {&Header::supfeatures, QStringLiteral("f-features")},
+    };
+    Header overrides;
+    for (const auto &[field, value] : forced)
+        overrides.*field = value;
+    overrides.iswayland = QStringLiteral("1");
+
+    Header fresh;
+    Utils::setExternalEnv(overrides);
+    Utils::getSystemInfo(fresh);
+    Utils::setExternalEnv({}, false);
+    Header kept;
+    Utils::getSystemInfo(kept, SystemFacts::read(), overrides);
+    for (const Header &header : {fresh, kept}) {
+        for (const auto &[field, value] : forced)
+            QCOMPARE(header.*field, value);
+        QCOMPARE(header.iswayland, QStringLiteral("1"));
+        QCOMPARE(header.user_agent.os, QStringLiteral("f-platform"));
+        QCOMPARE(header.user_agent.os_version, QStringLiteral("f-major,f-minor"));
+        QCOMPARE(header.user_agent.os_build, QStringLiteral("f-build"));
+        QCOMPARE(header.mac, kMachineId); // never overridden
+    }
+
+    // Without overrides, the facts read before are the header's.
+    SystemFacts facts = SystemFacts::read();
+    facts.arch = QStringLiteral("kept-arch");
+    facts.wayland = true;
+    Header plain;
+    Utils::getSystemInfo(plain, facts, Header());
+    QCOMPARE(plain.arch, QStringLiteral("kept-arch"));
+    QCOMPARE(plain.iswayland, QStringLiteral("1"));
+    QCOMPARE(plain.os_build, QStringLiteral("21000.101"));
+    QCOMPARE(plain.platform, QStringLiteral("Home"));
 }
 
 void TestIdentity::platform_data()
