@@ -1,13 +1,17 @@
 #include "common/systempaths.h"
 
 #include <QDir>
-#include <QReadWriteLock>
+
+#include <mutex>
+#include <shared_mutex>
 
 namespace {
 
+// std::shared_mutex rather than QReadWriteLock: the thread checker sees
+// this lock, whose work Qt would do out of its sight.
 struct StagedRoot
 {
-    QReadWriteLock lock;
+    std::shared_mutex lock;
     QString root = QDir::cleanPath(qEnvironmentVariable("WARELOFT_STAGED_ROOT"));
 };
 
@@ -24,7 +28,7 @@ namespace SystemPaths {
 QString resolve(const QString &fixedPath)
 {
     StagedRoot &s = staged();
-    QReadLocker locker(&s.lock);
+    const std::shared_lock locker(s.lock);
     if (s.root.isEmpty() || s.root == QLatin1String("."))
         return fixedPath;
     return s.root + fixedPath;
@@ -33,14 +37,14 @@ QString resolve(const QString &fixedPath)
 QString stagedRoot()
 {
     StagedRoot &s = staged();
-    QReadLocker locker(&s.lock);
+    const std::shared_lock locker(s.lock);
     return s.root == QLatin1String(".") ? QString() : s.root;
 }
 
 void setStagedRoot(const QString &root)
 {
     StagedRoot &s = staged();
-    QWriteLocker locker(&s.lock);
+    const std::unique_lock locker(s.lock);
     s.root = root.isEmpty() ? QString() : QDir::cleanPath(root);
 }
 
