@@ -126,6 +126,15 @@ void TestPackageDaemonStandin::initTestCase()
     QVERIFY2(!owner.isEmpty(), qPrintable(m_control->lastError()));
     m_signals = new DaemonSignals(owner);
     m_signals->setParent(this);
+    // The bus takes the match rule in its own time: the first install's
+    // first signal is heard only once a signal of the stand-in's is.
+    const auto probe = QStringLiteral("sigSaveAllHardWareFileFinished");
+    QVERIFY(QTest::qWaitFor([&] {
+        if (!m_signals->named(probe).isEmpty())
+            return true;
+        m_control->emitDaemonSignal(probe, {});
+        return false;
+    }));
 }
 
 void TestPackageDaemonStandin::init()
