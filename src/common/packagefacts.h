@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -14,8 +15,16 @@ namespace PackageFacts {
 // Desktop id to whether the first component that launches it is compulsory
 // for the current desktop.
 using CompulsoryIndex = QHash<QString, bool>;
-// Loads the AppStream metadata afresh and indexes it in one walk.
-CompulsoryIndex loadCompulsoryIndex();
+// The index of the AppStream metadata as it is now: the one loaded before
+// while the metadata folders look as they did then (each call compares them),
+// else loaded and indexed afresh in one walk, which reads the whole catalogue.
+// Any thread, but never the GUI thread: the installed-list builds ask on
+// their own (dbus/listbuildthread.h). Loads run one at a time. Without the
+// AppStream library (said once in the log) nothing is compulsory.
+CompulsoryIndex compulsoryIndex();
+// The AppStream library opened on the first question; empty: the one the
+// client was built with. For tests.
+void setAppStreamLibrary(const QByteArray &file);
 
 // What "qn-cli --json list" said: the array of installed items, or nothing
 // (after a warning) when it failed.

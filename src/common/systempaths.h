@@ -29,6 +29,16 @@ inline constexpr char kApplicationsDir[] = "/usr/share/applications/";
 inline constexpr char kVarDir[] = "/var";
 inline constexpr char kDaemonArchivesDir[] = "/var/cache/orvane/orvane-home-wareloft-daemon/archives";
 inline constexpr char kTranslationsPattern[] = "/usr/share/orvane-home-wareloft-client/translations/orvane-home-wareloft-client_%1.qm";
+// Where AppStream reads its metadata by default: the catalogue folders
+// (their "xml" and "yaml" folders), the installed applications' metainfo, and
+// flatpak's catalogues (the user's below the home folder). AppStream reads
+// them itself, so they are used as they stand, never below a staged root.
+inline constexpr const char *kAppStreamCatalogueDirs[] = {"/usr/share/swcatalog", "/var/lib/swcatalog",
+                                                         "/var/cache/swcatalog", "/usr/share/app-info",
+                                                         "/var/lib/app-info",    "/var/cache/app-info"};
+inline constexpr char kAppStreamMetainfoDir[] = "/usr/share/metainfo";
+inline constexpr char kFlatpakAppStreamDir[] = "/var/lib/flatpak/appstream";
+inline constexpr char kUserFlatpakAppStreamDir[] = ".local/share/flatpak/appstream";
 
 // The path to read for a fixed system path: the path itself, or the same path
 // below the staged root when one is set.

@@ -146,7 +146,8 @@ QString ensurePackageName(const QString &packageKey);
 // 1 without a colon, else the last colon-separated part (0 when no number).
 int getPkgModeByPackageName(const QString &packageKey);
 // AppStream marks the application of `desktopFileName` ("x.desktop")
-// compulsory for the current desktop. Reloads the metadata on each call.
+// compulsory for the current desktop: PackageFacts::compulsoryIndex, which
+// reloads the metadata when it has changed (not on the GUI thread).
 bool appIsCompolsoryForDesktop(const QString &desktopFileName);
 // The package database's file list of a Debian package: exactly
 // "<name>.list" or "<name>:<arch>.list" (first by name); empty when none.

@@ -13,6 +13,7 @@
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
 #include "dbus/installedlistbuild.h"
+#include "dbus/listbuildthread.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,6 +89,7 @@ qint64 sizeFromText(const QString &text)
 }
 
 // The installed-applications row of a package that has nothing to open.
+// Its install time may ask "qn-cli": not on the GUI thread.
 CardMap noDesktopCard(const QString &key, const StoreService::_AppBriefInfo &app, qint64 size)
 {
     StoreService::_LocalAppBriefInfo card(app);
@@ -124,6 +126,48 @@ CardMap needToShowList(InstalledListBuild &build, const QString &key, const QStr
     if (desktops == hiddenFiles)
         result.remove(key);
     return result;
+}
+
+// What the installed-applications page lists of a package that has just
+// installed, and whether it has an entry to open; `record` stands for the
+// catalogue's while the package is judged, the store's on-the-shelf map is
+// left as it is.
+struct InstalledJudgement
+{
+    CardMap cards;
+    bool canOpen = false;
+};
+
+InstalledJudgement judgeInstalled(const QString &key, const StoreService::_AppBriefInfo &record)
+{
+    InstalledListBuild build;
+    if (!record.package_name.isEmpty())
+        build.setOnShelfRecord(key, record);
+    const QStringList desktops = store()->getLocalPackageDesktopMapValue(key);
+    InstalledJudgement judged;
+    judged.cards = needToShowList(build, key, desktops, false);
+    judged.canOpen = !needToShowList(build, key, desktops, true).isEmpty();
+    return judged;
+}
+
+// The same after the install hook: the rows of the desktop files it
+// reported, or the row of a store package with nothing to open (none for a
+// built-in package, nor when the catalogue does not know the package), and,
+// when `judgeOpening`, whether the package has an entry to open.
+InstalledJudgement judgeHookedInstall(const QString &key, const QStringList &reportedDesktops,
+                                      const StoreService::_AppBriefInfo &record, bool catalogued, qint64 size,
+                                      bool judgeOpening)
+{
+    InstalledListBuild build;
+    DBussMessageStorer *storer = store();
+    InstalledJudgement judged;
+    if (judgeOpening)
+        judged.canOpen = !needToShowList(build, key, storer->getLocalPackageDesktopMapValue(key), true).isEmpty();
+    judged.cards = needToShowList(build, key, reportedDesktops, false);
+    if (judged.cards.isEmpty() && catalogued
+        && !storer->getPreInstalledAppPackgeMap().contains(Utils::ensurePackageName(key)))
+        judged.cards = noDesktopCard(key, record, size);
+    return judged;
 }
 
 } // namespace
@@ -375,21 +419,17 @@ void DbusSignalReceiverSig::onReceiveInstallPackageFromDaemon(bool isSuccess, co
                 done(-1);
             return;
         }
-        // The caller's record stands for the catalogue's while the package
-        // is judged; the store's on-the-shelf map is left as it is.
-        InstalledListBuild build;
-        if (!record.package_name.isEmpty())
-            build.setOnShelfRecord(key, record);
-        const QStringList desktops = store()->getLocalPackageDesktopMapValue(key);
-        const CardMap cards = needToShowList(build, key, desktops, false);
-        if (!cards.isEmpty())
-            Q_EMIT appManagerCardItemUpdate(cards);
-        else
-            requestNoDesktopCard(key);
-        const bool canOpen = !needToShowList(build, key, desktops, true).isEmpty();
-        PerformanceLogManager::finishInstall(key);
-        if (done)
-            done(canOpen ? 1 : 0);
+        ListBuildThread::run(
+            this, [key, record]() { return judgeInstalled(key, record); },
+            [this, key, done](const InstalledJudgement &judged) {
+                if (!judged.cards.isEmpty())
+                    Q_EMIT appManagerCardItemUpdate(judged.cards);
+                else
+                    requestNoDesktopCard(key);
+                PerformanceLogManager::finishInstall(key);
+                if (done)
+                    done(judged.canOpen ? 1 : 0);
+            });
     });
 }
 
@@ -402,8 +442,11 @@ void DbusSignalReceiverSig::requestNoDesktopCard(const QString &key)
         job, &DbusMessageThread::finish, this,
         [this, job, key](const QMap<QString, StoreService::AppBriefInfo> &result) {
             job->deleteLater();
-            Q_EMIT appManagerCardItemUpdate(
-                noDesktopCard(key, result.value(key), store()->getLocalPackgeSizeMapValue(key)));
+            const StoreService::_AppBriefInfo app = result.value(key);
+            const qint64 size = store()->getLocalPackgeSizeMapValue(key);
+            ListBuildThread::run(
+                this, [key, app, size]() { return noDesktopCard(key, app, size); },
+                [this](const CardMap &cards) { Q_EMIT appManagerCardItemUpdate(cards); });
         },
         Qt::QueuedConnection);
 }
@@ -416,15 +459,20 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QS
                                                     const QMap<QString, StoreService::AppBriefInfo> &result,
                                                     bool allowed, quint64 hookAt)
 {
-    {
-        // The package was removed while its record was being fetched: the
-        // answer describes a package that is gone.
-        Locker locker(&m_mutex);
-        if (m_appStatusMap.value(key).status == AppStatusCodes::Removed && changedSince(key, hookAt)) {
-            qCInfo(logMain()) << "Install hook answer after the package's removal, left alone:" << key;
-            return;
+    // The package was removed while its record was being fetched or while it
+    // was judged: the answer describes a package that is gone.
+    const auto removedSinceHook = [this, key, hookAt]() {
+        bool removed = false;
+        {
+            Locker locker(&m_mutex);
+            removed = m_appStatusMap.value(key).status == AppStatusCodes::Removed && changedSince(key, hookAt);
         }
-    }
+        if (removed)
+            qCInfo(logMain()) << "Install hook answer after the package's removal, left alone:" << key;
+        return removed;
+    };
+    if (removedSinceHook())
+        return;
     DBussMessageStorer *storer = store();
     const StoreService::_AppBriefInfo record = result.value(key);
     if (!record.id.isEmpty())
@@ -438,43 +486,48 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QS
         newer = channel.pkgVer.isEmpty() ? 0 : Utils::compareVersion(channel.pkgVer, version);
     }
     const qint64 size = sizeFromText(sizeText);
-    InstalledListBuild build;
+    const bool offersUpdate = allowed && newer > 0;
+    const bool catalogued = !result.isEmpty();
 
-    AppStatus status;
-    if (allowed && newer > 0) {
-        {
-            Locker locker(&m_mutex);
-            const int stored = m_appStatusMap.value(key).status;
-            status = getCurrentStatus(key);
-            status.status = AppStatusCodes::UpdateAvailable;
-            status.bytes = size;
-            // A running operation keeps its own status in the map.
-            if (stored == AppStatusCodes::Normal || isInstalledStatus(stored) || stored == AppStatusCodes::Removed)
-                storeLocked(key, status);
-        }
-        storer->addUpdateableAppMapItem(record.package_name, record);
-    } else {
-        if (newer <= 0)
-            storer->removeUpdateableAppMapItem(record.package_name);
-        const bool canOpen = !needToShowList(build, key, storer->getLocalPackageDesktopMapValue(key), true).isEmpty();
-        Locker locker(&m_mutex);
-        status = getCurrentStatus(key);
-        // An operation begun since the install (a new download, a removal)
-        // keeps its status, in the map and on the controls.
-        if (!runsAnotherOperation(status.status)) {
-            status.status = canOpen ? AppStatusCodes::Installed : AppStatusCodes::InstalledCantOpen;
-            status.bytes = size;
-            storeLocked(key, status);
-        }
-    }
-    updateItemData(key, record, nullptr, status);
-
-    const CardMap cards = needToShowList(build, key, reportedDesktops, false);
-    if (!cards.isEmpty()) {
-        Q_EMIT appManagerCardItemUpdate(cards);
-    } else if (!result.isEmpty()
-               && !storer->getPreInstalledAppPackgeMap().contains(Utils::ensurePackageName(key))) {
-        Q_EMIT appManagerCardItemUpdate(noDesktopCard(key, record, size));
-    }
-    Q_EMIT checkCurrentStatus(key);
+    ListBuildThread::run(
+        this,
+        [key, reportedDesktops, record, catalogued, size, offersUpdate]() {
+            return judgeHookedInstall(key, reportedDesktops, record, catalogued, size, !offersUpdate);
+        },
+        [this, key, record, size, newer, offersUpdate, removedSinceHook](const InstalledJudgement &judged) {
+            if (removedSinceHook())
+                return;
+            DBussMessageStorer *storer = store();
+            AppStatus status;
+            if (offersUpdate) {
+                {
+                    Locker locker(&m_mutex);
+                    const int stored = m_appStatusMap.value(key).status;
+                    status = getCurrentStatus(key);
+                    status.status = AppStatusCodes::UpdateAvailable;
+                    status.bytes = size;
+                    // A running operation keeps its own status in the map.
+                    if (stored == AppStatusCodes::Normal || isInstalledStatus(stored)
+                        || stored == AppStatusCodes::Removed)
+                        storeLocked(key, status);
+                }
+                storer->addUpdateableAppMapItem(record.package_name, record);
+            } else {
+                if (newer <= 0)
+                    storer->removeUpdateableAppMapItem(record.package_name);
+                Locker locker(&m_mutex);
+                status = getCurrentStatus(key);
+                // An operation begun since the install (a new download, a
+                // removal) keeps its status, in the map and on the controls.
+                if (!runsAnotherOperation(status.status)) {
+                    status.status = judged.canOpen ? AppStatusCodes::Installed : AppStatusCodes::InstalledCantOpen;
+                    status.bytes = size;
+                    storeLocked(key, status);
+                }
+            }
+            updateItemData(key, record, nullptr, status);
+            if (!judged.cards.isEmpty())
+                Q_EMIT appManagerCardItemUpdate(judged.cards);
+            Q_EMIT checkCurrentStatus(key);
+        });
 }

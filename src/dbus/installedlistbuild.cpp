@@ -69,7 +69,7 @@ struct InstalledListBuild::Private
     bool isCompulsory(const QString &desktopFileName)
     {
         if (!compulsory)
-            compulsory = PackageFacts::loadCompulsoryIndex();
+            compulsory = PackageFacts::compulsoryIndex();
         return compulsory->value(desktopFileName, false);
     }
 

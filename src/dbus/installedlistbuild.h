@@ -16,9 +16,10 @@
 // the size map, the on-the-shelf map (which getTargetOnTheShelvesAppInfo
 // would read), the pre-installed package names and the compulsory id list.
 // Changes to those maps after that are not seen by this build. The AppStream
-// metadata is loaded and indexed by desktop id when the first entry reaches
-// the compulsory test, and "qn-cli --json list" runs when the first
-// containerised package needs its install time; each at most once per build.
+// index (PackageFacts::compulsoryIndex, loaded again only once the metadata
+// has changed) is taken when the first entry reaches the compulsory test, and
+// "qn-cli --json list" runs when the first containerised package needs its
+// install time; each at most once per build.
 //
 // What each question writes to the store is unchanged: an entry judged not
 // to show extends the package's not-shown list (read from the store when the
@@ -28,8 +29,9 @@
 // same package removes that package's claims in between
 // (DBussMessageStorer::removeExecInfoMapItem).
 //
-// Used on one thread at a time (the GUI thread); no lock is held while the
-// store, AppStream or qn-cli are asked.
+// Used on one thread at a time, the list builds' (dbus/listbuildthread.h):
+// it reads files and may wait for AppStream and qn-cli, never on the GUI
+// thread. No lock is held while the store, AppStream or qn-cli are asked.
 class InstalledListBuild
 {
 public:

@@ -9,6 +9,7 @@
 #include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
+#include "dbus/listbuildthread.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -27,6 +28,28 @@ DBussMessageStorer *store()
 DbusSignalReceiverSig *hub()
 {
     return CSingleton<DbusSignalReceiverSig>::getInstace();
+}
+
+// The name order of compareLocalAppBriefInfoByName under `collator`.
+QCollator nameCollator()
+{
+    QCollator chinese{QLocale(QLocale::Chinese)};
+    chinese.setNumericMode(true);
+    return chinese;
+}
+
+bool goesBefore(const QCollator &collator, const LocalApp &a, const LocalApp &b)
+{
+    const int order = collator.compare(a.name, b.name);
+    if (order != 0)
+        return order < 0;
+    return a.package_name < b.package_name;
+}
+
+void sortByName(QList<LocalApp> &list, const QCollator &collator)
+{
+    std::sort(list.begin(), list.end(),
+              [&collator](const LocalApp &a, const LocalApp &b) { return goesBefore(collator, a, b); });
 }
 
 QStringList hiddenDesktopPaths(const QList<LocalApp> &hidden)
@@ -79,6 +102,9 @@ void LocalAppDataManagerObj::getAllLocalAppData()
     m_installTimeAppMap.clear();
     m_packageInstallTimeMap.clear();
     m_status = Reading;
+    // A rebuild under way read the store before this read.
+    ++m_rebuildGeneration;
+    m_rebuilding = false;
 
     qCDebug(logMain()) << "Preload .built-in-apps and compulsory appids";
     store()->loadPreInstalledAppList();
@@ -134,35 +160,63 @@ void LocalAppDataManagerObj::slotGetAllOnTheShelvesAppFinish()
         return;
     }
     handlingOtherData();
-    SignalManagerSingleton *manager = SignalManagerSingleton::getInstance();
-    if (manager->getMainwindowGetLocalPackageThreadFinish())
-        return;
-    qCInfo(logMain()) << "LocalAppDataManagerObj::getAllLocalAppData finish";
-    manager->setMainwindowGetLocalPackageThreadFinish(true);
-    Q_EMIT manager->getAllInstalledAppListFinish();
-    DbusSignalSender::instence()->emitGetCacheUpdateData();
 }
 
 // Rebuild.
 
+struct LocalAppDataManagerObj::Rebuild
+{
+    // (package key, size), in key order: the packages with nothing to open,
+    // then those installed with an entry.
+    QList<QPair<QString, qint64>> cantOpen;
+    QList<QPair<QString, qint64>> installed;
+    // Every listed package, whose entries the filing replaces.
+    QStringList listedKeys;
+    // The entries to file by install date, each date's in name order, and
+    // the latest date of each package.
+    QMap<QDateTime, QList<LocalApp>> byDate;
+    QMap<QString, QDateTime> dateOf;
+};
+
 void LocalAppDataManagerObj::handlingOtherData()
 {
+    // A full read's rebuild adds to the lists that notices filed during its
+    // jobs; a catalogue change's replaces the lists.
+    const bool fullRead = m_status == InstalledJobEnded;
+    const quint64 generation = ++m_rebuildGeneration;
+    m_rebuilding = true;
+    m_changedDuringRebuild.clear();
+    ListBuildThread::run(
+        this, []() { return readRebuild(); },
+        [this, generation, fullRead](const Rebuild &rebuild) {
+            if (generation != m_rebuildGeneration)
+                return;
+            m_rebuilding = false;
+            fileRebuild(rebuild, !fullRead);
+            m_changedDuringRebuild.clear();
+            m_status = Ready;
+            if (!fullRead)
+                return;
+            SignalManagerSingleton *manager = SignalManagerSingleton::getInstance();
+            if (manager->getMainwindowGetLocalPackageThreadFinish())
+                return;
+            qCInfo(logMain()) << "LocalAppDataManagerObj::getAllLocalAppData finish";
+            manager->setMainwindowGetLocalPackageThreadFinish(true);
+            Q_EMIT manager->getAllInstalledAppListFinish();
+            DbusSignalSender::instence()->emitGetCacheUpdateData();
+        });
+}
+
+LocalAppDataManagerObj::Rebuild LocalAppDataManagerObj::readRebuild()
+{
+    Rebuild rebuild;
     DBussMessageStorer *storer = store();
     storer->clearExecInfoMap();
     QMap<QString, QStringList> desktops = storer->getLocalPackageDesktopMap();
     // One reading of the store and of the AppStream data for the whole rebuild.
     InstalledListBuild build;
     EntryMap shown = build.needToShow(desktops, false, false, false);
-    registerPackagesWithNothingToOpen(desktops, shown);
-    registerInstalledPackages(shown);
-    fileByInstallDate(listedEntries(build, desktops));
-    m_status = Ready;
-}
 
-void LocalAppDataManagerObj::registerPackagesWithNothingToOpen(QMap<QString, QStringList> &desktops,
-                                                               EntryMap &shown)
-{
-    DBussMessageStorer *storer = store();
     const EntryMap hidden = storer->getNoNeedToShowAppMap();
     for (auto it = hidden.constBegin(); it != hidden.constEnd(); ++it) {
         const QString &key = it.key();
@@ -170,20 +224,36 @@ void LocalAppDataManagerObj::registerPackagesWithNothingToOpen(QMap<QString, QSt
         const auto own = desktops.constFind(key);
         if (own == desktops.constEnd() || *own != hiddenDesktopPaths(*it))
             continue;
-        hub()->insertInstallCantOpenList(key, it->isEmpty() ? 0 : it->first().installedSize);
+        rebuild.cantOpen.append({key, it->isEmpty() ? 0 : it->first().installedSize});
         desktops.remove(key);
         shown.remove(key);
         storer->removeExecInfoMapItem(key);
     }
-}
-
-void LocalAppDataManagerObj::registerInstalledPackages(const EntryMap &shown)
-{
-    DBussMessageStorer *storer = store();
     for (auto it = shown.constBegin(); it != shown.constEnd(); ++it) {
-        hub()->insertInstallSuccessList(it.key(), it->isEmpty() ? 0 : it->first().installedSize, false);
+        rebuild.installed.append({it.key(), it->isEmpty() ? 0 : it->first().installedSize});
         storer->removeExecInfoMapItem(it.key());
     }
+
+    const EntryMap listed = listedEntries(build, desktops);
+    rebuild.listedKeys = listed.keys();
+    QMap<QDateTime, QMap<QString, LocalApp>> byDate;
+    for (const QList<LocalApp> &entries : listed) {
+        for (const LocalApp &entry : entries) {
+            if (entry.package_name == QLatin1String(kOwnPackageKey))
+                continue;
+            byDate[entry.installTime].insert(entry.desktopKey, entry);
+        }
+    }
+    const QCollator collator = nameCollator();
+    for (auto it = byDate.constBegin(); it != byDate.constEnd(); ++it) {
+        QList<LocalApp> sorted = it->values();
+        sortByName(sorted, collator);
+        // Ascending dates: a package filed under several keeps its latest.
+        for (const LocalApp &entry : sorted)
+            rebuild.dateOf.insert(entry.package_name, it.key());
+        rebuild.byDate.insert(it.key(), sorted);
+    }
+    return rebuild;
 }
 
 LocalAppDataManagerObj::EntryMap LocalAppDataManagerObj::listedEntries(InstalledListBuild &build,
@@ -217,26 +287,48 @@ LocalAppDataManagerObj::EntryMap LocalAppDataManagerObj::listedEntries(Installed
     return listed;
 }
 
-void LocalAppDataManagerObj::fileByInstallDate(const EntryMap &listed)
+void LocalAppDataManagerObj::fileRebuild(const Rebuild &rebuild, bool replaces)
 {
-    // The rebuild replaces what an install notice filed meanwhile: each
-    // listed package is filed once, under the dates the rebuild gives it.
-    for (auto it = listed.constBegin(); it != listed.constEnd(); ++it)
-        removeEntriesOf(it.key());
-    QMap<QDateTime, QMap<QString, LocalApp>> byDate;
-    for (const QList<LocalApp> &entries : listed) {
-        for (const LocalApp &entry : entries) {
-            if (entry.package_name == QLatin1String(kOwnPackageKey))
-                continue;
-            byDate[entry.installTime].insert(entry.desktopKey, entry);
+    const QSet<QString> &changed = m_changedDuringRebuild;
+    if (replaces) {
+        for (auto it = m_installTimeAppMap.begin(); it != m_installTimeAppMap.end();) {
+            it->removeIf([&changed](const LocalApp &entry) { return !changed.contains(entry.package_name); });
+            if (it->isEmpty())
+                it = m_installTimeAppMap.erase(it);
+            else
+                ++it;
         }
+        m_packageInstallTimeMap.removeIf([&changed](const auto &entry) { return !changed.contains(entry.key()); });
     }
-    for (auto it = byDate.constBegin(); it != byDate.constEnd(); ++it) {
-        const QList<LocalApp> sorted = sortAppByName(it->values());
-        // Ascending dates: a package filed under several keeps its latest.
-        for (const LocalApp &entry : sorted)
-            m_packageInstallTimeMap.insert(entry.package_name, it.key());
-        m_installTimeAppMap.insert(it.key(), sortAppByName(m_installTimeAppMap.value(it.key()) + sorted));
+
+    DbusSignalReceiverSig *status = hub();
+    for (const auto &[key, size] : rebuild.cantOpen) {
+        if (!changed.contains(key))
+            status->insertInstallCantOpenList(key, size);
+    }
+    for (const auto &[key, size] : rebuild.installed) {
+        if (!changed.contains(key))
+            status->insertInstallSuccessList(key, size, false);
+    }
+
+    // The rebuild replaces what an install notice filed before it began:
+    // each listed package is filed once, under the dates the rebuild gives it.
+    for (const QString &key : rebuild.listedKeys) {
+        if (!changed.contains(key))
+            removeEntriesOf(key);
+    }
+    for (auto it = rebuild.byDate.constBegin(); it != rebuild.byDate.constEnd(); ++it) {
+        QList<LocalApp> entries = *it;
+        entries.removeIf([&changed](const LocalApp &entry) { return changed.contains(entry.package_name); });
+        if (entries.isEmpty())
+            continue;
+        const auto filed = m_installTimeAppMap.constFind(it.key());
+        m_installTimeAppMap.insert(it.key(), filed == m_installTimeAppMap.constEnd() ? entries
+                                                                                      : sortAppByName(*filed + entries));
+    }
+    for (auto it = rebuild.dateOf.constBegin(); it != rebuild.dateOf.constEnd(); ++it) {
+        if (!changed.contains(it.key()))
+            m_packageInstallTimeMap.insert(it.key(), *it);
     }
 }
 
@@ -253,6 +345,12 @@ void LocalAppDataManagerObj::removeEntriesOf(const QString &key)
     }
 }
 
+void LocalAppDataManagerObj::noteChange(const QString &key)
+{
+    if (m_rebuilding)
+        m_changedDuringRebuild.insert(key);
+}
+
 void LocalAppDataManagerObj::slotInstallFinished(const QMap<QString, QList<StoreService::_LocalAppBriefInfo>> &info)
 {
     if (info.isEmpty()) {
@@ -265,6 +363,7 @@ void LocalAppDataManagerObj::slotInstallFinished(const QMap<QString, QList<Store
         qCWarning(logMain()) << "Installed app with empty LocalAppBriefInfo list, which should not happen";
         return;
     }
+    noteChange(key);
     removeEntriesOf(key);
     const QDateTime installed = entries.first().installTime;
     m_installTimeAppMap.insert(installed, sortAppByName(m_installTimeAppMap.value(installed) + entries));
@@ -273,6 +372,7 @@ void LocalAppDataManagerObj::slotInstallFinished(const QMap<QString, QList<Store
 
 void LocalAppDataManagerObj::slotRemoveFinished(const QString &packagename)
 {
+    noteChange(packagename);
     if (!m_packageInstallTimeMap.contains(packagename))
         return;
     m_packageInstallTimeMap.remove(packagename);
@@ -283,8 +383,10 @@ void LocalAppDataManagerObj::slotRemoveFinished(const QString &packagename)
 
 void LocalAppDataManagerObj::slotOnTheShelfAppsInfoChanged()
 {
-    m_installTimeAppMap.clear();
-    m_packageInstallTimeMap.clear();
+    // A full read rebuilds once its jobs have ended; one whose rebuild is
+    // under way rebuilds again, from the store as it is now.
+    if (m_status == Reading || (m_status == InstalledJobEnded && !m_rebuilding))
+        return;
     handlingOtherData();
 }
 
@@ -335,14 +437,7 @@ QList<StoreService::_LocalAppBriefInfo> LocalAppDataManagerObj::sortAppByName(
 bool LocalAppDataManagerObj::compareLocalAppBriefInfoByName(const StoreService::_LocalAppBriefInfo &a,
                                                             const StoreService::_LocalAppBriefInfo &b)
 {
-    // GUI thread only, like the model.
-    static const QCollator collator = []() {
-        QCollator chinese{QLocale(QLocale::Chinese)};
-        chinese.setNumericMode(true);
-        return chinese;
-    }();
-    const int order = collator.compare(a.name, b.name);
-    if (order != 0)
-        return order < 0;
-    return a.package_name < b.package_name;
+    // GUI thread only, like the model; a rebuild sorts with its own.
+    static const QCollator collator = nameCollator();
+    return goesBefore(collator, a, b);
 }

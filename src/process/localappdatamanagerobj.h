@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,13 @@ class InstalledListBuild;
 // with SignalManagerSingleton::getAllInstalledAppListFinish. While it runs
 // the lists are empty. Single installs and removals and changes of the
 // store's catalogue records are followed without a full read.
+//
+// A rebuild reads the store and the desktop files on the list builds' thread
+// (dbus/listbuildthread.h) and is filed here when it comes back; until then
+// the lists stay as they were. An install or removal notice that comes in
+// meanwhile stands for its package: the rebuild leaves that package's entries
+// and its status in the hub as the notice left them. A later rebuild, or a
+// new full read, replaces one still under way.
 class LocalAppDataManagerObj : public QObject
 {
     Q_OBJECT
@@ -67,8 +75,10 @@ public:
     static bool compareLocalAppBriefInfoByName(const StoreService::_LocalAppBriefInfo &a,
                                                const StoreService::_LocalAppBriefInfo &b);
 
-    // Files what the store now holds into the lists (which it only adds to)
-    // and registers the installed packages with the status hub.
+    // Starts a rebuild from what the store holds: filed into the lists
+    // (which a full read's rebuild only adds to, a catalogue change's
+    // replaces) and registered with the status hub once it comes back; a full
+    // read then ends.
     void handlingOtherData();
 
 public Q_SLOTS:
@@ -80,7 +90,8 @@ public Q_SLOTS:
     void slotInstallFinished(const QMap<QString, QList<StoreService::_LocalAppBriefInfo>> &info);
     // One package removed: its entries leave every date they are filed under.
     void slotRemoveFinished(const QString &packagename);
-    // The store's catalogue records changed: the lists are rebuilt at once.
+    // The store's catalogue records changed: a rebuild starts, unless a
+    // full read is reading (its own rebuild follows).
     void slotOnTheShelfAppsInfoChanged();
 
 private:
@@ -89,15 +100,23 @@ private:
     void onInstalledPackagesJobEnded();
     void onOnTheShelvesJobEnded();
 
-    // Steps of the rebuild.
-    void registerPackagesWithNothingToOpen(QMap<QString, QStringList> &desktops, EntryMap &shown);
-    void registerInstalledPackages(const EntryMap &shown);
-    EntryMap listedEntries(InstalledListBuild &build, QMap<QString, QStringList> &desktops);
-    void fileByInstallDate(const EntryMap &listed);
+    // What a rebuild found, on the list builds' thread.
+    struct Rebuild;
+    static Rebuild readRebuild();
+    static EntryMap listedEntries(InstalledListBuild &build, QMap<QString, QStringList> &desktops);
+    // Files `rebuild` and registers its packages, leaving those that notices
+    // changed meanwhile; a catalogue change's rebuild replaces the rest.
+    void fileRebuild(const Rebuild &rebuild, bool replaces);
     // Takes every entry of `key` out of the lists; a date left empty goes.
     void removeEntriesOf(const QString &key);
+    // A notice about `key` came in.
+    void noteChange(const QString &key);
 
     int m_status = NeverRead;
+    // The latest rebuild started; an older one that comes back is dropped.
+    quint64 m_rebuildGeneration = 0;
+    bool m_rebuilding = false;
+    QSet<QString> m_changedDuringRebuild;
     QMap<QString, QDateTime> m_packageInstallTimeMap;
     QMap<QDateTime, QList<StoreService::_LocalAppBriefInfo>> m_installTimeAppMap;
 };

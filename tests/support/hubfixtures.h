@@ -5,12 +5,14 @@
 #include "controls/appcontrolbasewidget.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
+#include "dbus/listbuildthread.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <utility>
 
@@ -27,6 +29,18 @@ inline DbusSignalReceiverSig *hub()
 inline DBussMessageStorer *store()
 {
     return CSingleton<DBussMessageStorer>::getInstace();
+}
+
+// Waits until the installed-list work posted so far (the end of an install,
+// the install hook's answer) has run and handed its result back: the list
+// builds run one after another and hand back in that order.
+inline bool settleListBuilds(int timeoutMs = 20000)
+{
+    QObject context;
+    bool settled = false;
+    ListBuildThread::run(
+        &context, []() { return true; }, [&settled](bool) { settled = true; });
+    return QTest::qWaitFor([&settled]() { return settled; }, timeoutMs);
 }
 
 inline AppStatus makeStatus(int status, int progress = 0, qint64 bytes = 0, int errorCode = 0, QString message = {})

@@ -311,6 +311,7 @@ void TestHubProgress::hookCompletionWithNewerCatalogueVersion()
     QSignalSpy announced(hub(), &DbusSignalReceiverSig::checkCurrentStatus);
     hub()->onInstallHookLatestInfo(m_key, {}, QStringLiteral("1.0"), QStringLiteral("8192"), {}, {{m_key, latest}},
                                    true, hub()->statusClock());
+    QVERIFY(settleListBuilds());
 
     // A running operation keeps its status in the map; the controls hear of the update.
     QCOMPARE(hub()->currentStatus(m_key).status, 3);
@@ -334,6 +335,7 @@ void TestHubProgress::hookCompletionWithoutNewerVersion()
     QSignalSpy cards(hub(), &DbusSignalReceiverSig::appManagerCardItemUpdate);
     hub()->onInstallHookLatestInfo(m_key, {}, QStringLiteral("1.0"), QStringLiteral("not a number"), {},
                                    {{m_key, makeApp(m_key, QStringLiteral("1.0"))}}, true, hub()->statusClock());
+    QVERIFY(settleListBuilds());
 
     // Nothing to open: 13, the size text unreadable gives 0.
     const AppStatus now = hub()->currentStatus(m_key);
@@ -384,6 +386,7 @@ void TestHubProgress::hookCompletionAfterAnotherOperationBegan()
 
     hub()->onInstallHookLatestInfo(m_key, {}, QStringLiteral("1.0"), QStringLiteral("2048"), {},
                                    {{m_key, makeApp(m_key, QStringLiteral("1.0"))}}, true, hookAt);
+    QVERIFY(settleListBuilds());
 
     QCOMPARE(hub()->currentStatus(m_key).status, expected);
     QCOMPARE(control.notifies().size(), pushed ? 1 : 0);

@@ -129,8 +129,10 @@ void TestHubProgressInstall::install(RecordingControl &control, const StoreServi
         DbusMessageManager::instence(), [app]() { DbusMessageManager::instence()->onInstallApp(app, false); },
         Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(!control.statuses().isEmpty() && control.status() == finalStatus, kOperationTimeoutMs);
+    // The install hook's answer may show the final status before the
+    // install's own end has been handled.
     if (finalStatus == AppControlBaseWidget::Installed || finalStatus == AppControlBaseWidget::InstalledCantOpen)
-        QCOMPARE(installed.count(QVariantList{app.package_name}), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(installed.count(QVariantList{app.package_name}), 1, kOperationTimeoutMs);
     else
         QCOMPARE(installed.size(), 0);
 }

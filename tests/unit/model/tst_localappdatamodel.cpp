@@ -444,10 +444,13 @@ void TestLocalAppDataModel::catalogueChangeRebuilds()
     store()->addOnTheShelvesAppMapItem(QStringLiteral("org.example.nodesk:1"), renamed);
     m_daemon->clearCalls();
     Q_EMIT hub()->onTheShelvesAppInfoChanged();
+    // The lists stay as they were until the rebuild comes back.
     QCOMPARE(model()->status(), int(Model::Ready));
+    QCOMPARE(model()->getNeedToShowVector(Model::AppManagerPage, Model::SortByName).size(), 7);
+    QTRY_VERIFY(rows(model()->getNeedToShowVector(Model::AppManagerPage, Model::SortByName))
+                    .contains(QStringLiteral("Renamed (org.example.nodesk:1)")));
     const LocalList byName = model()->getNeedToShowVector(Model::AppManagerPage, Model::SortByName);
     QCOMPARE(byName.size(), 8);
-    QVERIFY(rows(byName).contains(QStringLiteral("Renamed (org.example.nodesk:1)")));
     // No jobs: the rebuild reads what the store holds.
     QVERIFY(m_daemon->calls(QStringLiteral("GetLocalPackageList")).isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "common/csingleton.h"
+#include "common/packagefacts.h"
 #include "common/systempaths.h"
 #include "common/utils.h"
 #include "dbus/installedlistbuild.h"
@@ -62,6 +63,9 @@ private Q_SLOTS:
     void compulsory_data();
     void compulsory();
     void compulsoryEmptyPool();
+    void compulsoryFollowsTheMetadata_data();
+    void compulsoryFollowsTheMetadata();
+    void withoutTheAppStreamLibrary();
 
     void entryRecordFields();
     void sameCommandFirstPackageWins();
@@ -110,6 +114,7 @@ void TestInstalledLists::initTestCase()
 
 void TestInstalledLists::init()
 {
+    Utils::setAppStreamDataDir(fixture(QStringLiteral("appstream")));
     store()->clearAllData();
     store()->loadCompulsoryAppIdList();
     QCOMPARE(store()->getCompulsoryAppIdList(), QStringList{QStringLiteral("listed-compulsory.desktop")});
@@ -276,6 +281,75 @@ void TestInstalledLists::compulsoryEmptyPool()
     const bool answer = Utils::appIsCompolsoryForDesktop(QStringLiteral("core.desktop"));
     Utils::setAppStreamDataDir(fixture(QStringLiteral("appstream")));
     QVERIFY(!answer);
+}
+
+void TestInstalledLists::compulsoryFollowsTheMetadata_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("file rewritten in place") << "rewrite";
+    QTest::newRow("file replaced") << "replace";
+    QTest::newRow("file added") << "add";
+    QTest::newRow("file removed") << "remove";
+}
+
+void TestInstalledLists::compulsoryFollowsTheMetadata()
+{
+    QFETCH(QString, change);
+    const auto component = [](const QByteArray &desktopFile, bool compulsory) {
+        return "<components version=\"0.14\" origin=\"t\"><component type=\"desktop-application\"><id>org.example."
+               + desktopFile + "</id><name>N</name><summary>S</summary><launchable type=\"desktop-id\">" + desktopFile
+               + ".desktop</launchable>"
+               + (compulsory ? QByteArray("<compulsory_for_desktop>TLX</compulsory_for_desktop>") : QByteArray())
+               + "</component></components>\n";
+    };
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("xml/first.xml"));
+    const QString second = dir.filePath(QStringLiteral("xml/second.xml"));
+    QVERIFY(writeFile(first, component("moving", change == QLatin1String("remove"))));
+    if (change == QLatin1String("remove"))
+        QVERIFY(writeFile(second, component("staying", true)));
+    Utils::setAppStreamDataDir(dir.path());
+    const bool before = change == QLatin1String("remove");
+    QCOMPARE(Utils::appIsCompolsoryForDesktop(QStringLiteral("moving.desktop")), before);
+    QCOMPARE(PackageFacts::compulsoryIndex().value(QStringLiteral("moving.desktop")), before);
+
+    if (change == QLatin1String("rewrite")) {
+        QFile file(first);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(component("moving", true));
+    } else if (change == QLatin1String("replace")) {
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("new.xml")), component("moving", true)));
+        QVERIFY(QFile::remove(first));
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("new.xml")), first));
+    } else if (change == QLatin1String("add")) {
+        QVERIFY(QFile::remove(first));
+        QVERIFY(writeFile(second, component("moving", true)));
+    } else {
+        QVERIFY(QFile::remove(first));
+    }
+    const bool after = !before;
+    QCOMPARE(Utils::appIsCompolsoryForDesktop(QStringLiteral("moving.desktop")), after);
+    Utils::setAppStreamDataDir(fixture(QStringLiteral("appstream")));
+    QVERIFY(Utils::appIsCompolsoryForDesktop(QStringLiteral("core.desktop")));
+}
+
+void TestInstalledLists::withoutTheAppStreamLibrary()
+{
+    // Said once; then nothing is compulsory, for a build as for a question.
+    const QString path = desktop(QStringLiteral("core.desktop"), "Name=Core\nExec=" + program("core").toUtf8() + "\n");
+    QMap<QString, QStringList> input{{QStringLiteral("core:1"), {path}}};
+    MessageCapture capture;
+    PackageFacts::setAppStreamLibrary("libwareloft-no-such-appstream.so.0");
+    const bool asked = Utils::appIsCompolsoryForDesktop(QStringLiteral("core.desktop"));
+    const auto listed = Utils::getNeedtoShowAppPackageNameList(input, true, false, false);
+    PackageFacts::setAppStreamLibrary({});
+    QVERIFY(!asked);
+    QCOMPARE(listed.keys(), QStringList{QStringLiteral("core:1")});
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("com.orvane.ware-loft.client"),
+                           QStringLiteral("libwareloft-no-such-appstream.so.0 unavailable, no application counts as compulsory")),
+             1);
+    QVERIFY(Utils::appIsCompolsoryForDesktop(QStringLiteral("core.desktop")));
 }
 
 void TestInstalledLists::entryRecordFields()
