@@ -7,10 +7,14 @@
 // wants to be; the page reads currentData() then and after every switch.
 #include "cardstest.h"
 
+#include "cache/httpdownloadmanager.h"
+#include "cache/imagemanager.h"
 #include "cards/basecard.h"
 #include "cards/cardfactory.h"
+#include "controls/picasynloading.h"
 #include "services/cservicesinterfaceex.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -31,6 +35,15 @@ public:
         int switches = 0;
         int clickedTexts = 0;
         QList<StoreService::_RotationChart_Data> inView; // read after the fill and every switch
+
+        // "<shown or hidden> | wish <wish> | sent <wishes>"
+        QString visibility() const
+        {
+            return QStringLiteral("%1 | wish %2 | sent %3")
+                .arg(card->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"),
+                     card->isNeedVisible() ? QStringLiteral("true") : QStringLiteral("false"),
+                     wishes.isEmpty() ? QStringLiteral("-") : wishes.join(QLatin1Char(',')));
+        }
     };
 
     explicit CardPage(int width)
@@ -128,6 +141,30 @@ public:
                 return {};
             if (!more)
                 return cards;
+        }
+    }
+
+    // Every picture asked for so far has come, from the picture cache's
+    // folder or a finished download, and been handed on: the cache answers
+    // in order on its thread, so once a call queued behind the requests has
+    // run, their answers are on their way to this thread.
+    static bool picturesAnswered(int timeoutMs)
+    {
+        ImageManager *cache = CSingleton<ImageManager>::getInstace();
+        picAsynLoading *loader = CSingleton<picAsynLoading>::getInstace();
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            QMetaObject::invokeMethod(cache, [] {}, Qt::BlockingQueuedConnection);
+            QCoreApplication::sendPostedEvents();
+            if (loader->waitingCount() == 0 && cache->downloadManager()->taskCount() == 0)
+                return true;
+            if (clock.elapsed() > timeoutMs) {
+                qWarning("pictures not answered: %d labels waiting, %d downloads", loader->waitingCount(),
+                         cache->downloadManager()->taskCount());
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
     }
 

@@ -8,6 +8,8 @@
 
 #include "cards/basecard.h"
 #include "common/storeservice.h"
+#include "controls/cardtitle.h"
+#include "controls/commandlinkbuttons.h"
 #include "routing/pagecontrolwidget.h"
 #include "routing/urlmanager.h"
 
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -163,6 +166,16 @@ inline QStringList clickEvents(StoreServerControl &server)
         events.append(id + QLatin1Char('/') + advert);
     }
     return events;
+}
+
+// Clicks a title row's "View all"; false when it is not shown.
+inline bool clickViewAll(CardTitle *title)
+{
+    auto *button = title->findChild<NoBearigCommandLinkButton *>();
+    if (!button || !button->isVisible())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
 }
 
 // A card's visibility wishes as it sent them: "false,true"; "-" for none.

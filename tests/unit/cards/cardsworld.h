@@ -5,6 +5,7 @@
 // them installed, one with an update), the real status hub, the installed-application model
 // whose full reads send the installed-list notice, DConfig in a folder of its
 // own and the store-server stand-in for pictures and card events.
+#include "../widgets/widgetkit.h"
 #include "cardstest.h"
 #include "fixturefiles.h"
 #include "hubfixtures.h"
@@ -14,6 +15,7 @@
 #include "cache/imagemanager.h"
 #include "common/signalmanagersingleton.h"
 #include "common/systempaths.h"
+#include "common/windowstatemanagerment.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/dbussignalsender.h"
 #include "dconfig/dconfigwatcher.h"
@@ -30,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class CardsWorld
@@ -78,6 +81,56 @@ public:
         return true;
     }
 
+    // What every test of the cards begins with: the toolkit's style, the
+    // pointer away, the stand-ins, one full read of the installed
+    // applications and a main window of size class 3.
+    bool start(QString &why)
+    {
+        WidgetKit::useToolkitStyle();
+        WidgetKit::movePointerAway();
+        StoreService::registerMetaTypes();
+        if (!setUp(why))
+            return false;
+        if (!fullRead()) {
+            why = QStringLiteral("no installed-list notice");
+            return false;
+        }
+        WindowStateManagerment::instance()->setWindowState(WindowStateManagerment::Medium);
+        return true;
+    }
+
+    // DConfig notices the installed-application filter does not follow:
+    // another key, another configuration, another application.
+    static void sendOtherNotices()
+    {
+        DConfigWatcher *watcher = DConfigWatcher::instance();
+        Q_EMIT watcher->sigValueChanged(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+                                        QStringLiteral("downloadRecord"), true);
+        Q_EMIT watcher->sigValueChanged(kDConfigWareLoftAppId, QStringLiteral("org.orvane.other"), QString(),
+                                        QStringLiteral("filterInstalledApps"), true);
+        Q_EMIT watcher->sigValueChanged(QStringLiteral("Orvane-Ware-Loft"), kDConfigWareLoftName, QString(),
+                                        QStringLiteral("filterInstalledApps"), true);
+    }
+
+    // Plays the setting's changes on cards filled while it was on: off; off
+    // again with the notices the filter does not follow; on through a
+    // notice of another sub-path, which counts. The state after each step.
+    QStringList playSettingChanges(const std::function<QString()> &state)
+    {
+        QStringList states;
+        if (!setFilterSetting(false))
+            return {QStringLiteral("no DConfig write")};
+        states.append(state());
+        setFilterSetting(false);
+        sendOtherNotices();
+        states.append(state());
+        Q_EMIT DConfigWatcher::instance()->sigValueChanged(kDConfigWareLoftAppId, kDConfigWareLoftName,
+                                                           QStringLiteral("/any"),
+                                                           QStringLiteral("filterInstalledApps"), true);
+        states.append(state());
+        return states;
+    }
+
     // The catalogue's packages again, as at the start.
     bool restorePackages()
     {
@@ -106,7 +159,15 @@ public:
     bool remove(const QString &key)
     {
         DbusSignalSender::instence()->emitRemoveAppSignal(key, key);
-        return QTest::qWaitFor([&key] { return !BaseCard::isInstalledPackage(key); }, 20000);
+        // Not while it is being removed: a full read begun before the
+        // removal's end may never finish.
+        return QTest::qWaitFor(
+            [&key] {
+                const int status = HubFixtures::hub()->currentStatus(key).status;
+                return !BaseCard::isInstalledPackage(key) && status != AppStatusCodes::WaitingForRemoval
+                       && status != AppStatusCodes::Removing;
+            },
+            20000);
     }
 
     // Writes "filterInstalledApps" as the settings dialog does; the change

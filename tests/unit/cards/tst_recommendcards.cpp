@@ -4,7 +4,6 @@
 // wishes, as the setting, the page's permission, the applications and their
 // installs change; the related-applications card; titles, rows and paging;
 // "View all" through the page router.
-#include "../widgets/widgetkit.h"
 #include "cardpage.h"
 #include "cardsworld.h"
 #include "widgetpictures.h"
@@ -70,11 +69,7 @@ QString laidOut(RecommendGridCard *card)
 // "<entries> | <shown or hidden> | wish <wish> | sent <wishes>"
 QString stateOf(const CardPage::Placed &placed)
 {
-    RecommendGridCard *card = gridCard(placed);
-    return QStringLiteral("%1 | %2 | wish %3 | sent %4")
-        .arg(laidOut(card), card->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"),
-             card->isNeedVisible() ? QStringLiteral("true") : QStringLiteral("false"),
-             placed.wishes.isEmpty() ? QStringLiteral("-") : placed.wishes.join(QLatin1Char(',')));
+    return laidOut(gridCard(placed)) + QStringLiteral(" | ") + placed.visibility();
 }
 
 // The title row's part of an accessible name.
@@ -147,12 +142,8 @@ private:
 
 void TestRecommendCards::initTestCase()
 {
-    WidgetKit::useToolkitStyle();
-    WidgetKit::movePointerAway();
-    StoreService::registerMetaTypes();
     QString why;
-    QVERIFY2(m_world.setUp(why), qPrintable(why));
-    QVERIFY(m_world.fullRead());
+    QVERIFY2(m_world.start(why), qPrintable(why));
     // The daemon's answer on updates comes after the read.
     QTRY_COMPARE_WITH_TIMEOUT(HubFixtures::hub()->currentStatus(W::notes()).status, int(AppStatusCodes::UpdateAvailable),
                               20000);
@@ -161,7 +152,6 @@ void TestRecommendCards::initTestCase()
     for (const char *name : {"U1", "U2", "U3", "U4", "U5", "U6", "N"})
         QVERIFY2(!BaseCard::isInstalledPackage(kKeys.value(QLatin1String(name))), name);
     m_router = std::make_unique<RouterRecorder>();
-    WindowStateManagerment::instance()->setWindowState(WindowStateManagerment::Medium);
 }
 
 void TestRecommendCards::init()
@@ -248,21 +238,10 @@ void TestRecommendCards::settingChangesRelayOut()
     page.show();
     const CardPage::Placed &placed = page.add(record(5, QStringLiteral("U1 I1 I2 I3 I4")));
     QCOMPARE(stateOf(placed), QStringLiteral("U1 | hidden | wish false | sent false"));
-    QVERIFY(m_world.setFilterSetting(false));
-    QCOMPARE(stateOf(placed), QStringLiteral("U1 I1 I2 I3 I4 | shown | wish true | sent false,true"));
-    // The same value again, another key or another configuration: nothing.
-    QVERIFY(m_world.setFilterSetting(false));
-    Q_EMIT DConfigWatcher::instance()->sigValueChanged(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
-                                                       QStringLiteral("downloadRecord"), true);
-    Q_EMIT DConfigWatcher::instance()->sigValueChanged(kDConfigWareLoftAppId, QStringLiteral("org.orvane.other"),
-                                                       QString(), QStringLiteral("filterInstalledApps"), true);
-    Q_EMIT DConfigWatcher::instance()->sigValueChanged(QStringLiteral("Orvane-Ware-Loft"), kDConfigWareLoftName,
-                                                       QString(), QStringLiteral("filterInstalledApps"), true);
-    QCOMPARE(stateOf(placed), QStringLiteral("U1 I1 I2 I3 I4 | shown | wish true | sent false,true"));
-    // The sub-path is not looked at.
-    Q_EMIT DConfigWatcher::instance()->sigValueChanged(kDConfigWareLoftAppId, kDConfigWareLoftName,
-                                                       QStringLiteral("/any"), QStringLiteral("filterInstalledApps"), true);
-    QCOMPARE(stateOf(placed), QStringLiteral("U1 | hidden | wish false | sent false,true,false"));
+    QCOMPARE(m_world.playSettingChanges([&placed] { return stateOf(placed); }),
+             (QStringList{"U1 I1 I2 I3 I4 | shown | wish true | sent false,true",
+                          "U1 I1 I2 I3 I4 | shown | wish true | sent false,true",
+                          "U1 | hidden | wish false | sent false,true,false"}));
     QVERIFY(m_world.setFilterSetting(false));
 }
 
@@ -428,9 +407,7 @@ void TestRecommendCards::viewAll()
     StoreService::_CardDetailInfo info = record(5, QStringLiteral("U1 U2 U3"));
     info.hotRecommendationBig.card_def.show_all_uri = QStringLiteral("rankApps/score");
     const CardPage::Placed &placed = page.add(info);
-    auto *button = gridCard(placed)->cardTitle()->findChild<NoBearigCommandLinkButton *>();
-    QVERIFY(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(clickViewAll(gridCard(placed)->cardTitle()));
     QTRY_COMPARE(m_router->text(), QStringLiteral("page rankApps/score"));
 }
 
