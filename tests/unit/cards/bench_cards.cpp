@@ -11,6 +11,7 @@
 #include "common/windowstatemanagerment.h"
 #include "services/cservicesinterfaceex.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -48,18 +49,29 @@ void BenchCards::homePage()
 {
     int cards = 0;
     int made = 0;
+    // The last round's phases, in milliseconds from its start.
+    double built = 0;
+    double pictures = 0;
+    double painted = 0;
     QBENCHMARK {
+        QElapsedTimer clock;
+        clock.start();
         CardPage page(1400);
         page.addAll(m_home);
         page.show();
         page.fitHeight();
+        built = clock.nsecsElapsed() / 1e6;
         QVERIFY(CardPage::picturesAnswered(60000));
+        pictures = clock.nsecsElapsed() / 1e6;
         page.grab();
+        painted = clock.nsecsElapsed() / 1e6;
         cards = int(page.placed().size());
         made = int(std::count_if(page.placed().cbegin(), page.placed().cend(),
                                  [](const auto &placed) { return placed->card; }));
     }
-    qInfo("home page of the store-server stand-in: %d card entries, %d cards made", cards, made);
+    qInfo("home page of the store-server stand-in: %d card entries, %d cards made; made, filled and laid out "
+          "%.1f ms, pictures shown %.1f ms, painted %.1f ms",
+          cards, made, built, pictures, painted);
 }
 
 void BenchCards::filterToggle()
