@@ -139,14 +139,21 @@ public:
 
     // A full read of the installed applications, as the main window's
     // reload makes it: the hub forgets and learns every installed package
-    // again, and the installed-list notice goes out.
+    // again, and the installed-list notice goes out. The daemon's answer on
+    // updates, asked for after the notice, is waited for too, so that no
+    // query of this read is still running when the next step reads the hub.
     bool fullRead()
     {
         HubFixtures::store()->clearAllData();
         HubFixtures::hub()->clear();
         QSignalSpy finished(SignalManagerSingleton::getInstance(), &SignalManagerSingleton::getAllInstalledAppListFinish);
         CSingleton<LocalAppDataManagerObj>::getInstace()->getAllLocalAppData();
-        return finished.wait(20000);
+        return finished.wait(20000) && QTest::qWaitFor(
+                                           [] {
+                                               return HubFixtures::hub()->currentStatus(notes()).status
+                                                      == AppStatusCodes::UpdateAvailable;
+                                           },
+                                           20000);
     }
 
     // Installs or removes a package through the daemon and waits until the

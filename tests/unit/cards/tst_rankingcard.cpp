@@ -122,8 +122,6 @@ void TestRankingCard::initTestCase()
 {
     QString why;
     QVERIFY2(m_world.start(why), qPrintable(why));
-    QTRY_COMPARE_WITH_TIMEOUT(HubFixtures::hub()->currentStatus(W::notes()).status, int(AppStatusCodes::UpdateAvailable),
-                              20000);
     for (const char *name : {"B", "E"})
         QVERIFY2(BaseCard::isInstalledPackage(kKeys.value(QLatin1String(name))), name);
     for (const char *name : {"A", "C", "D", "F", "G", "N"})

@@ -144,9 +144,6 @@ void TestRecommendCards::initTestCase()
 {
     QString why;
     QVERIFY2(m_world.start(why), qPrintable(why));
-    // The daemon's answer on updates comes after the read.
-    QTRY_COMPARE_WITH_TIMEOUT(HubFixtures::hub()->currentStatus(W::notes()).status, int(AppStatusCodes::UpdateAvailable),
-                              20000);
     for (const char *name : {"I1", "I2", "I3", "I4"})
         QVERIFY2(BaseCard::isInstalledPackage(kKeys.value(QLatin1String(name))), name);
     for (const char *name : {"U1", "U2", "U3", "U4", "U5", "U6", "N"})
