@@ -166,7 +166,7 @@ void HttpDownloadManager::dispatch(bool withRetries)
                 break; // every worker busy: a later pass
             HttpDownload *worker = m_workers.at(next++);
             queued.task.state = StoreService::_DownloadTask::Running;
-            m_runningOn.insert(worker, queued.serial);
+            m_runningOn[worker].append(queued.serial);
             starts.append({worker, queued.task});
         }
     }
@@ -180,7 +180,8 @@ void HttpDownloadManager::OnTaskFinished(HttpDownload *worker, bool success, QSi
         qCWarning(logMain()) << "Download image failed:" << LogText::address(url) << LogText::cut(info);
     Q_EMIT sigHttpDownloadFinished(success, url, iSize, info);
 
-    const quint64 serial = m_runningOn.take(worker);
+    QList<quint64> &handed = m_runningOn[worker];
+    const quint64 serial = handed.isEmpty() ? 0 : handed.takeFirst();
     bool givenUp = false;
     bool empty = false;
     {

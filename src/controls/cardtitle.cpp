@@ -4,11 +4,13 @@
 #include "controls/applicationtextlabel.h"
 #include "controls/commandlinkbuttons.h"
 #include "controls/imageitem.h"
+#include "controls/inkcolour.h"
 #include "display/utils_display.h"
 
 #include <rvk/widget/dpalettehelper.h>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -96,15 +98,27 @@ void CardTitle::setData(const QString &icon, const QString &title, int fontPixel
     m_title->setFont(font);
     m_count->setFont(font);
 
-    if (!color.isValid())
-        color = QColor(0, 0, 0, qRound(0.85 * 255));
+    m_colour = color;
+    applyColour();
+
+    setTitleText(title);
+    setCountLabelNumber(count);
+}
+
+void CardTitle::applyColour()
+{
+    const QColor color = m_colour.isValid() ? m_colour : inkColour(this, 0.85);
     QPalette colours = DPaletteHelper::instance()->palette(m_title);
     colours.setBrush(QPalette::All, QPalette::WindowText, color);
     DPaletteHelper::instance()->setPalette(m_title, colours);
     m_count->setPalette(colours);
+}
 
-    setTitleText(title);
-    setCountLabelNumber(count);
+void CardTitle::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_colour.isValid())
+        applyColour();
 }
 
 void CardTitle::setTitleText(const QString &title)

@@ -20,7 +20,8 @@ public:
     ~CardTitle() override;
 
     // A font size below 1 takes 20 (24 for a child account); an invalid
-    // colour takes black at 0.85; a negative count hides the count.
+    // colour takes the window's ink at 0.85 (black on a light window, white
+    // on a dark one), following the theme; a negative count hides the count.
     void setData(const QString &icon, const QString &title, int fontPixelSize, QColor color, int count,
                  bool showCheckBox, bool bold);
     void setTitleText(const QString &title);
@@ -32,7 +33,12 @@ Q_SIGNALS:
     void sig_checkBoxClicked(bool checked);
     void sig_catAllButtonClicked(bool checked);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyColour();
+
     QWidget *m_checkBoxWidget = nullptr;
     QCheckBox *m_checkBox = nullptr;
     QWidget *m_iconWidget = nullptr;
@@ -40,4 +46,5 @@ private:
     ApplicationTextLabel *m_title = nullptr;
     QLabel *m_count = nullptr;
     NoBearigCommandLinkButton *m_viewAll = nullptr;
+    QColor m_colour; // as given; invalid: the ink
 };

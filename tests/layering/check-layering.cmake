@@ -42,9 +42,10 @@ set(upper_layers
     "process:display cache settings"
     "controls:display cache settings process"
     "routing:display cache settings process controls"
-    "page:display cache settings process controls routing"
-    "mainwindow:display cache settings process controls routing page"
-    "app:display cache settings process controls routing page mainwindow")
+    "cards:display cache settings process controls routing"
+    "page:display cache settings process controls routing cards"
+    "mainwindow:display cache settings process controls routing cards page"
+    "app:display cache settings process controls routing cards page mainwindow")
 set(rvk_layers
     "core:"
     "gui:core"

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <rvk/gui/dguiapplicationhelper.h>
+
 #include <QtTest>
 
 #include <memory>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void script_data();
     void script();
     void childrenAreNamed();
+    void defaultColourFollowsTheTheme();
     void pictures();
 
 private:
@@ -206,6 +209,33 @@ void TestCardTitle::childrenAreNamed()
     m_host->layout()->activate();
     const QWidget *button = child<QWidget>("CardTitleChildViewAllButton");
     QCOMPARE(button->geometry().right(), m_title->width() - 1);
+}
+
+// Without a colour of its own the title takes the window's ink, so that it
+// stays readable on a dark window; a colour given stays.
+void TestCardTitle::defaultColourFollowsTheTheme()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    DGuiApplicationHelper *helper = DGuiApplicationHelper::instance();
+    const DGuiApplicationHelper::ColorType before = helper->paletteType();
+    const auto ink = [this] {
+        const QColor colour = child<ApplicationTextLabel>("CardTitleChildTitleLabel")->palette().color(QPalette::WindowText);
+        return QStringLiteral("%1/%2").arg(colour.name()).arg(colour.alpha());
+    };
+    helper->setPaletteType(DGuiApplicationHelper::LightType);
+    QCoreApplication::sendPostedEvents();
+    m_title->setData(QString(), QStringLiteral("Apps"), 20, QColor(), -1, false, true);
+    QCOMPARE(ink(), QStringLiteral("#000000/217"));
+    helper->setPaletteType(DGuiApplicationHelper::DarkType);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(ink(), QStringLiteral("#ffffff/217"));
+    m_title->setData(QString(), QStringLiteral("Apps"), 20, QColor(QStringLiteral("#1f2d3d")), -1, false, true);
+    QCOMPARE(ink(), QStringLiteral("#1f2d3d/255"));
+    helper->setPaletteType(DGuiApplicationHelper::LightType);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(ink(), QStringLiteral("#1f2d3d/255"));
+    helper->setPaletteType(before);
+    QCoreApplication::sendPostedEvents();
 }
 
 void TestCardTitle::pictures()

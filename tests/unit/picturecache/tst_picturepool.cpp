@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void neverAnsweringAddressesTimeOutWhileOthersArrive();
     void theSameTaskTwiceIsOneDownload();
     void aTaskWithoutFolderAfterOneWithFolderGoesToThePictureFolder();
+    void everyTaskLeavesTheListWhileOthersArrive();
 
 private:
     PictureFixture m_fixture;
@@ -284,6 +286,33 @@ void TestPicturePool::aTaskWithoutFolderAfterOneWithFolderGoesToThePictureFolder
     QCOMPARE(record.finished.at(0).info, own + QStringLiteral("/first.png"));
     QCOMPARE(record.finished.at(1).info, folder + QStringLiteral("/second.png"));
     QVERIFY(QFileInfo(folder + QStringLiteral("/second.png")).isFile());
+}
+
+void TestPicturePool::everyTaskLeavesTheListWhileOthersArrive()
+{
+    // New tasks keep starting passes while workers report: a worker is free
+    // again before the pool has heard its report, and may be handed a task
+    // in between.
+    const QString folder = m_fixture.folder(QStringLiteral("stream"));
+    auto pool = PictureFixture::makePool(folder);
+    PoolRecord record;
+    record.follow(pool.get());
+    constexpr int kTasks = 200;
+    int added = 0;
+    QTimer feeder;
+    feeder.setInterval(0);
+    connect(&feeder, &QTimer::timeout, this, [&] {
+        pool->addTask(task(m_fixture.address(benchPath(added)), QSize(48, 48),
+                           QStringLiteral("stream-%1.png").arg(added)));
+        if (++added == kTasks)
+            feeder.stop();
+    });
+    feeder.start();
+    QTRY_COMPARE_WITH_TIMEOUT(record.finished.size(), kTasks, 60000);
+    QTRY_COMPARE(pool->taskCount(), 0);
+    QTRY_VERIFY(record.cleared >= 1);
+    for (const PoolRecord::Finish &finish : std::as_const(record.finished))
+        QVERIFY2(finish.success, qPrintable(finish.url));
 }
 
 QTEST_GUILESS_MAIN(TestPicturePool)

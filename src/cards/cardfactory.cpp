@@ -1,0 +1,52 @@
+#include "cards/cardfactory.h"
+
+#include "cards/bannerbigcard.h"
+#include "cards/bannerdoublecard.h"
+#include "cards/bannertriplecard.h"
+#include "cards/bigrecommendcard.h"
+#include "cards/detailpagecards.h"
+#include "cards/leaderboardcard.h"
+#include "cards/smallrecmmendcard.h"
+#include "common/logging.h"
+
+CardFactory *CardFactory::m_cardFactory = nullptr;
+
+CardFactory *CardFactory::instance()
+{
+    if (!m_cardFactory)
+        m_cardFactory = new CardFactory;
+    return m_cardFactory;
+}
+
+BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
+{
+    const int code = card.card_type;
+    switch (code) {
+    case 1: return new BannerBigCard(parent);
+    case 2: return new BannerDoubleCard(false, parent);
+    case 3: return new BannerTripleCard(BannerTripleCard::TextTiles, parent);
+    case 4:
+    case 35: return new SmallRecmmendCard(parent);
+    case 5: return new BigRecommendCard(parent);
+    case 6: return new LeaderboardCard(parent);
+    case 20: return new BannerDoubleCard(true, parent);
+    case 28: return new BannerTripleCard(BannerTripleCard::PictureTiles, parent);
+    case 32: return new DetailPageBigImageCard(parent);
+    case 33: return new BannerTripleCard(BannerTripleCard::CaptionedTiles, parent);
+    case 34: return new DetailPageBaseInfoCard(parent);
+    case 36: return new DetailPageScoreAndCommentCard(parent);
+    // The paged list, the essential software, the picture-and-words, text,
+    // page title, no-result, hot-word and search-recommendation cards.
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 18:
+    case 19: return nullptr;
+    default:
+        qCCritical(logMain) << "Undefined card type:" << code;
+        return nullptr;
+    }
+}

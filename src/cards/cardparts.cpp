@@ -1,0 +1,91 @@
+#include "cards/cardparts.h"
+
+#include "common/utils.h"
+#include "controls/cardtitle.h"
+#include "routing/urlmanager.h"
+#include "services/cardclickexposeuploadmanager.h"
+
+#include <QColor>
+#include <QGridLayout>
+#include <QWidget>
+
+namespace CardParts {
+
+void fillTitle(CardTitle *title, const StoreService::_CardType &header)
+{
+    const int size = Utils::getBIsYoungster() ? header.fontSize : 20;
+    title->setData(header.iconUrl, header.name, size, QColor::fromString(header.fontColor), -1, header.card_type == 12,
+                   true);
+    title->catAllButtonShow(!header.show_all_uri.isEmpty());
+}
+
+void openPage(const QString &uri)
+{
+    if (UrlManager *router = UrlManager::instance())
+        router->createPage(uri, PageNotKept, nullptr, false, StoreService::_WebGameInfo());
+}
+
+void openBannerItem(const StoreService::_RotationChart_Data &item)
+{
+    const QString address = item.uri.isEmpty() ? item.external_link_info.uri : item.uri;
+    if (UrlManager *router = UrlManager::instance())
+        router->createPage(address, PageNotKept, nullptr, false, item.external_link_info);
+    if (CardClickExposeUploadManager *events = CardClickExposeUploadManager::instance())
+        events->addUploadTask(CardClickExposeUploadManager::Click, item.id, item.ad_type);
+}
+
+QList<StoreService::_RotationChart_Data> itemsOfPage(const QList<StoreService::_RotationChart_Data> &items, int index,
+                                                      int perPage)
+{
+    if (perPage < 1 || index < 0)
+        return {};
+    return items.mid(qsizetype(index) * perPage, perPage);
+}
+
+QStringList advertisementIdsOf(const QList<StoreService::_RotationChart_Data> &items)
+{
+    QStringList ids;
+    for (const StoreService::_RotationChart_Data &item : items) {
+        if (item.ad_type == 1)
+            ids.append(item.id);
+    }
+    return ids;
+}
+
+int pictureWidth(int cardWidth, int columns)
+{
+    if (columns < 1)
+        return 0;
+    return (cardWidth - 80 - 20 * (columns - 1)) / columns;
+}
+
+QList<QWidget *> appendToGridPages(QWidget *card, QWidget *lastPage, int existing, int columns, int count,
+                                   const std::function<QWidget *(int)> &make)
+{
+    if (columns < 1 || count < 1)
+        return {};
+    int next = 0;
+    const int used = existing % columns;
+    auto *lastGrid = lastPage ? qobject_cast<QGridLayout *>(lastPage->layout()) : nullptr;
+    if (used > 0 && lastGrid) {
+        for (int column = used; column < columns && next < count; ++column)
+            lastGrid->addWidget(make(next++), 0, column);
+    }
+    QList<QWidget *> pages;
+    QGridLayout *grid = nullptr;
+    for (int j = 0; next < count; ++j, ++next) {
+        if (j % columns == 0) {
+            auto *page = new QWidget(card);
+            grid = new QGridLayout(page);
+            grid->setContentsMargins(0, 0, 0, 0);
+            grid->setSpacing(20);
+            for (int column = 0; column < columns; ++column)
+                grid->setColumnStretch(column, 1);
+            pages.append(page);
+        }
+        grid->addWidget(make(next), 0, j % columns);
+    }
+    return pages;
+}
+
+} // namespace CardParts

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/storeservice_page.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class CardTitle;
+class QWidget;
+
+// What several cards do alike.
+namespace CardParts {
+
+// Fills a card's title row from its header: the icon, the name (an empty one
+// hides the row), 20 pixels or, for a child account, the header's size, the
+// header's colour (the row's own for one that does not read), no count, the
+// check box for the essential-software type 12 only, bold; "View all" exactly
+// when the header names an address for it.
+void fillTitle(CardTitle *title, const StoreService::_CardType &header);
+
+// Opens an in-app address through the page router, as a new page.
+void openPage(const QString &uri);
+
+// A click on a banner item: the router opens its external link when it has
+// one (the router accepts only absolute http and https addresses with a
+// host), else its address in the client; the click is reported with the
+// item's id and advertisement type whether or not anything opened.
+void openBannerItem(const StoreService::_RotationChart_Data &item);
+
+// The items on page `index` of pages of `perPage` items; none for an index
+// or a count below 1.
+QList<StoreService::_RotationChart_Data> itemsOfPage(const QList<StoreService::_RotationChart_Data> &items, int index,
+                                                      int perPage);
+
+// The ids of the advertisement items (ad_type 1), in item order.
+QStringList advertisementIdsOf(const QList<StoreService::_RotationChart_Data> &items);
+
+// The width of one of `columns` pictures side by side on a card `cardWidth`
+// wide, between the carousel's two 40-pixel arrow columns and 20 pixels
+// apart.
+int pictureWidth(int cardWidth, int columns);
+
+// The append path of the banner cards: `count` new pictures (`make(j)` gives
+// the j-th) after `existing` ones, `columns` to a page. They first fill the
+// free columns of the last page when it is a grid page of this path, then
+// new grid pages (one row, 20 pixels apart, every column stretched alike).
+// Returns the new pages, children of `card`, for the carousel.
+QList<QWidget *> appendToGridPages(QWidget *card, QWidget *lastPage, int existing, int columns, int count,
+                                   const std::function<QWidget *(int)> &make);
+
+} // namespace CardParts
