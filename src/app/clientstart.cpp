@@ -92,7 +92,10 @@ void screenshotWhenLoaded(WareLoftMainwindow &window)
         // The page's pictures and the tabs' icons arrive just after it.
         QTimer::singleShot(1500, &window, [&window, file]() {
             const bool saved = window.grab().save(file, "PNG");
-            qCInfo(logMain()).noquote() << (saved ? "Screenshot written to" : "Screenshot not written to") << file;
+            if (saved)
+                qCInfo(logMain()).noquote() << "Screenshot written to" << file;
+            else
+                qCWarning(logMain()).noquote() << "Screenshot not written to" << file;
             QCoreApplication::exit(saved ? 0 : 1);
         });
     });

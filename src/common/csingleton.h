@@ -50,6 +50,19 @@ public:
         return sm_pInstance.load(std::memory_order_acquire);
     }
 
+    // For an owner that deletes the instance later (T's destructor calling
+    // forget): the instance, which stays handed out until then; or, when none
+    // was made, null, and the type's singleton ends at once, so that none is
+    // made afterwards.
+    static T *existingOrEnd()
+    {
+        const QMutexLocker locker(&sm_mutex);
+        T *instance = sm_pInstance.load(std::memory_order_relaxed);
+        if (!instance)
+            sm_ended = true;
+        return instance;
+    }
+
     // Deletes the instance, if any, and ends the type's singleton.
     static void destroyInstance()
     {

@@ -30,6 +30,8 @@ namespace Utils {
 // Package operation results.
 DownloadErrorCode getErrorCode(const int &rawCode);
 QString getDownLoadErrorMessage(const DownloadErrorCode &code);
+// The text shown with a removal that failed without a message of its own.
+QString getRemoveErrorMessage();
 void parseDownloadMessage(const QString &message, DownloadMessage &out);
 void parseInstallMessage(const QString &message, StoreService::_AppBriefInfo &out);
 

@@ -74,20 +74,25 @@ bool parseEnvObject(const QString &text, QJsonObject &object)
 }
 
 // Applies the objects' known keys, in order, to the stored record; `activate`
-// also turns the flag on, after the record is complete.
-void updateExternalEnv(const QList<QJsonObject> &objects, bool activate)
+// also turns the flag on, after the record is complete. The number of
+// values applied.
+int updateExternalEnv(const QList<QJsonObject> &objects, bool activate)
 {
     ExternalEnvState &state = externalEnvState();
     const QMutexLocker locker(&state.mutex);
+    int applied = 0;
     for (const QJsonObject &object : objects) {
         for (const EnvKey &entry : kEnvKeys) {
             const QString key = QString::fromLatin1(entry.key);
-            if (object.contains(key))
-                state.overrides.*(entry.field) = object.value(key).toString();
+            if (!object.contains(key))
+                continue;
+            state.overrides.*(entry.field) = object.value(key).toString();
+            ++applied;
         }
     }
     if (activate)
         state.active.store(true, std::memory_order_release);
+    return applied;
 }
 
 } // namespace
@@ -152,9 +157,9 @@ QString Utils::getUrlFromOutWebParam(const QString &argument)
     if (!sawEnv)
         return whole;
     // The state store reads the overrides itself for the hardware it reports.
-    updateExternalEnv(overrides, true);
-    qCWarning(logMain()) << "Identity overrides from the start link are active; the store server is told"
-                            " the link's values (a child account stays a child account)";
+    if (updateExternalEnv(overrides, true) > 0)
+        qCWarning(logMain()) << "Identity overrides from the start link are active; the store server is told"
+                                " the link's values (a child account stays a child account)";
     return address;
 }
 

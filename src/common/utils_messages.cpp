@@ -71,6 +71,11 @@ QString Utils::getDownLoadErrorMessage(const DownloadErrorCode &code)
     return QString();
 }
 
+QString Utils::getRemoveErrorMessage()
+{
+    return tr("Uninstall failed. Please try again later.");
+}
+
 void Utils::parseDownloadMessage(const QString &message, DownloadMessage &out)
 {
     if (message.trimmed().isEmpty())

@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QList>
 #include <QMetaType>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -91,7 +92,7 @@ protected Q_SLOTS:
     void onSvgDownLoadFinish(QString url, QSize iSize, QString strSvgPath);
 
 private:
-    ImageManager *m_cache = nullptr;
+    QPointer<ImageManager> m_cache; // gone once the cache is deleted at quit
     AllKindsInfoDelegate *m_delegate = nullptr;
     QStandardItemModel *m_model = nullptr;
     bool m_expanded = false;

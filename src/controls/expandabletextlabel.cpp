@@ -3,15 +3,21 @@
 #include "display/utils_display.h"
 
 #include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace {
 
 const QString kEllipsis = QStringLiteral("\u2026");
 
-// The line less its last character, ending in "…".
+// The line less its last character, ending in "…": a whole emoji or accented
+// letter goes, never half of it.
 QString cutLine(const QString &line)
 {
-    return line.left(line.size() - 1) + kEllipsis;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    graphemes.toEnd();
+    return line.left(std::max<qsizetype>(graphemes.toPreviousBoundary(), 0)) + kEllipsis;
 }
 
 } // namespace

@@ -18,7 +18,8 @@ class WareloftDaemonProxy;
 // and the daemon's two upgrade notices. Also forwards the install requests
 // of the application entries to the command sender, after a parent's
 // approval when the entry asks for one, and announces each download once per
-// operation. Reached through CSingleton<DbusMessageManager> (instence()).
+// operation. Reached through CSingleton<DbusMessageManager> (instence()); the
+// process never deletes it.
 //
 // The questions come in two forms: a blocking one, which waits for the
 // answer with the time limit below and is meant for worker threads and

@@ -16,7 +16,8 @@
 class SignalManagerSingleton;
 
 // The local package state store: what the package daemon has told the
-// client about this machine. Reached through CSingleton<DBussMessageStorer>.
+// client about this machine. Reached through CSingleton<DBussMessageStorer>;
+// it lives until the process ends, so its accessor never returns null.
 //
 // Locking: every map has a mutex of its own, held for the whole of each
 // operation on it; the hardware description has one more. No operation

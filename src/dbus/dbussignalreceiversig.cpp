@@ -5,12 +5,15 @@
 #include "common/logtext.h"
 #include "common/signalmanagersingleton.h"
 #include "common/utils.h"
+#include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagemanager.h"
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalsender.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QMetaObject>
 #include <QThread>
 
@@ -59,6 +62,15 @@ DbusSignalReceiverSig::DbusSignalReceiverSig(QObject *parent)
     // Owned by the hub from here on; stop() ends it early.
     m_listener->setParent(this);
     initConnection();
+    // Followed before the first question, so that the daemon this question
+    // starts is not asked a second time.
+    m_daemonWatcher = new QDBusServiceWatcher(kWareloftDaemonServiceName, QDBusConnection::systemBus(),
+                                              QDBusServiceWatcher::WatchForOwnerChange);
+    if (elsewhere)
+        m_daemonWatcher->moveToThread(app->thread());
+    m_daemonWatcher->setParent(this);
+    connect(m_daemonWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &DbusSignalReceiverSig::onDaemonOwnerChanged);
     // Restores what the daemon is running, or was running when it stopped.
     startOperationListJob();
     if (elsewhere)

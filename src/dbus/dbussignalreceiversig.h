@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@
 
 class DbusMessageManager;
 class DbusMessageThread;
+class QDBusConnection;
+class QDBusServiceWatcher;
 
 // The status hub: the last known status of every package the client has
 // dealt with, and the install controls registered under each package key.
@@ -26,7 +29,8 @@ class DbusMessageThread;
 // registration order, and (for most changes) announced with
 // checkCurrentStatus afterwards. Reached through
 // CSingleton<DbusSignalReceiverSig>; it lives on the GUI thread (it moves
-// itself there when first asked for on another thread).
+// itself there when first asked for on another thread) until the process
+// ends: the quit stops only its listener, so its accessor never returns null.
 //
 // Locking: m_mutex (not recursive) guards the status map, the control
 // registry and the lists, and is never held while the hub calls out: each
@@ -167,8 +171,23 @@ public:
         UpdateDownloadReport = 2, // a download of a package installed before
         NewDownloadReport = 3,    // a download of a package not installed before
     };
-    // Shutdown: deletes the listener; no daemon signal reaches the hub after.
+    // Shutdown: deletes the listener and the daemon's watcher; no daemon
+    // signal reaches the hub after.
     void stop();
+
+    // ---- The daemon's presence ----
+    //
+    // From construction the hub follows the daemon's name on the system bus.
+    // When the name loses its owner, every package whose operation ran there
+    // shows the failure of its kind, progress kept, pushed and announced:
+    // waiting (1) and downloading (3) as download failed (5), installing (8)
+    // as install failed (6), waiting for removal (2) and removing (4) as
+    // remove failed (7); then daemonLost. An installation the daemon
+    // reported ended keeps waiting for the answer on its package. When a daemon owns the name again
+    // it is asked for its operations (job 7) as at start, unless the list
+    // asked for last has not come yet.
+    // Follows `serviceName` on `bus` instead. GUI thread.
+    void watchDaemon(const QDBusConnection &bus, const QString &serviceName);
 public Q_SLOTS:
     // One running or interrupted operation of the daemon (jobs 7 and 8):
     // status, progress and a download-list row as the operation stands.
@@ -280,6 +299,9 @@ Q_SIGNALS:
     void sigLocalUpgradeCheckStatusReceived(bool isLocalUpgradeCheckRunning);
     void sig_AppDataChanged(StoreService::_AppBriefInfo info);
     void sig_reloadData();
+    // The daemon's name lost its owner; the failures of `failedKeys` are
+    // pushed and announced already.
+    void daemonLost(QStringList failedKeys);
     void sigWineAutoStartChanged(QStringList pkgNames);
     void sigInstallPackageSuccess(QString packageName);
     // A report that passed the gate, for the report queue (ReportType,
@@ -349,12 +371,19 @@ private:
     QList<QString> m_installingList;
     QMap<QString, qint64> m_installCantOpenList;
     QList<QString> m_operationInfoRequestedList;
+    // Installations the daemon reported ended whose package it is still
+    // asked about: their own answer decides, even when the daemon goes.
+    QSet<QString> m_completingInstalls;
 
     // The daemon link: the signal listener (job 0), the latest
     // operation-list job (job 7) and the blocking-query manager.
     DbusMessageThread *m_listener = nullptr;
     DbusMessageThread *m_operationListJob = nullptr;
     DbusMessageManager *m_dbusMessageManager = nullptr;
+    QDBusServiceWatcher *m_daemonWatcher = nullptr;
+    // The latest operation-list job, until it reports. GUI thread only.
+    quint64 m_operationListSerial = 0;
+    bool m_operationListPending = false;
     DownloadRowIndex *m_downloadRows = nullptr; // GUI thread only
 
     mutable QMutex m_mutex;
@@ -371,6 +400,9 @@ private:
     void restoreOperation(const PackageOperation &op, quint64 askedAt);
     // Every listener signal to its receiver here, queued.
     void initConnection();
+    // The daemon's presence (private).
+    void onDaemonOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
+    void failOperationsOfLostDaemon();
     enum class ReportGate { Send, Hold, Drop };
     ReportGate reportGate() const;
     struct HeldReport

@@ -327,6 +327,7 @@ void DbusSignalReceiverSig::completeInstallation(const ProgressReport &report,
         Locker locker(&m_mutex);
         status = getCurrentStatus(report.key);
         askedAt = m_statusClock;
+        m_completingInstalls.insert(report.key);
     }
     onReceiveInstallPackageFromDaemon(true, report.key, record, [this, report, status, askedAt](int result) mutable {
         const QString &key = report.key;
@@ -341,6 +342,7 @@ void DbusSignalReceiverSig::completeInstallation(const ProgressReport &report,
             // A status set meanwhile (the install hook, a new operation)
             // stands; the install is still over and reported as such.
             Locker locker(&m_mutex);
+            m_completingInstalls.remove(key);
             applies = !changedSince(key, askedAt);
             if (applies)
                 storeLocked(key, status);

@@ -14,6 +14,8 @@
 #include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalsender.h"
 
+#include <QDBusServiceWatcher>
+
 #include <limits>
 #include <utility>
 
@@ -149,16 +151,27 @@ void DbusSignalReceiverSig::startOperationListJob()
     const quint64 askedAt = statusClock();
     auto *job = new DbusMessageThread(AptOperationListJob, QStringList(), nullptr);
     m_operationListJob = job;
+    const quint64 serial = ++m_operationListSerial;
+    m_operationListPending = true;
     connect(
         job, &DbusMessageThread::packageOperation, this,
         [this, askedAt](const PackageOperation &op) { restoreOperation(op, askedAt); }, Qt::QueuedConnection);
-    connect(job, &DbusMessageThread::finish, this, [job]() { job->deleteLater(); }, Qt::QueuedConnection);
+    connect(
+        job, &DbusMessageThread::finish, this,
+        [this, job, serial]() {
+            if (serial == m_operationListSerial)
+                m_operationListPending = false;
+            job->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 void DbusSignalReceiverSig::stop()
 {
     delete m_listener;
     m_listener = nullptr;
+    delete m_daemonWatcher;
+    m_daemonWatcher = nullptr;
 }
 
 // Recovery.

@@ -10,7 +10,6 @@
 #include "dbus/dbusmessagestorer.h"
 #include "dbus/dbussignalreceiversig.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -139,7 +138,7 @@ void DbusSignalSender::emitRemoveAppSignal(const QString &key, const QString &ap
     const auto call = [=](WareloftDaemonProxy &daemon) { return daemon.RemovePackage(m_clientIdentity, key, appName); };
     send("RemovePackage", call, [key](const QString &, const QString &) {
         failIfStillWaiting(key, AppStatusCodes::WaitingForRemoval, AppStatusCodes::RemoveFailed,
-                           QCoreApplication::translate("QObject", "Uninstall failed. Please try again later."));
+                           Utils::getRemoveErrorMessage());
     });
 }
 

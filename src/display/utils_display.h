@@ -34,6 +34,9 @@ bool isAllowedLinkAddress(const QString &address);
 // The input without line breaks, markup and quoting characters, at most
 // 100 UTF-16 units, cut only between user-perceived characters, trimmed.
 QString getSearchKeyWord(const QString &input);
+// The fitting helpers below (and getElidedText) step by user-perceived
+// character: a line or a cut never ends inside an emoji or between a letter
+// and its accent. In getCurrentShowList each of CR and LF ends a line.
 bool getCurrentShowList(const QString &text, const bool &expanded, const QFontMetrics &metrics,
                                const int &width, QList<QString> &lines, bool indentFirst, int indent,
                                int maxLines);

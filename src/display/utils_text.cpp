@@ -37,6 +37,34 @@ int keywordCut(const QString &text, int limit)
     return text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
 }
 
+// A text walked by user-perceived character, where lines and cuts are made:
+// never inside an emoji's pair of units, nor between a letter and its accent
+// or an emoji and its skin tone. With `splitLineBreaks`, CR LF counts as two
+// characters, as each of them ends a line.
+class Characters
+{
+public:
+    Characters(const QString &text, bool splitLineBreaks)
+        : m_text(text)
+    {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        for (qsizetype end = graphemes.toNextBoundary(); end != -1; end = graphemes.toNextBoundary()) {
+            if (splitLineBreaks && end - m_ends.last() == 2 && text.at(end - 2) == QLatin1Char('\r'))
+                m_ends.append(end - 1);
+            m_ends.append(end);
+        }
+    }
+
+    qsizetype count() const { return m_ends.size() - 1; }
+    QString at(qsizetype i) const { return m_text.mid(m_ends.at(i), m_ends.at(i + 1) - m_ends.at(i)); }
+    // Where character i ends in the text.
+    qsizetype end(qsizetype i) const { return m_ends.at(i + 1); }
+
+private:
+    const QString &m_text;
+    QList<qsizetype> m_ends{0};
+};
+
 QString oneDecimal(double value, const char *unit)
 {
     return QString::number(value, 'f', 1) + QLatin1String(unit);
@@ -163,8 +191,9 @@ QString Utils::getElidedText(const QString &text, int width, const QFont &font)
     if (metrics.horizontalAdvance(text) <= width)
         return text;
     const QString ellipsis = QString::fromLatin1(kEllipsis);
-    for (qsizetype length = text.size(); length > 0; --length) {
-        const QString candidate = text.left(length) + ellipsis;
+    const Characters characters(text, false);
+    for (qsizetype i = characters.count() - 1; i >= 0; --i) {
+        const QString candidate = text.left(characters.end(i)) + ellipsis;
         if (metrics.horizontalAdvance(candidate) <= width)
             return candidate;
     }
@@ -266,7 +295,7 @@ bool Utils::getCurrentShowList(const QString &text, const bool &expanded, const 
         return false;
     QString current;
     int finished = 0;
-    const auto fits = [&](QChar next) {
+    const auto fits = [&](const QString &next) {
         const int limit = (finished == 0 && indentFirst) ? width - indent : width;
         return metrics.horizontalAdvance(current) + metrics.horizontalAdvance(next) < limit;
     };
@@ -275,13 +304,14 @@ bool Utils::getCurrentShowList(const QString &text, const bool &expanded, const 
         current.clear();
         ++finished;
     };
-    const qsizetype last = text.size() - 1;
+    const Characters characters(text, true);
+    const qsizetype last = characters.count() - 1;
     for (qsizetype i = 0; i <= last; ++i) {
-        const QChar c = text.at(i);
-        if (isLineBreak(c)) {
+        const QString c = characters.at(i);
+        if (c.size() == 1 && isLineBreak(c.front())) {
             endLine();
             if (!expanded && finished == 2) {
-                const QString rest = text.mid(i + 1);
+                const QString rest = text.mid(characters.end(i));
                 if (appendLastLine(rest, metrics, width, lines))
                     return true;
                 return rest.contains(QLatin1Char('\r')) || rest.contains(QLatin1Char('\n'));
@@ -296,7 +326,7 @@ bool Utils::getCurrentShowList(const QString &text, const bool &expanded, const 
             }
             break;
         }
-        if (fits(text.at(i + 1)))
+        if (fits(characters.at(i + 1)))
             continue;
         if (expanded) {
             endLine();
@@ -306,7 +336,7 @@ bool Utils::getCurrentShowList(const QString &text, const bool &expanded, const 
             return appendLastLine(text, metrics, width, lines);
         endLine();
         if (finished == maxLines - 1)
-            return appendLastLine(text.mid(i + 1), metrics, width, lines);
+            return appendLastLine(text.mid(characters.end(i)), metrics, width, lines);
     }
     if (expanded)
         lines.append(current);
@@ -322,10 +352,12 @@ void Utils::getshowList(const QString &text, const bool &all, const QFontMetrics
         return;
     }
     QString current;
-    const qsizetype last = text.size() - 1;
+    const Characters characters(text, false);
+    const qsizetype last = characters.count() - 1;
     for (qsizetype i = 0; i <= last; ++i) {
-        current += text.at(i);
-        if (i != last && metrics.horizontalAdvance(current) + metrics.horizontalAdvance(text.at(i + 1)) >= width) {
+        current += characters.at(i);
+        if (i != last
+            && metrics.horizontalAdvance(current) + metrics.horizontalAdvance(characters.at(i + 1)) >= width) {
             lines.append(current);
             current.clear();
         }
@@ -340,7 +372,9 @@ QString Utils::getlineFeedString(const QString &text)
         return text;
     QStringList lines;
     QString current;
-    for (const QChar c : text) {
+    const Characters characters(text, false);
+    for (qsizetype i = 0; i < characters.count(); ++i) {
+        const QString c = characters.at(i);
         if (!current.isEmpty() && metrics.horizontalAdvance(current + c) > kToolTipLineWidth) {
             lines.append(current);
             current.clear();

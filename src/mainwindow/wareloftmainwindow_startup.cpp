@@ -286,9 +286,11 @@ void WareLoftMainwindow::initMainWindow()
     initDownloadManagerDialog();
     initConnections();
 
-    DConfigWatcher *dconfig = DConfigWatcher::instance();
-    dconfig->getValueAsync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(), QStringLiteral("filterInstalledApps"));
-    dconfig->getValueAsync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(), QStringLiteral("updateAppsNotNotify"));
+    // A late hardware answer may start this after quit, with the watcher gone.
+    if (DConfigWatcher *dconfig = DConfigWatcher::instance()) {
+        dconfig->getValueAsync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(), QStringLiteral("filterInstalledApps"));
+        dconfig->getValueAsync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(), QStringLiteral("updateAppsNotNotify"));
+    }
 
     initLeftBarData();
     if (MainProcess *process = CSingleton<MainProcess>::getInstace())
@@ -348,8 +350,8 @@ void WareLoftMainwindow::initConnections()
         connect(hub, &DbusSignalReceiverSig::sig_reloadData, this, &WareLoftMainwindow::reloadData);
         connect(this, &WareLoftMainwindow::sig_agreeValue, hub, &DbusSignalReceiverSig::slot_agreeValue);
     }
-    connect(DConfigWatcher::instance(), &DConfigWatcher::sigValueChanged, this,
-            &WareLoftMainwindow::onDConfigValueChanged);
+    if (DConfigWatcher *dconfig = DConfigWatcher::instance())
+        connect(dconfig, &DConfigWatcher::sigValueChanged, this, &WareLoftMainwindow::onDConfigValueChanged);
     initDialogConnections();
 }
 

@@ -26,12 +26,13 @@ MainProcess::~MainProcess()
     // Nothing uses the picture cache after this point.
     CSingleton<ImageManager>::destroyInstance();
     // Deleted with the deferred deletions right after the quit notice; one
-    // that was never used is not made here just to be deleted.
-    if (DaemonSetting *settings = CSingleton<DaemonSetting>::existingInstance())
+    // that was never used is not made, neither here just to be deleted nor
+    // later by a late answer.
+    if (DaemonSetting *settings = CSingleton<DaemonSetting>::existingOrEnd())
         settings->deleteLater();
-    if (DConfigWatcher *watcher = CSingleton<DConfigWatcher>::existingInstance())
+    if (DConfigWatcher *watcher = CSingleton<DConfigWatcher>::existingOrEnd())
         watcher->deleteLater();
-    if (SystemProxyMonitor *monitor = CSingleton<SystemProxyMonitor>::existingInstance())
+    if (SystemProxyMonitor *monitor = CSingleton<SystemProxyMonitor>::existingOrEnd())
         monitor->deleteLater();
 }
 

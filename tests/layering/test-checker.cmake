@@ -45,7 +45,10 @@ endfunction()
 
 # Builds `tree` with Ninja into `build`, so that Ninja records what each object included.
 function(build_tree tree build)
-    execute_process(COMMAND ${CMAKE_COMMAND} -S ${tree} -B ${build} -G Ninja
+    # The fixture builds with the compiler alone, whatever launcher (a
+    # compiler cache) the developer's environment names.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=CMAKE_CXX_COMPILER_LAUNCHER
+                            ${CMAKE_COMMAND} -S ${tree} -B ${build} -G Ninja
                             -DCMAKE_MAKE_PROGRAM=${NINJA} -DCMAKE_CXX_COMPILER=${CXX}
                     OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE result)
     if(result EQUAL 0)

@@ -4,10 +4,14 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+
+#include <signal.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -207,6 +211,27 @@ bool StandinControl::reset()
     return command(QStringLiteral("Reset"), {});
 }
 
+bool StandinControl::kill()
+{
+    const QString runDir = qEnvironmentVariable("WARELOFT_BUS_RUN_DIR");
+    QFile pidFile(runDir + QStringLiteral("/pids/") + m_serviceName + QStringLiteral(".pid"));
+    if (runDir.isEmpty() || !pidFile.open(QIODevice::ReadOnly)) {
+        m_lastError = QStringLiteral("No pid file of %1").arg(m_serviceName);
+        return false;
+    }
+    bool ok = false;
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong(&ok));
+    pidFile.close();
+    if (!ok || pid <= 0 || ::kill(pid, SIGKILL) != 0) {
+        m_lastError = QStringLiteral("Cannot kill %1").arg(m_serviceName);
+        return false;
+    }
+    // The harness would otherwise signal the pid again at the end, when it may be another's.
+    pidFile.remove();
+    m_lastError.clear();
+    return true;
+}
+
 bool StandinControl::failInstall(const QString &packageKey, const QString &phase, int code, const QString &message)
 {
     const QJsonObject failure{{QStringLiteral("package"), packageKey},
@@ -220,6 +245,17 @@ bool StandinControl::failInstall(const QString &packageKey, const QString &phase
 bool StandinControl::setStepInterval(int ms)
 {
     return configure(QStringLiteral("stepInterval"), ms);
+}
+
+bool StandinControl::runOperation(const QString &packageKey, const QString &phase, qint64 downloadedSize,
+                                  int stepMs)
+{
+    const QJsonObject running{{QStringLiteral("package"), packageKey},
+                              {QStringLiteral("phase"), phase},
+                              {QStringLiteral("downloadedSize"), downloadedSize},
+                              {QStringLiteral("stepInterval"), stepMs}};
+    return configure(QStringLiteral("runningOperation"),
+                     QString::fromUtf8(QJsonDocument(running).toJson(QJsonDocument::Compact)));
 }
 
 bool StandinControl::loadPackages(const QString &fixtureJson)

@@ -67,6 +67,10 @@ public:
     bool configure(const QString &key, const QVariant &value);
     // Forgets calls and scripts and restores the stand-in's start state.
     bool reset();
+    // Ends the stand-in at once with SIGKILL, as a crash ends a service: its name loses
+    // its owner without a word from it. False when it has no pid file (it was not started
+    // by the private buses of this test) or could not be signalled.
+    bool kill();
 
     // Package daemon settings.
     // The next run of the package fails in phase "download", "install" or "remove". An empty
@@ -75,6 +79,10 @@ public:
     bool failInstall(const QString &packageKey, const QString &phase = QStringLiteral("download"),
                      int code = 0, const QString &message = QString());
     bool setStepInterval(int ms);
+    // The package's install runs as if the stand-in had been started under it: downloading
+    // from `downloadedSize` bytes (phase "download") or installing ("install"), one step
+    // every `stepMs` from now on (0: the step time stays).
+    bool runOperation(const QString &packageKey, const QString &phase, qint64 downloadedSize = 0, int stepMs = 0);
     // Replaces the package database with a fixture (the stand-in's README gives its form).
     bool loadPackages(const QString &fixtureJson);
     // "sigConfigNodeStatusChanged" with this node and status, sent before the call returns;

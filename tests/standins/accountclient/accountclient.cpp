@@ -47,6 +47,16 @@ bool AccountClient::registerOnBus()
     return m_control->registerOnBus();
 }
 
+bool AccountClient::setStartAnswer(const QString &text)
+{
+    const std::optional<Answer> answer = parseAnswer(text);
+    if (!answer)
+        return false;
+    m_startAnswer = *answer;
+    m_answer = *answer;
+    return true;
+}
+
 void AccountClient::Register(const QString &clientId, const QString &service, const QString &path,
                              const QString &interface)
 {
@@ -123,7 +133,7 @@ QString AccountClient::configure(const QString &key, const QVariant &value)
 
 void AccountClient::reset()
 {
-    m_answer = Answer();
+    m_answer = m_startAnswer;
     m_lastState.reset();
 }
 

@@ -35,6 +35,9 @@ public:
 
     // Registers the service object and the test control; the caller then claims the name.
     bool registerOnBus();
+    // How every "Authorize" is answered from the start and after a reset, in the forms of
+    // Configure("answer"); false for a text of no such form.
+    bool setStartAnswer(const QString &text);
 
 public Q_SLOTS:
     void Register(const QString &clientId, const QString &service, const QString &path, const QString &interface);
@@ -60,6 +63,7 @@ private:
     QDBusConnection m_bus;
     Form m_form;
     TestControl *m_control;
+    Answer m_startAnswer;
     Answer m_answer;
     std::optional<QString> m_lastState; // of the latest Authorize
 };

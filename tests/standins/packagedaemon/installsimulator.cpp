@@ -102,6 +102,25 @@ void InstallSimulator::install(const QString &clientId, const QString &recordJso
     ensureTicking();
 }
 
+bool InstallSimulator::run(const QString &clientId, const QString &key, const QString &phase, qint64 downloaded)
+{
+    const bool installing = phase == QLatin1String("install");
+    if (key.isEmpty() || (!installing && phase != QLatin1String("download")))
+        return false;
+    const StorePackage *offered = m_database->storePackage(key);
+    Operation op;
+    op.stage = installing ? Stage::Install : Stage::Download;
+    op.clientId = clientId;
+    op.key = key;
+    op.record = offered ? offered->record : QJsonObject{{QStringLiteral("package_name"), key}};
+    op.version = offered ? offered->version : QStringLiteral("1.0");
+    op.total = offered ? offered->downloadSize : kDefaultDownloadSize;
+    op.downloaded = installing ? op.total : qBound<qint64>(0, downloaded, op.total);
+    m_operations.insert(key, op);
+    ensureTicking();
+    return true;
+}
+
 void InstallSimulator::remove(const QString &clientId, const QString &key, const QString &appName)
 {
     const auto existing = m_operations.constFind(key);

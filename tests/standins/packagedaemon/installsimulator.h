@@ -29,6 +29,9 @@ public:
     bool scriptFailure(const QString &key, const QString &phase, int code, const QString &message);
 
     void install(const QString &clientId, const QString &recordJson);
+    // Runs the package's install as if started before this process: downloading from
+    // `downloaded` bytes ("download") or installing ("install"), reporting from the next step.
+    bool run(const QString &clientId, const QString &key, const QString &phase, qint64 downloaded);
     void remove(const QString &clientId, const QString &key, const QString &appName);
     void pause(const QString &clientId, const QString &key);
     void cancel(const QString &clientId, const QString &key);

@@ -74,6 +74,18 @@ QString PackageDaemon::configure(const QString &key, const QVariant &value)
             return QStringLiteral("failOperation needs {\"package\", \"phase\": download|install|remove}");
         return {};
     }
+    if (key == QLatin1String("runningOperation")) {
+        const QJsonObject running = QJsonDocument::fromJson(value.toString().toUtf8()).object();
+        const int stepMs = running.value(QStringLiteral("stepInterval")).toInt(0);
+        if (stepMs > 0)
+            m_simulator.setStepInterval(stepMs);
+        if (!m_simulator.run(running.value(QStringLiteral("id")).toString(QStringLiteral("orvane-ware-loft")),
+                             running.value(QStringLiteral("package")).toString(),
+                             running.value(QStringLiteral("phase")).toString(),
+                             running.value(QStringLiteral("downloadedSize")).toInteger()))
+            return QStringLiteral("runningOperation needs {\"package\", \"phase\": download|install}");
+        return {};
+    }
     if (key == QLatin1String("configNodeStatus")) {
         const QJsonObject report = QJsonDocument::fromJson(value.toString().toUtf8()).object();
         const QString node = report.value(QStringLiteral("node")).toString();

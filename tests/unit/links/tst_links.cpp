@@ -100,6 +100,12 @@ void TestLinks::startLink_data()
     QTest::newRow("link not at the start") << QStringLiteral("x wareloft://orvane-home-wareloft-client?tab/update")
                                            << QString() << false << QString();
     QTest::newRow("plain page address") << QStringLiteral("tab/update") << QString() << false << QString();
+    // An "env=" part that applies nothing sets the flag, but nothing is in force to announce.
+    QTest::newRow("malformed env") << link(QStringLiteral("tab/a&env={\"region\":")) << QStringLiteral("tab/a")
+                                   << true << QString();
+    QTest::newRow("env without known keys") << link(QStringLiteral("tab/a&env={\"colour\":\"red\"}"))
+                                            << QStringLiteral("tab/a") << true << QString();
+    QTest::newRow("empty env") << link(QStringLiteral("tab/a&env=")) << QStringLiteral("tab/a") << true << QString();
 }
 
 void TestLinks::startLink()
@@ -112,8 +118,14 @@ void TestLinks::startLink()
     QCOMPARE(Utils::getUrlFromOutWebParam(argument), address);
     QCOMPARE(Utils::isExternalEnvSet(), overrides);
     QCOMPARE(Utils::externalEnv().region, region);
-    QCOMPARE(capture.texts(QtWarningMsg, kCategory).size(), overrides ? 1 : 0);
-    if (overrides)
+    // Announced only when the link's values are in force.
+    const bool applied = !region.isEmpty();
+    QCOMPARE(capture.count(QtWarningMsg, kCategory, QStringLiteral("Identity overrides from the start link are active")),
+             applied ? 1 : 0);
+    const int malformed = capture.count(QtWarningMsg, kCategory, QStringLiteral("Parse external env failed:"));
+    QCOMPARE(malformed, QTest::currentDataTag() == QByteArray("malformed env") ? 1 : 0);
+    QCOMPARE(capture.texts(QtWarningMsg, kCategory).size(), (applied ? 1 : 0) + malformed);
+    if (applied)
         QCOMPARE(Utils::systemRegion(), region);
 }
 

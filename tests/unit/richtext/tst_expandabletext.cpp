@@ -157,6 +157,9 @@ void TestExpandableText::label_data()
     QTest::newRow("exactly two lines") << QList<QString>{line, line} << QList<QString>{line, line} << false;
     QTest::newRow("three lines") << QList<QString>{line, line, line}
                                  << QList<QString>{line, QStringLiteral("abcdefghi\u2026")} << true;
+    QTest::newRow("second line ends in an emoji")
+        << QList<QString>{line, line.chopped(1) + QStringLiteral("\U0001F44D\U0001F3FD"), line}
+        << QList<QString>{line, QStringLiteral("abcdefghi\u2026")} << true;
     QTest::newRow("line breaks inside a paragraph") << QList<QString>{line + "\n" + line + "\n" + line}
                                                     << QList<QString>{line, QStringLiteral("abcdefghi\u2026")} << true;
 }

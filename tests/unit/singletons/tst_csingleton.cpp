@@ -31,6 +31,12 @@ struct SelfForgetting
     ~SelfForgetting() { CSingleton<SelfForgetting>::forget(this); }
 };
 
+// Deleted later by its owner, as the objects deleted after the quit notice.
+struct DeletedLater
+{
+    ~DeletedLater() { CSingleton<DeletedLater>::forget(this); }
+};
+
 struct ThrowsOnce
 {
     ThrowsOnce()
@@ -53,6 +59,7 @@ private Q_SLOTS:
     void destroyedInstanceIsNotHandedOut();
     void existingInstanceNeverCreates();
     void plainDeleteWithForget();
+    void existingOrEndKeepsTheMadeOneUntilItsDelete();
     void forgetIgnoresOtherObjects();
     void throwingConstructorStoresNothing();
 };
@@ -117,6 +124,21 @@ void TestCSingleton::plainDeleteWithForget()
     delete instance;
     QCOMPARE(CSingleton<SelfForgetting>::getInstace(), nullptr);
     CSingleton<SelfForgetting>::destroyInstance();
+}
+
+void TestCSingleton::existingOrEndKeepsTheMadeOneUntilItsDelete()
+{
+    DeletedLater *made = CSingleton<DeletedLater>::getInstace();
+    QCOMPARE(CSingleton<DeletedLater>::existingOrEnd(), made);
+    QCOMPARE(CSingleton<DeletedLater>::getInstace(), made);
+    delete made;
+    QCOMPARE(CSingleton<DeletedLater>::getInstace(), nullptr);
+
+    // One that was never made is never made afterwards.
+    using Unused = Counted<10>;
+    QCOMPARE(CSingleton<Unused>::existingOrEnd(), nullptr);
+    QCOMPARE(CSingleton<Unused>::getInstace(), nullptr);
+    QCOMPARE(Unused::constructions.load(), 0);
 }
 
 void TestCSingleton::forgetIgnoresOtherObjects()

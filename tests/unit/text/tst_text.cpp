@@ -2,8 +2,56 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QSet>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <QtTest>
+
+namespace {
+
+enum class Fitting { Expanded, ExpandedIndented, CollapsedToOne, CollapsedToThree, PlainLines, Elided, ToolTip };
+
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// Where a text may be cut: between its user-perceived characters, and
+// between the CR and LF of a line break.
+QSet<qsizetype> characterEnds(const QString &text)
+{
+    QSet<qsizetype> ends{0};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = graphemes.toNextBoundary(); at != -1; at = graphemes.toNextBoundary())
+        ends.insert(at);
+    for (qsizetype at = text.indexOf(QLatin1String("\r\n")); at != -1; at = text.indexOf(QLatin1String("\r\n"), at + 1))
+        ends.insert(at + 1);
+    return ends;
+}
+
+// Lines follow each other through the text, apart from the line breaks
+// between them; an elided line is the part it keeps. Returns the first line
+// that does not start and end between two characters, with its place, or
+// nothing when every line does.
+QString lineSplittingACharacter(const QString &text, const QList<QString> &lines, const QString &ellipsis)
+{
+    const QSet<qsizetype> ends = characterEnds(text);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        const QString kept = line.endsWith(ellipsis) ? line.chopped(ellipsis.size()) : line;
+        qsizetype at = from;
+        while (!(QStringView(text).mid(at).startsWith(kept) && ends.contains(at) && ends.contains(at + kept.size()))) {
+            if (at == text.size() || !isLineBreak(text.at(at)))
+                return QStringLiteral("line %1 after unit %2: \"%3\"").arg(i).arg(from).arg(line);
+            ++at;
+        }
+        from = at + kept.size();
+    }
+    return QString();
+}
+
+} // namespace
 
 // Counts, sizes, the server's rich-text dialect, search keywords and lines.
 class TestText : public QObject
@@ -27,6 +75,8 @@ private Q_SLOTS:
     void elidedText();
     void toolTipLines();
     void showList();
+    void linesKeepCharacters_data();
+    void linesKeepCharacters();
 };
 
 void TestText::counts_data()
@@ -302,6 +352,97 @@ void TestText::showList()
     Utils::getshowList(words, false, metrics, width, lines);
     QCOMPARE(lines.join(QString()), words);
     QVERIFY(lines.size() >= 6);
+}
+
+void TestText::linesKeepCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Fitting>("fitting");
+
+    const QList<std::pair<const char *, QString>> texts{
+        {"emoji",
+         QStringLiteral("Rated \U0001F44D\U0001F3FD\U0001F44D\U0001F3FF by faces \U0001F600\U0001F603\U0001F604, "
+                        "a family \U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466, flags "
+                        "\U0001F1E9\U0001F1EA\U0001F1EF\U0001F1F5, a heart \u2764\uFE0F and keycap 1\uFE0F\u20E3 "
+                        "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600")},
+        {"combining marks",
+         QStringLiteral("Cafe\u0301 nai\u0308ve Tie\u0302\u0301ng Vie\u0323\u0302t a\u0332b\u0332c\u0332d\u0332 "
+                        "\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u094D\u0937\u093F "
+                        "\u1100\u1161\u11A8\u1102\u1161\u11AB o\u0308\u0304\u0301\u0300 e\u0301e\u0301e\u0301e\u0301")},
+        {"CJK",
+         QStringLiteral("\u5E94\u7528\u5546\u5E97\u662F\u4E00\u4E2A\u8F6F\u4EF6\u4E2D\u5FC3\uFF0C"
+                        "\u63D0\u4F9B\u591A\u6837\u800C\u4F18\u8D28\u7684\u5E94\u7528\u3002"
+                        "\U0002000B\U0002000E\U0002123D\U0002000B\U0002000E\U0002123D "
+                        "\uFF76\uFF9E\uFF77\uFF9E\uFF78\uFF9E \u3042\u3044\u3046\u3048\u304A")},
+        {"mixed, with line breaks",
+         QStringLiteral("\u7B2C\u4E00 \U0001F600\U0001F44D\U0001F3FD\r\nCafe\u0301\n\n"
+                        "\U0002000B\U0002000E e\u0301\U0001F1E9\U0001F1EA\r\n\U0001F468\u200D\U0001F469 end")},
+    };
+    const QList<std::pair<const char *, Fitting>> fittings{
+        {"expanded", Fitting::Expanded},
+        {"expanded, first line indented", Fitting::ExpandedIndented},
+        {"collapsed to one line", Fitting::CollapsedToOne},
+        {"collapsed to three lines", Fitting::CollapsedToThree},
+        {"plain lines", Fitting::PlainLines},
+        {"elided", Fitting::Elided},
+        {"tool tip", Fitting::ToolTip},
+    };
+    for (const auto &[textName, text] : texts) {
+        for (const auto &[fittingName, fitting] : fittings)
+            QTest::addRow("%s, %s", textName, fittingName) << text << fitting;
+    }
+}
+
+// At every width from 40 to 300 px, no line ends inside an emoji, between a
+// letter and its marks or inside a character beyond the 16-bit range.
+void TestText::linesKeepCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(Fitting, fitting);
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    const QString elision = metrics.elidedText(text, Qt::ElideRight, 40).right(1);
+
+    if (fitting == Fitting::ToolTip) {
+        const QString oneLine = QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        const QString wrapped = Utils::getlineFeedString(oneLine);
+        QCOMPARE(wrapped.contains(QLatin1Char('\n')), QFontMetrics(QToolTip::font()).horizontalAdvance(oneLine) > 200);
+        const QString bad = lineSplittingACharacter(oneLine, wrapped.split(QLatin1Char('\n')), QString());
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        return;
+    }
+    for (int width = 40; width <= 300; ++width) {
+        QList<QString> lines;
+        QString ellipsis = elision;
+        switch (fitting) {
+        case Fitting::Expanded:
+        case Fitting::ExpandedIndented: {
+            const bool indented = fitting == Fitting::ExpandedIndented;
+            QVERIFY(!Utils::getCurrentShowList(text, true, metrics, width, lines, indented, 28, 3));
+            QCOMPARE(lines.join(QString()), QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+            break;
+        }
+        case Fitting::CollapsedToOne:
+            Utils::getCurrentShowList(text, false, metrics, width, lines, false, 0, 1);
+            break;
+        case Fitting::CollapsedToThree:
+            Utils::getCurrentShowList(text, false, metrics, width, lines, false, 0, 3);
+            break;
+        case Fitting::PlainLines:
+            Utils::getshowList(text, true, metrics, width, lines);
+            QCOMPARE(lines.join(QString()), text);
+            break;
+        case Fitting::Elided:
+            ellipsis = QStringLiteral("...");
+            lines.append(Utils::getElidedText(text, width, font));
+            QVERIFY(lines.last() == text || lines.last().endsWith(ellipsis));
+            break;
+        case Fitting::ToolTip:
+            break;
+        }
+        const QString bad = lineSplittingACharacter(text, lines, ellipsis);
+        QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("at %1 px, ").arg(width) + bad));
+    }
 }
 
 QTEST_MAIN(TestText)
