@@ -219,7 +219,6 @@ void DownLoadManagerItem::setAppState(EmDownloadState state)
     } else {
         onDownloadStatusLabelHovered(false);
     }
-    update();
 }
 
 // The widgets and the status text of the stored state.
@@ -257,7 +256,8 @@ void DownLoadManagerItem::showState()
         break;
     case DlDownloading:
         m_statusLabel->setText(tr("Downloading %1/s").arg(Utils::transBSize(m_speed)));
-        m_statusTip->setText(m_statusLabel->text());
+        if (m_statusTip->text() != m_statusLabel->text())
+            m_statusTip->setText(m_statusLabel->text());
         break;
     case DlPaused:
         m_statusLabel->setText(tr("Paused"));
@@ -433,7 +433,6 @@ EmDownloadState DownLoadManagerItem::getCurDownloadState() const
 
 void DownLoadManagerItem::onDownloadStatusLabelHovered(bool isHovered)
 {
-    m_statusTip->setFixedWidth(m_statusTip->sizeHint().width());
     if (!isHovered || m_statusTip->isVisible()) {
         m_statusTip->hide();
         return;
@@ -442,6 +441,8 @@ void DownLoadManagerItem::onDownloadStatusLabelHovered(bool isHovered)
         m_statusTip->hide();
         return;
     }
+    // Measured only when it shows: every report of an installing row passes here.
+    m_statusTip->setFixedWidth(m_statusTip->sizeHint().width());
     const QPoint at = m_statusLabel->mapToGlobal(QPoint(0, m_statusLabel->height() + 5)) + QPoint(1, 0);
     m_statusTip->show(at);
 }
