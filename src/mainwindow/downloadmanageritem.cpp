@@ -228,17 +228,24 @@ void DownLoadManagerItem::showState()
     if (state == DlInstalledNothingToOpen) {
         m_progressBar->hide();
         onCantOpenStatus();
+        m_shownState = state;
         return;
     }
     const bool failed = state == DlDownloadFailed || state == DlInstallFailed;
     m_progressBar->setVisible(state == DlDownloading || state == DlPaused || state == DlInstalling);
-    m_pauseIcon->setVisible(state == DlInstalling);
+    // Once a state shows, the hover rule governs these: a report of the same
+    // state leaves them as the pointer set them, or every report would show
+    // and hide them again and lay the row out twice.
+    if (state != m_shownState) {
+        m_pauseIcon->setVisible(state == DlInstalling);
+        m_playIcon->setVisible(state == DlPaused);
+        m_deleteIcon->setVisible(state == DlPaused || state == DlInstalling || failed);
+        m_spinner->setVisible(state == DlWaiting);
+        m_shownState = state;
+    }
     m_pauseIcon->setEnabled(state != DlInstalling);
-    m_playIcon->setVisible(state == DlPaused);
-    m_deleteIcon->setVisible(state == DlPaused || state == DlInstalling || failed);
     m_deleteIcon->setEnabled(state != DlInstalling);
     m_restartIcon->setVisible(failed);
-    m_spinner->setVisible(state == DlWaiting);
     if (state == DlWaiting)
         m_spinner->start();
     else
