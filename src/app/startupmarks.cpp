@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -62,7 +63,15 @@ private:
 void StartupMarks::begin()
 {
     g_clock.start();
+    const auto now = std::chrono::system_clock::now();
     g_enabled = qEnvironmentVariableIsSet("WARELOFT_STARTUP_MARKS");
+    bool stamped = false;
+    const qint64 execUs = qgetenv("WARELOFT_EXEC_US").toLongLong(&stamped);
+    if (!g_enabled || !stamped)
+        return;
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch());
+    std::printf("Startup exec-to-main: %.2f\n", double(sinceEpoch.count() - execUs) / 1e3);
+    std::fflush(stdout);
 }
 
 bool StartupMarks::enabled()

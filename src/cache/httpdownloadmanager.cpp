@@ -46,7 +46,6 @@ void HttpDownloadManager::start()
     m_timer->setInterval(kDispatchIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &HttpDownloadManager::OnProcessingTasks, Qt::QueuedConnection);
     WebClientBase::start();
-    m_timer->start();
 }
 
 void HttpDownloadManager::initHttpDownloadObject()
@@ -66,12 +65,14 @@ void HttpDownloadManager::initHttpDownloadObject()
 
 void HttpDownloadManager::stop()
 {
-    if (m_timer) {
-        QMetaObject::invokeMethod(m_timer, qOverload<>(&QTimer::stop),
-                                  m_timer->thread() == QThread::currentThread() ? Qt::DirectConnection
-                                                                              : Qt::QueuedConnection);
-    }
+    // The pool's thread first: no pass asks for the timer after it.
     WebClientBase::stop();
+    if (!m_timer)
+        return;
+    if (m_timer->thread() == QThread::currentThread())
+        m_timer->stop();
+    // Behind what the last passes asked of the timer, still queued.
+    QMetaObject::invokeMethod(m_timer, qOverload<>(&QTimer::stop), Qt::QueuedConnection);
 }
 
 QString HttpDownloadManager::pictureDirectory() const
@@ -83,6 +84,11 @@ int HttpDownloadManager::taskCount() const
 {
     const QMutexLocker locker(&m_taskLock);
     return int(m_tasks.size());
+}
+
+bool HttpDownloadManager::dispatchTimerActive() const
+{
+    return m_timer && m_timer->isActive();
 }
 
 void HttpDownloadManager::setTimeoutMs(int ms)
@@ -152,6 +158,7 @@ void HttpDownloadManager::OnProcessingTasks()
 void HttpDownloadManager::dispatch(bool withRetries)
 {
     QList<QPair<HttpDownload *, StoreService::_DownloadTask>> starts;
+    bool waiting = false;
     {
         const QMutexLocker locker(&m_taskLock);
         int next = 0;
@@ -169,9 +176,25 @@ void HttpDownloadManager::dispatch(bool withRetries)
             m_runningOn[worker].append(queued.serial);
             starts.append({worker, queued.task});
         }
+        waiting = std::any_of(m_tasks.cbegin(), m_tasks.cend(), [](const Task &queued) {
+            return queued.task.state == StoreService::_DownloadTask::New
+                || queued.task.state == StoreService::_DownloadTask::Retrying;
+        });
     }
+    // Every change of the queue ends in a pass: the last one knows whether
+    // timed passes are needed.
+    runTimer(waiting);
     for (const auto &[worker, task] : qAsConst(starts))
         worker->startDownload(task.url, task.size, task.fileName, task.saveDir);
+}
+
+void HttpDownloadManager::runTimer(bool run)
+{
+    if (run == m_timerWanted)
+        return;
+    m_timerWanted = run;
+    QMetaObject::invokeMethod(
+        m_timer, [timer = m_timer, run] { run ? timer->start() : timer->stop(); }, Qt::QueuedConnection);
 }
 
 void HttpDownloadManager::OnTaskFinished(HttpDownload *worker, bool success, QSize iSize, QString url, QString info)

@@ -21,15 +21,17 @@ class QTimer;
 // every attempt through sigHttpDownloadFinished.
 //
 // The pool object lives on a thread of its own; it has 20 workers
-// (HttpDownload), each on its own thread. A timer on the thread that made
-// the pool runs a dispatch pass every 500 ms, which hands waiting and
-// failed tasks to idle workers in queue order; a new task, and a worker that
-// becomes idle, start a pass for new tasks at once. A task the same as one
-// already queued (address, size, file and folder) is not queued twice. A
-// failed task is tried again by a later timed pass until its sixth failure,
-// when it is given up with the warning "Download image failed for more than
-// 5 times:" and sigHttpDownloadGivenUp. Every download has a time limit and a
-// body limit, so no address can keep a worker for ever.
+// (HttpDownload), each on its own thread. While a task waits (for a worker
+// or for another try), a timer on the thread that made the pool runs a
+// dispatch pass every 500 ms, which hands waiting and failed tasks to idle
+// workers in queue order; with none waiting the timer stands still. A new
+// task, and a worker that becomes idle, start a pass for new tasks at once.
+// A task the same as one already queued (address, size, file and folder) is
+// not queued twice. A failed task is tried again by a later timed pass until
+// its sixth failure, when it is given up with the warning "Download image
+// failed for more than 5 times:" and sigHttpDownloadGivenUp. Every download
+// has a time limit and a body limit, so no address can keep a worker for
+// ever.
 //
 // One instance through CSingleton<HttpDownloadManager>::getInstace() over
 // Config::getImageResourceDownloadPath(); tests make their own over a folder
@@ -57,6 +59,8 @@ public:
     QString pictureDirectory() const;
     // Tasks queued, running or waiting for another try.
     int taskCount() const;
+    // Whether the timed passes run; on the thread that made the pool.
+    bool dispatchTimerActive() const;
 
     // Limits of downloads started from now on, and the timed pass's
     // interval; any thread.
@@ -90,6 +94,7 @@ private:
     void initHttpDownloadObject();
     void dispatch(bool withRetries);
     void requestPass();
+    void runTimer(bool run);
     void OnTaskFinished(HttpDownload *worker, bool success, QSize iSize, QString url, QString info);
     QString folderOf(const StoreService::_DownloadTask &task) const;
     static QString sizeText(const QSize &size);
@@ -106,6 +111,7 @@ private:
     quint64 m_nextSerial = 1;                          // guarded by m_taskLock
     mutable QMutex m_taskLock;
     QTimer *m_timer = nullptr; // on the thread that made the pool
+    bool m_timerWanted = false; // pool thread only: what the last pass asked of the timer
     std::atomic<bool> m_passQueued{false};
     std::atomic<int> m_timeoutMs{kTimeoutMs};
     std::atomic<qint64> m_maxBodyBytes{kMaxBodyBytes};

@@ -48,12 +48,20 @@ void ApplicationTextLabel::setText(const QString &text)
 {
     if (text.isEmpty())
         return;
+    const Shown shown{availableWidth(), font(), textFormat(), m_elideMode};
+    // Status texts are set again on every progress report: measuring and
+    // eliding the same text in the same room would show what shows already.
+    if (text == m_fullText && shown == m_shown && DLabel::text() == m_shownText && toolTip() == m_shownToolTip)
+        return;
     m_fullText = text;
     m_elidedText = text;
-    if (textFormat() == Qt::RichText)
-        showRichText(availableWidth());
+    if (shown.format == Qt::RichText)
+        showRichText(shown.width);
     else
-        showPlainText(availableWidth());
+        showPlainText(shown.width);
+    m_shown = shown;
+    m_shownText = DLabel::text();
+    m_shownToolTip = toolTip();
 }
 
 void ApplicationTextLabel::showRichText(int available)

@@ -2,6 +2,7 @@
 
 #include <rvk/widget/dlabel.h>
 
+#include <QFont>
 #include <QTextDocument>
 
 class QTimer;
@@ -55,8 +56,25 @@ private:
     void showRichText(int available);
     void showPlainText(int available);
 
+    // What the shown text was made from besides the full text, and the text it gave.
+    struct Shown
+    {
+        int width = -1;
+        QFont font;
+        Qt::TextFormat format = Qt::PlainText;
+        Qt::TextElideMode elideMode = Qt::ElideRight;
+        bool operator==(const Shown &other) const
+        {
+            return width == other.width && format == other.format && elideMode == other.elideMode
+                && font == other.font;
+        }
+    };
+
     QString m_fullText;
     QString m_elidedText;
+    Shown m_shown;
+    QString m_shownText;
+    QString m_shownToolTip;
     LabelSizeType m_widthType = ShownTextWidth;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     int m_textWidth = 0;

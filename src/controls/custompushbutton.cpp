@@ -28,10 +28,19 @@ CustomPushButton::~CustomPushButton() = default;
 
 void CustomPushButton::setText(const QString &text)
 {
+    const int room = width() - 2 * textLeftRightMargin;
+    // Set again on every status report: the same text in the same room
+    // shows already.
+    if (text == m_fullText && room == m_elidedRoom && font() == m_elidedFont && QPushButton::text() == m_elidedText
+        && toolTip() == m_shownToolTip && accessibleDescription() == text)
+        return;
     setAccessibleDescription(text);
     m_fullText = text;
-    m_elidedText = fontMetrics().elidedText(text, Qt::ElideRight, width() - 2 * textLeftRightMargin);
+    m_elidedText = fontMetrics().elidedText(text, Qt::ElideRight, room);
+    m_elidedRoom = room;
+    m_elidedFont = font();
     setToolTip(m_elidedText != text ? plainToolTip(text) : QString());
+    m_shownToolTip = toolTip();
     QPushButton::setText(m_elidedText);
 }
 

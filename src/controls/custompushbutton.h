@@ -43,6 +43,9 @@ protected:
 private:
     QString m_fullText;
     QString m_elidedText;
+    int m_elidedRoom = -1; // the width and font the text was shortened for
+    QFont m_elidedFont;
+    QString m_shownToolTip;
     bool m_backgroundFollowsActive = false;
     bool m_textFollowsActive = true;
     bool m_menuEnabled = false;

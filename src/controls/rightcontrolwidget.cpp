@@ -272,6 +272,9 @@ void RightControlWidget::setCurrentStatus(const CurrentStatus &status)
 {
     if (status < ButtonPage || status >= m_stack->count())
         return;
+    // Each progress report asks for the page it already shows.
+    if (status == m_currentStatus && m_stack->currentIndex() == status)
+        return;
     m_currentStatus = status;
     m_stack->setCurrentIndex(status);
 }

@@ -54,8 +54,11 @@ RingProgressBar::RingProgressBar(ProgressBarType type, QWidget *parent)
 
 RingProgressBar::~RingProgressBar() = default;
 
+// The setters repaint only on a change: every progress report sets them all.
 void RingProgressBar::setType(const ProgressBarType &type)
 {
+    if (type == m_type)
+        return;
     m_type = type;
     update();
 }
@@ -67,6 +70,8 @@ RingProgressBar::ProgressBarType RingProgressBar::type() const
 
 void RingProgressBar::setIsInstall(bool running)
 {
+    if (m_paused == !running)
+        return;
     m_paused = !running;
     update();
 }
@@ -80,6 +85,8 @@ void RingProgressBar::setCurrentValue(int value)
 {
     if (value <= m_maximum && value > m_recordValue)
         m_recordValue = value;
+    if (m_value == m_recordValue)
+        return;
     m_value = m_recordValue;
     update();
 }

@@ -528,33 +528,13 @@ void DownLoadManager::slot_onAppChanged()
 
 void DownLoadManager::setControlBtnState(DownLoadManager::ControlBtnState state)
 {
-    setUpdatesEnabled(false);
+    // Every report asks again; the buttons change only when their state does.
+    if (state == m_btnState || state < 0 || state > 3)
+        return;
     m_btnState = state;
-    switch (state) {
-    case 0:
-        m_startAllBtn->show();
-        m_pauseAllBtn->hide();
-        m_clearBtn->show();
-        break;
-    case 1:
-        m_startAllBtn->hide();
-        m_pauseAllBtn->show();
-        m_clearBtn->show();
-        break;
-    case 2:
-        m_startAllBtn->hide();
-        m_pauseAllBtn->hide();
-        m_clearBtn->hide();
-        break;
-    case 3:
-        m_startAllBtn->hide();
-        m_pauseAllBtn->hide();
-        m_clearBtn->show();
-        break;
-    default:
-        break;
-    }
-    setUpdatesEnabled(true);
+    m_startAllBtn->setVisible(state == 0);
+    m_pauseAllBtn->setVisible(state == 1);
+    m_clearBtn->setVisible(state == 0 || state == 1 || state == 3);
 }
 
 void DownLoadManager::slot_onPauseAllBtnClicked()

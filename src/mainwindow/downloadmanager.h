@@ -145,7 +145,7 @@ private:
     bool m_canClick = true;
     QStringList m_inFlight;
     QString m_pendingDeleteKey;
-    ControlBtnState m_btnState = 2;
+    ControlBtnState m_btnState = -1; // none applied yet
 
     static DownLoadManager *m_instance;
 };

@@ -219,7 +219,6 @@ void DownLoadManagerItem::setAppState(EmDownloadState state)
     } else {
         onDownloadStatusLabelHovered(false);
     }
-    update();
 }
 
 // The widgets and the status text of the stored state.
@@ -229,17 +228,24 @@ void DownLoadManagerItem::showState()
     if (state == DlInstalledNothingToOpen) {
         m_progressBar->hide();
         onCantOpenStatus();
+        m_shownState = state;
         return;
     }
     const bool failed = state == DlDownloadFailed || state == DlInstallFailed;
     m_progressBar->setVisible(state == DlDownloading || state == DlPaused || state == DlInstalling);
-    m_pauseIcon->setVisible(state == DlInstalling);
+    // Once a state shows, the hover rule governs these: a report of the same
+    // state leaves them as the pointer set them, or every report would show
+    // and hide them again and lay the row out twice.
+    if (state != m_shownState) {
+        m_pauseIcon->setVisible(state == DlInstalling);
+        m_playIcon->setVisible(state == DlPaused);
+        m_deleteIcon->setVisible(state == DlPaused || state == DlInstalling || failed);
+        m_spinner->setVisible(state == DlWaiting);
+        m_shownState = state;
+    }
     m_pauseIcon->setEnabled(state != DlInstalling);
-    m_playIcon->setVisible(state == DlPaused);
-    m_deleteIcon->setVisible(state == DlPaused || state == DlInstalling || failed);
     m_deleteIcon->setEnabled(state != DlInstalling);
     m_restartIcon->setVisible(failed);
-    m_spinner->setVisible(state == DlWaiting);
     if (state == DlWaiting)
         m_spinner->start();
     else
@@ -257,7 +263,8 @@ void DownLoadManagerItem::showState()
         break;
     case DlDownloading:
         m_statusLabel->setText(tr("Downloading %1/s").arg(Utils::transBSize(m_speed)));
-        m_statusTip->setText(m_statusLabel->text());
+        if (m_statusTip->text() != m_statusLabel->text())
+            m_statusTip->setText(m_statusLabel->text());
         break;
     case DlPaused:
         m_statusLabel->setText(tr("Paused"));
@@ -433,7 +440,6 @@ EmDownloadState DownLoadManagerItem::getCurDownloadState() const
 
 void DownLoadManagerItem::onDownloadStatusLabelHovered(bool isHovered)
 {
-    m_statusTip->setFixedWidth(m_statusTip->sizeHint().width());
     if (!isHovered || m_statusTip->isVisible()) {
         m_statusTip->hide();
         return;
@@ -442,6 +448,8 @@ void DownLoadManagerItem::onDownloadStatusLabelHovered(bool isHovered)
         m_statusTip->hide();
         return;
     }
+    // Measured only when it shows: every report of an installing row passes here.
+    m_statusTip->setFixedWidth(m_statusTip->sizeHint().width());
     const QPoint at = m_statusLabel->mapToGlobal(QPoint(0, m_statusLabel->height() + 5)) + QPoint(1, 0);
     m_statusTip->show(at);
 }

@@ -126,6 +126,7 @@ private:
     qint64 m_speed = 0;
     StoreService::_AppBriefInfo m_appData;
     EmDownloadState m_state = DlWaiting;
+    int m_shownState = -1; // the state whose icons show; -1 before the first
     bool m_hovered = false;
     bool m_resumeMark = false;
     bool m_built = false;

@@ -164,6 +164,14 @@ bool ScrollingLabel::isWordShown() const
     return m_display->isVisible();
 }
 
+void ScrollingLabel::setStepPaused(bool paused)
+{
+    if (paused && m_group->state() == QAbstractAnimation::Running)
+        m_group->pause();
+    else if (!paused && m_group->state() == QAbstractAnimation::Paused)
+        m_group->resume();
+}
+
 void ScrollingLabel::resizeEvent(QResizeEvent *event)
 {
     m_outgoing->setFixedWidth(width());
@@ -329,7 +337,7 @@ void ScrollingSearchLineEdit::setActiveColour()
 void ScrollingSearchLineEdit::setHotWords(const QStringList &words)
 {
     if (words.isEmpty()) {
-        m_rollTimer->stop();
+        setRolling(false);
         m_hasHotWords = false;
         m_label->hide();
         setPlaceholderText(searchPlaceholder());
@@ -342,7 +350,7 @@ void ScrollingSearchLineEdit::setHotWords(const QStringList &words)
     setPlaceholderText(QString());
     lineEdit()->clear();
     m_label->show();
-    m_rollTimer->start();
+    setRolling(true);
 }
 
 QString ScrollingSearchLineEdit::getHotWord() const
@@ -402,7 +410,32 @@ void ScrollingSearchLineEdit::stopRolling()
 {
     m_label->stopScroll();
     m_label->hide();
-    m_rollTimer->stop();
+    setRolling(false);
+}
+
+void ScrollingSearchLineEdit::setRolling(bool on)
+{
+    m_rolling = on;
+    if (on && rollSeen())
+        m_rollTimer->start();
+    else
+        m_rollTimer->stop();
+}
+
+// A roll nobody sees would only wake the program.
+bool ScrollingSearchLineEdit::rollSeen() const
+{
+    return isVisible() && !window()->isMinimized();
+}
+
+void ScrollingSearchLineEdit::followWindow()
+{
+    const bool seen = rollSeen();
+    m_label->setStepPaused(!seen);
+    if (!seen)
+        m_rollTimer->stop();
+    else if (m_rolling && !m_rollTimer->isActive())
+        m_rollTimer->start();
 }
 
 void ScrollingSearchLineEdit::recoveryScrollingState()
@@ -414,16 +447,16 @@ void ScrollingSearchLineEdit::recoveryScrollingState()
         myClear();
         m_label->hide();
         setPlaceholderText(searchPlaceholder());
-        m_rollTimer->stop();
+        setRolling(false);
         return;
     }
-    if (lineEdit()->hasFocus() || m_rollTimer->isActive())
+    if (lineEdit()->hasFocus() || m_rolling)
         return;
     myClear();
     m_label->show();
     m_label->recoveryScroll();
     setPlaceholderText(QString());
-    m_rollTimer->start();
+    setRolling(true);
 }
 
 void ScrollingSearchLineEdit::initAppUpdateOrManagerSearchState()
@@ -434,7 +467,7 @@ void ScrollingSearchLineEdit::initAppUpdateOrManagerSearchState()
     myClear();
     setPlaceholderText(searchPlaceholder());
     m_label->hide();
-    m_rollTimer->stop();
+    setRolling(false);
 }
 
 void ScrollingSearchLineEdit::setTextByPorg(const QString &text)
@@ -448,7 +481,7 @@ void ScrollingSearchLineEdit::setTextByPorg(const QString &text)
     }
     m_label->setDisplayLabelText(text);
     m_clearButton->hide();
-    m_rollTimer->stop();
+    setRolling(false);
     update();
 }
 
@@ -458,7 +491,7 @@ void ScrollingSearchLineEdit::onSearchRecommendWindowHide()
         m_label->recoveryScroll();
         m_label->show();
         setPlaceholderText(QString());
-        m_rollTimer->start();
+        setRolling(true);
         return;
     }
     m_status = NoUserText;
@@ -467,6 +500,8 @@ void ScrollingSearchLineEdit::onSearchRecommendWindowHide()
 
 bool ScrollingSearchLineEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
+        followWindow();
     if (watched == lineEdit()) {
         if (event->type() == QEvent::FocusIn)
             focusIn(static_cast<QFocusEvent *>(event)->reason());
@@ -506,14 +541,14 @@ void ScrollingSearchLineEdit::focusIn(Qt::FocusReason reason)
             setPlaceholderText(searchPlaceholder());
             Q_EMIT textValueChanged(text, m_status);
         }
-        m_rollTimer->stop();
+        setRolling(false);
         break;
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
         m_label->stopScroll();
         m_label->hide();
         Q_EMIT textValueChanged(text, m_status);
-        m_rollTimer->stop();
+        setRolling(false);
         break;
     default:
         setActiveColour();
@@ -539,7 +574,7 @@ void ScrollingSearchLineEdit::focusOut(Qt::FocusReason reason)
         m_label->show();
         myClear();
         setPlaceholderText(QString());
-        m_rollTimer->start();
+        setRolling(true);
     } else {
         m_status = NoUserText;
         myClear();
@@ -589,4 +624,28 @@ void ScrollingSearchLineEdit::resizeEvent(QResizeEvent *event)
 {
     Rvk::Widget::DLineEdit::resizeEvent(event);
     layoutChildren();
+}
+
+// A minimised window's widgets hear of it by spontaneous hide and show
+// events; the window's own state change is watched as well, in case the
+// window shows before it leaves the minimised state.
+void ScrollingSearchLineEdit::showEvent(QShowEvent *event)
+{
+    Rvk::Widget::DLineEdit::showEvent(event);
+    // The box filters its own events already.
+    QWidget *const shownIn = window();
+    if (m_watchedWindow != shownIn) {
+        if (m_watchedWindow && m_watchedWindow != this)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = shownIn;
+        if (shownIn != this)
+            shownIn->installEventFilter(this);
+    }
+    followWindow();
+}
+
+void ScrollingSearchLineEdit::hideEvent(QHideEvent *event)
+{
+    Rvk::Widget::DLineEdit::hideEvent(event);
+    followWindow();
 }

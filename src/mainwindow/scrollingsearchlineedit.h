@@ -3,6 +3,7 @@
 #include <rvk/widget/dlineedit.h>
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -43,6 +44,8 @@ public:
     QString displayText() const;
     // True while the word on show is drawn (not during a step or a stop).
     bool isWordShown() const;
+    // Holds a step under way where it is, or lets it go on.
+    void setStepPaused(bool paused);
 
     // The step's two slides, for tests.
     QParallelAnimationGroup *animationGroup() const { return m_group; }
@@ -95,7 +98,9 @@ private:
 };
 
 // The title bar's search box. While empty and unfocused it rolls the
-// server's hot words (one every 3000 ms); it never searches by itself: it
+// server's hot words (one every 3000 ms), and while its window is hidden or
+// minimised the roll waits, on its word and its step, until the window
+// shows again. It never searches by itself: it
 // reports each text change with a Status, Enter, Up, Down and the search
 // button, and the main window's search flow calls back to show a word or
 // reset it.
@@ -161,12 +166,18 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void focusIn(Qt::FocusReason reason);
     void focusOut(Qt::FocusReason reason);
     void setActiveColour();
     void stopRolling();
+    // Whether the words should roll; they do while the window shows.
+    void setRolling(bool on);
+    bool rollSeen() const;
+    void followWindow();
     void layoutChildren();
     static QString searchPlaceholder();
 
@@ -174,9 +185,11 @@ private:
     QToolButton *m_clearButton = nullptr;
     SearchWidget *m_searchButton = nullptr;
     QTimer *m_rollTimer = nullptr;
+    QPointer<QWidget> m_watchedWindow; // whose minimising stops the roll
     AddressLookup m_addressLookup;
     QString m_hotWord;
     Status m_status = NoUserText;
     bool m_hasHotWords = false;
+    bool m_rolling = false;
     bool m_programmaticChange = false;
 };

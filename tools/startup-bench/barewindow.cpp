@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -41,6 +42,14 @@ private:
 int main(int argc, char **argv)
 {
     g_clock.start();
+    // As the client's marks do: the exec's moment, from WARELOFT_EXEC_US.
+    const auto now = std::chrono::system_clock::now();
+    bool stamped = false;
+    const qint64 execUs = qgetenv("WARELOFT_EXEC_US").toLongLong(&stamped);
+    if (stamped) {
+        const auto sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch());
+        std::printf("Startup exec-to-main: %.2f\n", double(sinceEpoch.count() - execUs) / 1e3);
+    }
     QApplication app(argc, argv);
     mark("application-made");
     QMainWindow window;

@@ -14,6 +14,7 @@
 #include "widgetpictures.h"
 
 #include <rvk/widget/dcommandlinkbutton.h>
+#include <rvk/widget/dprogressbar.h>
 #include <rvk/widget/dstyle.h>
 
 #include <QApplication>
@@ -56,6 +57,22 @@ QJsonObject historyEntry(const QString &key, const QString &operation, qint64 ap
                        {QStringLiteral("result"), result},        {QStringLiteral("appName"), key.section(':', 0, 0)},
                        {QStringLiteral("appSize"), appSize},      {QStringLiteral("packageSize"), qint64(4096)}};
 }
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -246,6 +263,40 @@ private Q_SLOTS:
         QCOMPARE(downloads()->resumeAllButton()->isHidden(), buttons != 0);
         QCOMPARE(downloads()->pauseAllButton()->isHidden(), buttons != 1);
         QVERIFY(!downloads()->clearButton()->isHidden());
+    }
+
+    // Progress reports on a shown list repaint the row they change, not the
+    // whole list, and leave the bottom buttons as they are.
+    void reportsRepaintOnlyTheirRow()
+    {
+        addRow(QStringLiteral("still:1"), AppStatusCodes::Paused);
+        addRow(QStringLiteral("moving:1"), AppStatusCodes::Downloading);
+        downloads()->show();
+        QVERIFY(QTest::qWaitForWindowActive(downloads()));
+        DownLoadManagerItem *moving = downloads()->getMapAppItem().value(QStringLiteral("moving:1")).item;
+        DownLoadManagerItem *still = downloads()->getMapAppItem().value(QStringLiteral("still:1")).item;
+        PaintCounter bar(moving->progressBar());
+        PaintCounter stillRow(still);
+        PaintCounter clear(downloads()->clearButton());
+        PaintCounter pauseAll(downloads()->pauseAllButton());
+        // The first paint of the shown list goes by with the first report's.
+        hub()->setAppStatus(QStringLiteral("moving:1"), makeStatus(AppStatusCodes::Downloading, 41, 41000));
+        QTRY_VERIFY(bar.paints > 0);
+        bar.paints = stillRow.paints = clear.paints = pauseAll.paints = 0;
+        QCOMPARE(downloads()->controlBtnState(), 1);
+        for (int progress = 42; progress <= 60; ++progress) {
+            hub()->setAppStatus(QStringLiteral("moving:1"),
+                                makeStatus(AppStatusCodes::Downloading, progress, 1000 * progress));
+            QTRY_COMPARE(moving->progressBar()->value(), progress);
+        }
+        QTRY_VERIFY(bar.paints > 0);
+        QCOMPARE(stillRow.paints, 0);
+        QCOMPARE(clear.paints, 0);
+        QCOMPARE(pauseAll.paints, 0);
+        QCOMPARE(downloads()->controlBtnState(), 1);
+        QVERIFY(!downloads()->pauseAllButton()->isHidden());
+        QVERIFY(downloads()->resumeAllButton()->isHidden());
+        downloads()->hide();
     }
 
     void pauseAll()

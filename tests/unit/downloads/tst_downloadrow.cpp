@@ -175,6 +175,12 @@ private Q_SLOTS:
         QCOMPARE(shown(row), over);
         row.setHovered(false);
         QCOMPARE(shown(row), away);
+        // Progress reports repeat the state: what the pointer left stays.
+        row.setAppState(EmDownloadState(state));
+        QCOMPARE(shown(row), away);
+        row.setHovered(true);
+        row.setAppState(EmDownloadState(state));
+        QCOMPARE(shown(row), over);
     }
 
     // Five calls apart, divided by the time between the two samples.

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void theSameTaskTwiceIsOneDownload();
     void aTaskWithoutFolderAfterOneWithFolderGoesToThePictureFolder();
     void everyTaskLeavesTheListWhileOthersArrive();
+    void dispatchTimerRunsOnlyWhileATaskWaits_data();
+    void dispatchTimerRunsOnlyWhileATaskWaits();
 
 private:
     PictureFixture m_fixture;
@@ -313,6 +315,50 @@ void TestPicturePool::everyTaskLeavesTheListWhileOthersArrive()
     QTRY_VERIFY(record.cleared >= 1);
     for (const PoolRecord::Finish &finish : std::as_const(record.finished))
         QVERIFY2(finish.success, qPrintable(finish.url));
+}
+
+void TestPicturePool::dispatchTimerRunsOnlyWhileATaskWaits_data()
+{
+    QTest::addColumn<int>("busyWorkers"); // workers first held by answers the stand-in keeps back
+    QTest::addColumn<QString>("path");    // the task that then waits
+
+    QTest::newRow("a failed task waiting for its next try") << 0 << QStringLiteral("/pictures/special/missing/a.png");
+    QTest::newRow("a task waiting for a worker") << int(HttpDownloadManager::kWorkerCount) << benchPath(0);
+}
+
+void TestPicturePool::dispatchTimerRunsOnlyWhileATaskWaits()
+{
+    QFETCH(int, busyWorkers);
+    QFETCH(QString, path);
+
+    auto pool = PictureFixture::makePool(m_fixture.folder(QStringLiteral("timer")));
+    // Timed passes far apart: what waits goes on waiting while the test looks.
+    pool->setDispatchIntervalMs(3600 * 1000);
+    PoolRecord record;
+    record.follow(pool.get());
+    QVERIFY(!pool->dispatchTimerActive());
+
+    m_fixture.server().addFault(StoreServerFault::held(QStringLiteral("pictures")).matching(QStringLiteral("held-")));
+    for (int i = 0; i < busyWorkers; ++i) {
+        const QString held = m_fixture.address(benchPath(i + 1) + QStringLiteral("?held-%1").arg(i));
+        pool->addTask(task(held, QSize(0, 0), QStringLiteral("held-%1.png").arg(i)));
+    }
+    QVERIFY(m_fixture.server().waitForRequests(busyWorkers, QStringLiteral("pictures")));
+    // Every task runs: nothing for a timed pass to do.
+    QTRY_COMPARE(pool->taskCount(), busyWorkers);
+    QVERIFY(!pool->dispatchTimerActive());
+
+    pool->addTask(task(m_fixture.address(path), QSize(0, 0), QStringLiteral("waiting.png")));
+    QTRY_VERIFY(pool->dispatchTimerActive());
+    QCOMPARE(pool->taskCount(), busyWorkers + 1);
+
+    // The queue empties: the timer stands still again.
+    pool->setDispatchIntervalMs(kTestDispatchMs);
+    QVERIFY(m_fixture.server().release() >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(record.cleared, 1, 20000);
+    QTRY_VERIFY(!pool->dispatchTimerActive());
+    QCOMPARE(pool->taskCount(), 0);
+    QCOMPARE(record.givenUp.size(), busyWorkers > 0 ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestPicturePool)

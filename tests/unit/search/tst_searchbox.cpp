@@ -67,6 +67,9 @@ private Q_SLOTS:
     void keysAlwaysReport();
     void searchButtonOverHotWords();
     void programWordStaysStill();
+    void rollWaitsWhileTheWindowIsAway_data();
+    void rollWaitsWhileTheWindowIsAway();
+    void wordsComingWhileTheWindowIsHiddenRollOnceItShows();
     void pictures();
 
 private:
@@ -297,6 +300,66 @@ void TestSearchBox::programWordStaysStill()
     // Leaving a page for another rolls again.
     box->recoveryScrollingState();
     QVERIFY(box->rollTimer()->isActive());
+    QCOMPARE(box->scrollingLabel()->displayText(), QStringLiteral("a"));
+}
+
+void TestSearchBox::rollWaitsWhileTheWindowIsAway_data()
+{
+    QTest::addColumn<bool>("minimise"); // else hide
+
+    QTest::newRow("hidden") << false;
+    QTest::newRow("minimised") << true;
+}
+
+void TestSearchBox::rollWaitsWhileTheWindowIsAway()
+{
+    QFETCH(bool, minimise);
+    ScrollingSearchLineEdit *box = m_window->box;
+    box->setHotWords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    box->onSwitchTimerTimeout();
+    finishStep(box);
+    // Half-way from "b" to "c".
+    box->onSwitchTimerTimeout();
+    QParallelAnimationGroup *group = box->scrollingLabel()->animationGroup();
+    const int halfWay = ScrollingLabel::kSlideMs / 2;
+    group->setCurrentTime(halfWay);
+
+    if (minimise)
+        m_window->showMinimized();
+    else
+        m_window->hide();
+    QVERIFY(!box->rollTimer()->isActive());
+    QCOMPARE(group->state(), QAbstractAnimation::Paused);
+    QCoreApplication::processEvents();
+    QCOMPARE(group->state(), QAbstractAnimation::Paused);
+    QCOMPARE(group->currentTime(), halfWay);
+    QVERIFY(!box->rollTimer()->isActive());
+
+    if (minimise)
+        m_window->showNormal();
+    else
+        m_window->show();
+    QTRY_VERIFY(box->rollTimer()->isActive());
+    // The step goes on from where it stood, to the word it was bringing.
+    if (group->state() == QAbstractAnimation::Running)
+        QVERIFY(group->currentTime() >= halfWay);
+    QTRY_VERIFY(box->scrollingLabel()->isWordShown());
+    QCOMPARE(group->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(box->scrollingLabel()->displayText(), QStringLiteral("c"));
+    box->onSwitchTimerTimeout();
+    finishStep(box);
+    QCOMPARE(box->scrollingLabel()->displayText(), QStringLiteral("a"));
+}
+
+void TestSearchBox::wordsComingWhileTheWindowIsHiddenRollOnceItShows()
+{
+    ScrollingSearchLineEdit *box = m_window->box;
+    m_window->hide();
+    box->setHotWords({QStringLiteral("a"), QStringLiteral("b")});
+    QVERIFY(!box->rollTimer()->isActive());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(box->rollTimer()->isActive());
     QCOMPARE(box->scrollingLabel()->displayText(), QStringLiteral("a"));
 }
 

@@ -136,6 +136,15 @@ void TestButtons::pushButtonElision()
     button.resize(button.fontMetrics().horizontalAdvance(kLong) + 16, 36);
     QCOMPARE(button.elidedText(), kLong);
     QCOMPARE(button.toolTip(), QString());
+
+    // The same text again after a change of font: shortened for the new one.
+    QFont larger = button.font();
+    larger.setPixelSize(30);
+    button.setFont(larger);
+    button.setText(kLong);
+    QCOMPARE(button.elidedText(), button.fontMetrics().elidedText(kLong, Qt::ElideRight, button.width() - 16));
+    QVERIFY(button.elidedText() != kLong);
+    QCOMPARE(button.toolTip(), kLong);
 }
 
 void TestButtons::pushButtonClickRules_data()

@@ -60,6 +60,8 @@ private Q_SLOTS:
 
     void plainElision_data();
     void plainElision();
+    void theSameTextAgainFitsWhatChanged_data();
+    void theSameTextAgainFitsWhatChanged();
     void anEmptyTextKeepsWhatIsShown();
     void outsideTextIsShownAsItStands();
     void richElision_data();
@@ -131,6 +133,48 @@ void TestTextLabels::plainElision()
     }
     QCOMPARE(static_cast<QLabel *>(label)->text(), label->elidedText());
     WidgetPictures::saveInBothPalettes(label, QStringLiteral("textlabel-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+}
+
+// Status texts are set again on every report, mostly unchanged: what
+// changed since (room, font, elision, the shown text) must still count.
+void TestTextLabels::theSameTextAgainFitsWhatChanged_data()
+{
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("a narrower label") << QStringLiteral("width");
+    QTest::newRow("another elide mode") << QStringLiteral("mode");
+    QTest::newRow("a larger font") << QStringLiteral("font");
+    QTest::newRow("the shown text set past the label") << QStringLiteral("shown");
+}
+
+void TestTextLabels::theSameTextAgainFitsWhatChanged()
+{
+    QFETCH(QString, change);
+    ApplicationTextLabel label;
+    label.setFixedWidth(200);
+    label.setText(kLong);
+    const QString before = label.elidedText();
+    QVERIFY(before != kLong);
+
+    if (change == QLatin1String("width")) {
+        label.setFixedWidth(120);
+    } else if (change == QLatin1String("mode")) {
+        label.setElideMode(Qt::ElideMiddle);
+    } else if (change == QLatin1String("font")) {
+        QFont larger = label.font();
+        larger.setPixelSize(24);
+        label.setFont(larger);
+    } else {
+        static_cast<QLabel &>(label).setText(kShort);
+    }
+    label.setText(kLong);
+
+    const QString expected = label.fontMetrics().elidedText(kLong, label.elideMode(), label.width());
+    QCOMPARE(label.elidedText(), expected);
+    QCOMPARE(static_cast<QLabel &>(label).text(), expected);
+    QCOMPARE(label.toolTip(), Utils::getlineFeedString(kLong));
+    if (change != QLatin1String("shown"))
+        QVERIFY(expected != before);
 }
 
 void TestTextLabels::anEmptyTextKeepsWhatIsShown()
