@@ -98,7 +98,7 @@ private:
     const int m_workerCount = kWorkerCount;
     const QString m_pictureDirectory;
     QList<Task> m_tasks;                              // guarded by m_taskLock
-    QHash<HttpDownload *, quint64> m_runningOn;        // pool thread only
+    QHash<HttpDownload *, QList<quint64>> m_runningOn; // guarded by m_taskLock; oldest first
     QHash<QPair<QString, QString>, int> m_failures;    // guarded by m_taskLock
     quint64 m_nextSerial = 1;                          // guarded by m_taskLock
     mutable QMutex m_taskLock;
