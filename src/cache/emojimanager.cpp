@@ -41,6 +41,11 @@ EmojiManager *EmojiManager::instance()
     return m_instance;
 }
 
+EmojiManager *EmojiManager::existingInstance()
+{
+    return m_instance;
+}
+
 void EmojiManager::stopInstance()
 {
     // The getters keep answering from what was loaded.

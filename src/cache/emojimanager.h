@@ -23,6 +23,8 @@ public:
     // The process's catalogue in Config::getEmojiResourcesPath() over the
     // process's picture pool; made and started by the first call. GUI thread.
     static EmojiManager *instance();
+    // The process's catalogue when instance() has made it, else null.
+    static EmojiManager *existingInstance();
     // Stops the process's catalogue's worker, when there is one (at quit).
     static void stopInstance();
 

@@ -57,8 +57,7 @@ EmojiWorker::EmojiWorker(const EmojiCatalogueSetup &setup)
     : StoreWebClient(QStringLiteral("EmojiWorker"), nullptr)
     , m_setup(setup)
 {
-    static const bool resources = (initEmojiResources(), true);
-    Q_UNUSED(resources)
+    initResources();
     setTimeoutMs(setup.timeoutMs);
     const QDir folder(setup.folder);
     m_databasePath = folder.absoluteFilePath(QStringLiteral("emojis.db"));
@@ -80,6 +79,12 @@ EmojiWorker::EmojiWorker(const EmojiCatalogueSetup &setup)
             pool, &HttpDownloadManager::sigHttpDownloadGivenUp, this,
             [this](const QString &url, QSize) { onPictureGivenUp(url); }, Qt::QueuedConnection);
     }
+}
+
+void EmojiWorker::initResources()
+{
+    static const bool done = (initEmojiResources(), true);
+    Q_UNUSED(done)
 }
 
 EmojiWorker::~EmojiWorker()

@@ -56,6 +56,9 @@ public:
     enum class RefreshOutcome { Stored, Unchanged, Failed };
     Q_ENUM(RefreshOutcome)
 
+    // Makes the built-in catalogue and its pictures reachable (":/images/..").
+    static void initResources();
+
     explicit EmojiWorker(const EmojiCatalogueSetup &setup);
     ~EmojiWorker() override;
 
