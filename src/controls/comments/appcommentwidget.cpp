@@ -370,6 +370,7 @@ void AppCommentWidget::resizeEvent(QResizeEvent *event)
 
 StoreService::_CommentData AppCommentWidget::data() const { return m_data; }
 bool AppCommentWidget::isReply() const { return m_isReply; }
+bool AppCommentWidget::isFirst() const { return m_isFirst; }
 AppCommentThumbWidget *AppCommentWidget::thumbWidget() const { return m_thumbs; }
 AppCommentExpandButton *AppCommentWidget::expandButton() const { return m_expand; }
 CommentRepliesListWidget *AppCommentWidget::repliesList() const { return m_replies; }

@@ -54,6 +54,7 @@ public:
 
     StoreService::_CommentData data() const;
     bool isReply() const;
+    bool isFirst() const;
     AppCommentThumbWidget *thumbWidget() const;
     AppCommentExpandButton *expandButton() const;
     CommentRepliesListWidget *repliesList() const;
