@@ -53,6 +53,7 @@ private Q_SLOTS:
     void listViewRemovesRowsAndTellsTheCurrentRow_data();
     void listViewRemovesRowsAndTellsTheCurrentRow();
     void floatingMessages();
+    void frameBorderTravelsWithTheWidget();
     void menuSeparatorsShowInBothPalettes_data();
     void menuSeparatorsShowInBothPalettes();
 };
@@ -394,6 +395,27 @@ void TestRvkWidgets::floatingMessages()
     first->timer()->start();
     QTRY_VERIFY(first.isNull());
     QCOMPARE(manager->messages(&window).size(), 1);
+}
+
+void TestRvkWidgets::frameBorderTravelsWithTheWidget()
+{
+    using Rvk::Gui::DPalette;
+    QWidget widget;
+    DPaletteHelper *helper = DPaletteHelper::instance();
+    // Unset: faint ink on the window.
+    DPalette palette = helper->palette(&widget);
+    QVERIFY(!palette.isSet(QPalette::Active, DPalette::FrameBorder));
+    QCOMPARE(palette.color(QPalette::Active, DPalette::FrameBorder).alpha(), 26);
+    QColor border(Qt::black);
+    border.setAlphaF(0.2f);
+    palette.setColor(DPalette::FrameBorder, border);
+    palette.setColor(QPalette::Base, Qt::white);
+    helper->setPalette(&widget, palette);
+    const DPalette back = helper->palette(&widget);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(back.color(group, DPalette::FrameBorder), border);
+    QCOMPARE(back.color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(back.color(QPalette::Active, DPalette::ColorType(99)), QColor());
 }
 
 void TestRvkWidgets::menuSeparatorsShowInBothPalettes_data()
