@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "cache/emojimanager.h"
 #include "cache/picturecachepurge.h"
 #include "common/csingleton.h"
 #include "common/utils.h"
@@ -148,5 +149,6 @@ void WareloftAppliction::slotAboutToQuit()
     CSingleton<LocalAppDataManagerObj>::destroyInstance();
     CSingleton<LocalAppUpdateManager>::destroyInstance();
     CSingleton<MainProcess>::destroyInstance();
+    EmojiManager::stopInstance();
     clearImageCache();
 }

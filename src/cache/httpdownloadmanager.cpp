@@ -203,12 +203,17 @@ void HttpDownloadManager::OnTaskFinished(HttpDownload *worker, bool success, QSi
         qCWarning(logMain()) << "Download image failed:" << LogText::address(url) << LogText::cut(info);
     Q_EMIT sigHttpDownloadFinished(success, url, iSize, info);
 
-    QList<quint64> &handed = m_runningOn[worker];
-    const quint64 serial = handed.isEmpty() ? 0 : handed.takeFirst();
     bool givenUp = false;
     bool empty = false;
     {
         const QMutexLocker locker(&m_taskLock);
+        // The worker is idle before its report arrives, so a pass may have
+        // handed it the next task already: its reports come in the order of
+        // its tasks.
+        QList<quint64> &serials = m_runningOn[worker];
+        const quint64 serial = serials.isEmpty() ? 0 : serials.takeFirst();
+        if (serials.isEmpty())
+            m_runningOn.remove(worker);
         const auto it = std::find_if(m_tasks.begin(), m_tasks.end(),
                                      [serial](const Task &queued) { return queued.serial == serial; });
         if (it != m_tasks.end()) {

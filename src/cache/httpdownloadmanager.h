@@ -103,10 +103,7 @@ private:
     const int m_workerCount = kWorkerCount;
     const QString m_pictureDirectory;
     QList<Task> m_tasks;                              // guarded by m_taskLock
-    // The serials of each worker's tasks in the order it was handed them, its
-    // reports' order: a worker is free, and may be handed its next task,
-    // before the pool has heard its last report (pool thread only).
-    QHash<HttpDownload *, QList<quint64>> m_runningOn;
+    QHash<HttpDownload *, QList<quint64>> m_runningOn; // guarded by m_taskLock; oldest first
     QHash<QPair<QString, QString>, int> m_failures;    // guarded by m_taskLock
     quint64 m_nextSerial = 1;                          // guarded by m_taskLock
     mutable QMutex m_taskLock;

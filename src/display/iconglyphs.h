@@ -17,6 +17,9 @@ inline constexpr char16_t kMinus = 0xE606;
 inline constexpr char16_t kDownload = 0xE607;
 inline constexpr char16_t kMenu = 0xE608;
 inline constexpr char16_t kStar = 0xE609;
+// The arrows of folding lists: up (collapse) and down (expand).
+inline constexpr char16_t kCollapse = 0xE690;
+inline constexpr char16_t kExpand = 0xE693;
 
 // The family the icon font declares.
 inline constexpr char kFontFamily[] = "Wareloft Icons";

@@ -1,5 +1,6 @@
 #include "mainwindow/wareloftmainwindow.h"
 
+#include "cache/emojimanager.h"
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/performancelogmanager.h"
@@ -116,6 +117,9 @@ void WareLoftMainwindow::startAccountOnce(StoreService::ServicesInterface result
 void WareLoftMainwindow::onNavigationReply(StoreService::ServicesInterface result,
                                            const StoreService::TemplateTabData &data)
 {
+    // The emoji catalogue loads and refreshes early, off this thread, so that
+    // comments find it ready; the first call starts it.
+    EmojiManager::instance();
     UrlManager *router = UrlManager::instance();
     AccountProxy *account = AccountProxy::existingInstance();
     if (account && account->getCurrentLoginState() == StoreService::LoggedIn)

@@ -2,7 +2,7 @@
 """Draws the client's icon set once and writes it twice: as monochrome SVG
 files (icons/<name>.svg) and as the glyphs of a small TrueType icon font
 (fonts/iconfont.ttf, family "Wareloft Icons", code points from U+E600 in the
-order of ICONS). Run it again after changing a drawing; both outputs are
+order of ICONS, and the arrows at the fixed points of FIXED_CODES). Run it again after changing a drawing; both outputs are
 committed so that the build needs no Python."""
 
 import math
@@ -57,7 +57,24 @@ ICONS = [
                   (rect(4, 19, 16, 2), False)]),
     ("menu", [(rect(4, 5, 16, 2), False), (rect(4, 11, 16, 2), False), (rect(4, 17, 16, 2), False)]),
     ("star", [(star(12, 12.5, 9.5, 4), False)]),
+    ("collapse", [(bar(5, 15.5, 12.7, 7.8), False), (bar(11.3, 7.8, 19, 15.5), False)]),
+    ("expand", [(bar(5, 8.5, 12.7, 16.2), False), (bar(11.3, 16.2, 19, 8.5), False)]),
 ]
+
+# Icons whose code point is fixed elsewhere; the others follow FIRST_CODE in order.
+FIXED_CODES = {"collapse": 0xE690, "expand": 0xE693}
+
+
+def codes_of_icons():
+    codes, following = [], FIRST_CODE
+    for name, _ in ICONS:
+        if name in FIXED_CODES:
+            codes.append(FIXED_CODES[name])
+        else:
+            codes.append(following)
+            following += 1
+    assert codes == sorted(codes), "code points must rise in the order of ICONS"
+    return codes
 
 
 def signed_area(points):
@@ -148,7 +165,7 @@ def checksum(data):
 
 def build_font():
     glyphs = [(b"", (0, 0, 0, 0), 0, 0)] + [glyph_data(c) for _, c in ICONS]
-    codes = [FIRST_CODE + i for i in range(len(ICONS))]
+    codes = codes_of_icons()
     glyf = b"".join(g[0] for g in glyphs)
     offsets = [0]
     for g in glyphs:
@@ -197,8 +214,8 @@ def main():
             f.write(svg_text(contours))
     with open(os.path.join(here, "fonts", "iconfont.ttf"), "wb") as f:
         f.write(build_font())
-    for i, (name, _) in enumerate(ICONS):
-        print("%s U+%04X" % (name, FIRST_CODE + i))
+    for (name, _), code in zip(ICONS, codes_of_icons()):
+        print("%s U+%04X" % (name, code))
     return 0
 
 

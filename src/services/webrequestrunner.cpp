@@ -158,8 +158,10 @@ void WebRequestRunner::finish(QNetworkReply *reply)
         result.error = QNetworkReply::UnknownContentError;
         result.errorText = QStringLiteral("HTTP status %1").arg(result.httpStatus);
     }
-    if (!result.failed())
+    if (!result.failed()) {
         result.body = reply->readAll();
+        result.headers = reply->rawHeaderPairs();
+    }
     reply->deleteLater();
     pending.done(result);
 }

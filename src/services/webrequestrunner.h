@@ -25,8 +25,19 @@ struct WebReply
     int httpStatus = 0;
     bool timedOut = false;
     QByteArray body;
+    // The answer's headers as sent, when it did not fail.
+    QList<QNetworkReply::RawHeaderPair> headers;
 
     bool failed() const { return error != QNetworkReply::NoError; }
+    // The first header of that name, compared without case; empty when absent.
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const QNetworkReply::RawHeaderPair &pair : headers) {
+            if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
+                return pair.second;
+        }
+        return QByteArray();
+    }
 };
 
 // The one way the web clients talk HTTP: asynchronous replies on the thread

@@ -368,6 +368,13 @@ bool StoreServerControl::setTokenReply(std::optional<qint64> expiresIn, bool wit
         .has_value();
 }
 
+QString StoreServerControl::changeEmoji(const QJsonObject &change)
+{
+    const std::optional<QJsonObject> answer =
+        call("POST", QStringLiteral("/_control/emoji"), QJsonDocument(change).toJson(QJsonDocument::Compact));
+    return answer ? answer->value(QStringLiteral("etag")).toString() : QString();
+}
+
 QStringList StoreServerControl::accessTokens()
 {
     return handedOutTokens(QStringLiteral("accessTokens"));

@@ -120,6 +120,9 @@ public:
     // How the token route ("accessToken") answers from now on: its "expires_in" (nullopt:
     // left out) and whether a "RefreshToken" comes with it. reset() restores 3600 and true.
     bool setTokenReply(std::optional<qint64> expiresIn, bool withRefreshToken = true);
+    // Renames an emoji of the catalogue route ("emojiDef") or adds one: `change` holds its
+    // "id" and any of "url", "toast", "toast_en". The new ETag, or empty when refused.
+    QString changeEmoji(const QJsonObject &change);
     // The access and refresh tokens the token route handed out since the last reset, oldest first.
     QStringList accessTokens();
     QStringList refreshTokens();

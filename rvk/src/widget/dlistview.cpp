@@ -36,6 +36,22 @@ void DListView::setItemMargins(const QMargins &margins)
     scheduleDelayedItemsLayout();
 }
 
+void DListView::removeItems(int row, int count)
+{
+    QAbstractItemModel *items = model();
+    if (!items || row < 0 || count < 1)
+        return;
+    const int available = items->rowCount(rootIndex()) - row;
+    if (available > 0)
+        items->removeRows(row, std::min(count, available), rootIndex());
+}
+
+void DListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    Q_EMIT currentChanged(previous);
+}
+
 QMargins DListView::itemMargins() const
 {
     return m_itemMargins;

@@ -58,7 +58,7 @@ void AccountManager::startTokenRequest(Purpose purpose)
         // The code and the refresh token travel in the address: never in the clear.
         qCWarning(logMain()) << "Refusing the token request to" << LogText::address(url);
         QMetaObject::invokeMethod(
-            this, [this, purpose] { tokenReplied(purpose, WebReply{{}, QNetworkReply::ProtocolUnknownError, {}, 0, false, {}}); },
+            this, [this, purpose] { tokenReplied(purpose, WebReply{{}, QNetworkReply::ProtocolUnknownError, {}, 0, false, {}, {}}); },
             Qt::QueuedConnection);
         return;
     }

@@ -167,6 +167,8 @@ void TestPictures::builtInIcons_data()
     QTest::newRow("download") << QStringLiteral("download") << int(IconGlyph::kDownload);
     QTest::newRow("menu") << QStringLiteral("menu") << int(IconGlyph::kMenu);
     QTest::newRow("star") << QStringLiteral("star") << int(IconGlyph::kStar);
+    QTest::newRow("collapse") << QStringLiteral("collapse") << int(IconGlyph::kCollapse);
+    QTest::newRow("expand") << QStringLiteral("expand") << int(IconGlyph::kExpand);
 }
 
 void TestPictures::builtInIcons()

@@ -7,6 +7,7 @@
 #include <rvk/widget/dfontsizemanager.h>
 #include <rvk/widget/diconbutton.h>
 #include <rvk/widget/dlistview.h>
+#include <rvk/widget/dmessagemanager.h>
 #include <rvk/widget/dpalettehelper.h>
 #include <rvk/widget/dstyle.h>
 #include <rvk/widget/dstyleditemdelegate.h>
@@ -49,6 +50,10 @@ private Q_SLOTS:
     void arrowRectanglePointsWhereItIsShown();
     void buttonsInBothPalettes();
     void listViewRows();
+    void listViewRemovesRowsAndTellsTheCurrentRow_data();
+    void listViewRemovesRowsAndTellsTheCurrentRow();
+    void floatingMessages();
+    void frameBorderTravelsWithTheWidget();
     void menuSeparatorsShowInBothPalettes_data();
     void menuSeparatorsShowInBothPalettes();
 };
@@ -311,6 +316,106 @@ void TestRvkWidgets::listViewRows()
     view.setCurrentIndex(model->index(2, 0));
     view.show();
     WidgetPictures::saveInBothPalettes(&view, QStringLiteral("rvk-listview"));
+}
+
+void TestRvkWidgets::listViewRemovesRowsAndTellsTheCurrentRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("all") << 0 << 4 << QStringList();
+    QTest::newRow("the middle two") << 1 << 2 << QStringList{QStringLiteral("a"), QStringLiteral("d")};
+    QTest::newRow("past the end") << 2 << 10 << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("none") << 1 << 0 << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                                    QStringLiteral("d")};
+    QTest::newRow("no such row") << 7 << 1 << QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                                          QStringLiteral("c"), QStringLiteral("d")};
+}
+
+void TestRvkWidgets::listViewRemovesRowsAndTellsTheCurrentRow()
+{
+    QFETCH(int, row);
+    QFETCH(int, count);
+    QFETCH(QStringList, left);
+    DListView view;
+    auto *model = new QStandardItemModel(&view);
+    for (const char *name : {"a", "b", "c", "d"})
+        model->appendRow(new QStandardItem(QString::fromLatin1(name)));
+    view.setModel(model);
+    QPointer<QLabel> shown = new QLabel(QStringLiteral("row widget"));
+    view.setIndexWidget(model->index(1, 0), shown);
+
+    QSignalSpy changed(&view, qOverload<const QModelIndex &>(&DListView::currentChanged));
+    view.setCurrentIndex(model->index(0, 0));
+    view.setCurrentIndex(model->index(2, 0));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).first().value<QModelIndex>().row(), 0);
+    view.setCurrentIndex(model->index(2, 0));
+    QCOMPARE(changed.size(), 2); // the same row again changes nothing
+
+    view.removeItems(row, count);
+    QStringList names;
+    for (int i = 0; i < model->rowCount(); ++i)
+        names.append(model->item(i)->text());
+    QCOMPARE(names, left);
+    // A removed row's widget goes with it.
+    if (!left.contains(QStringLiteral("b")))
+        QTRY_VERIFY(shown.isNull());
+}
+
+void TestRvkWidgets::floatingMessages()
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DMessageManager *manager = DMessageManager::instance();
+    QCOMPARE(manager->messages(&window).size(), 0);
+    manager->sendMessage(&window, QIcon(), QStringLiteral("<b>Failed</b> to like it"));
+    manager->sendMessage(&window, QIcon(), QStringLiteral("second"));
+    manager->sendMessage(nullptr, QIcon(), QStringLiteral("nowhere"));
+    const QList<DFloatingMessage *> shown = manager->messages(&window);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0)->message(), QStringLiteral("<b>Failed</b> to like it"));
+    QVERIFY(shown.at(0)->isVisible());
+    // Stacked from the bottom up, newest lowest, centred.
+    QVERIFY(shown.at(0)->geometry().bottom() < shown.at(1)->geometry().top());
+    QCOMPARE(shown.at(1)->geometry().center().x(), window.rect().center().x());
+    // Markup in a message is shown as it stands.
+    const QList<QLabel *> labels = shown.at(0)->findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+        return label->text() == QLatin1String("<b>Failed</b> to like it") && label->textFormat() == Qt::PlainText;
+    }));
+    WidgetPictures::saveInBothPalettes(&window, QStringLiteral("rvk-floatingmessages"));
+    // A transient message goes when its time is up.
+    QPointer<DFloatingMessage> first = shown.at(0);
+    QCOMPARE(first->duration(), 4000);
+    QVERIFY(first->timer()->isActive());
+    first->timer()->setInterval(0);
+    first->timer()->start();
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(manager->messages(&window).size(), 1);
+}
+
+void TestRvkWidgets::frameBorderTravelsWithTheWidget()
+{
+    using Rvk::Gui::DPalette;
+    QWidget widget;
+    DPaletteHelper *helper = DPaletteHelper::instance();
+    // Unset: faint ink on the window.
+    DPalette palette = helper->palette(&widget);
+    QVERIFY(!palette.isSet(QPalette::Active, DPalette::FrameBorder));
+    QCOMPARE(palette.color(QPalette::Active, DPalette::FrameBorder).alpha(), 26);
+    QColor border(Qt::black);
+    border.setAlphaF(0.2f);
+    palette.setColor(DPalette::FrameBorder, border);
+    palette.setColor(QPalette::Base, Qt::white);
+    helper->setPalette(&widget, palette);
+    const DPalette back = helper->palette(&widget);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(back.color(group, DPalette::FrameBorder), border);
+    QCOMPARE(back.color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(back.color(QPalette::Active, DPalette::ColorType(99)), QColor());
 }
 
 void TestRvkWidgets::menuSeparatorsShowInBothPalettes_data()

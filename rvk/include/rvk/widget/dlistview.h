@@ -24,6 +24,17 @@ public:
     void setItemMargins(const QMargins &margins);
     QMargins itemMargins() const;
 
+    // Removes `count` rows from `row` on of the model; their index widgets go
+    // with them. Rows that do not exist are left out.
+    void removeItems(int row, int count);
+
+Q_SIGNALS:
+    // The current row changed; `previous` is the row that was current.
+    void currentChanged(const QModelIndex &previous);
+
+protected Q_SLOTS:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
 private:
     int m_itemSpacing = 0;
     QMargins m_itemMargins;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rvk/gui/dpalette.h"
+
 #include <QObject>
 #include <QPalette>
 
@@ -20,10 +22,15 @@ public:
     // The theme's palette (light or dark, with the accent colour) with the
     // colours set on the widget itself laid over it; `base` instead of the
     // theme's palette when it is given.
-    QPalette palette(const QWidget *widget, const QPalette &base = QPalette()) const;
+    // The toolkit's own colours (DPalette::FrameBorder, ...) that were given
+    // to the widget come with it.
+    Gui::DPalette palette(const QWidget *widget, const QPalette &base = QPalette()) const;
     // Gives the widget the palette; the colours it sets stay the widget's own
     // when the theme changes.
     void setPalette(QWidget *widget, const QPalette &palette);
+    // The same, and the toolkit's own colours set on `palette` stay the
+    // widget's.
+    void setPalette(QWidget *widget, const Gui::DPalette &palette);
 
 private:
     DPaletteHelper() = default;

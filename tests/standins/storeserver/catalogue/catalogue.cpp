@@ -67,6 +67,11 @@ QString pictureAddress(const QString &group, const QString &name, int width, int
     return QStringLiteral("{base}/pictures/%1/%2/%3x%4.png").arg(group, name).arg(width).arg(height);
 }
 
+QString emojiPictureAddress(int n)
+{
+    return pictureAddress(QStringLiteral("sample"), QStringLiteral("emoji-%1").arg(0x1F000 + n, 0, 16), 48, 48);
+}
+
 bool Catalogue::load(const QString &dataDir, QString *error)
 {
     const QDir dir(dataDir);

@@ -99,3 +99,8 @@ private:
 
 // "{base}/pictures/<group>/<name>/<width>x<height>.png"
 QString pictureAddress(const QString &group, const QString &name, int width, int height);
+
+// The picture of the emoji catalogue's emoji n, "&#" 1F000 + n ";", among the samples;
+// drawn for n up to kEmojiPictureCount, which leaves room for added emojis.
+inline constexpr int kEmojiPictureCount = 110;
+QString emojiPictureAddress(int n);

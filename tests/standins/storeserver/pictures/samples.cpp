@@ -1,5 +1,7 @@
 #include "samples.h"
 
+#include "catalogue.h"
+
 namespace {
 
 QString address(const QString &name, int width, int height)
@@ -18,5 +20,7 @@ QStringList Samples::addresses()
                      address(QStringLiteral("portrait"), 400, 640)};
     for (int i = 0; i < kBenchCount; ++i)
         list.append(address(QStringLiteral("bench-%1").arg(i, 3, 10, QLatin1Char('0')), 96, 96));
+    for (int n = 1; n <= kEmojiPictureCount; ++n)
+        list.append(emojiPictureAddress(n));
     return list;
 }
