@@ -51,6 +51,14 @@ bool runsAnotherOperation(int status)
     }
 }
 
+// The failure of a download or a removal, stored after an install's hook,
+// ends an operation that began after that install; an install failure may
+// be the hooked install's own (its daemon went) and is left to the hook.
+bool endsLaterOperation(int status)
+{
+    return status == AppStatusCodes::DownloadFailed || status == AppStatusCodes::RemoveFailed;
+}
+
 // A failure must never be reported with a success code.
 bool isFailureCode(int code)
 {
@@ -460,8 +468,10 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QS
         Locker locker(&m_mutex);
         status = getCurrentStatus(key);
         // An operation begun since the install (a new download, a removal)
-        // keeps its status, in the map and on the controls.
-        if (!runsAnotherOperation(status.status)) {
+        // keeps its status, in the map and on the controls, also once it failed.
+        const bool later = runsAnotherOperation(status.status)
+                           || (endsLaterOperation(status.status) && changedSince(key, hookAt));
+        if (!later) {
             status.status = canOpen ? AppStatusCodes::Installed : AppStatusCodes::InstalledCantOpen;
             status.bytes = size;
             storeLocked(key, status);
