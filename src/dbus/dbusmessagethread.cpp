@@ -172,6 +172,10 @@ void DbusMessageThread::startWorker()
     auto *thread = new QThread;
     m_thread = thread;
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // A thread ended while its job lives (the reaper at exit, before the
+    // requester took the result) takes the job along: the thread deletes it
+    // as it finishes.
+    connect(thread, &QThread::finished, this, &QObject::deleteLater, Qt::DirectConnection);
     connect(thread, &QObject::destroyed, [thread]() { JobThreads::remove(thread); });
     JobThreads::add(thread);
     moveToThread(thread);

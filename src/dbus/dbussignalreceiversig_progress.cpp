@@ -52,6 +52,14 @@ bool runsAnotherOperation(int status)
     }
 }
 
+// The failure of a download or a removal, stored after an install's hook,
+// ends an operation that began after that install; an install failure may
+// be the hooked install's own (its daemon went) and is left to the hook.
+bool endsLaterOperation(int status)
+{
+    return status == AppStatusCodes::DownloadFailed || status == AppStatusCodes::RemoveFailed;
+}
+
 // A failure must never be reported with a success code.
 bool isFailureCode(int code)
 {
@@ -494,7 +502,7 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QS
         [key, reportedDesktops, record, catalogued, size, offersUpdate]() {
             return judgeHookedInstall(key, reportedDesktops, record, catalogued, size, !offersUpdate);
         },
-        [this, key, record, size, newer, offersUpdate, removedSinceHook](const InstalledJudgement &judged) {
+        [this, key, record, size, newer, offersUpdate, removedSinceHook, hookAt](const InstalledJudgement &judged) {
             if (removedSinceHook())
                 return;
             DBussMessageStorer *storer = store();
@@ -518,8 +526,11 @@ void DbusSignalReceiverSig::onInstallHookLatestInfo(const QString &key, const QS
                 Locker locker(&m_mutex);
                 status = getCurrentStatus(key);
                 // An operation begun since the install (a new download, a
-                // removal) keeps its status, in the map and on the controls.
-                if (!runsAnotherOperation(status.status)) {
+                // removal) keeps its status, in the map and on the controls,
+                // also once it failed.
+                const bool later = runsAnotherOperation(status.status)
+                                   || (endsLaterOperation(status.status) && changedSince(key, hookAt));
+                if (!later) {
                     status.status = judged.canOpen ? AppStatusCodes::Installed : AppStatusCodes::InstalledCantOpen;
                     status.bytes = size;
                     storeLocked(key, status);

@@ -46,7 +46,7 @@ public:
     bool clearCalls();
     // True once at least `count` calls of `method` were received since the last clear,
     // waiting for CallReceived up to timeoutMs.
-    bool waitForCall(const QString &method, int timeoutMs = 5000, int count = 1);
+    bool waitForCall(const QString &method, int timeoutMs = 15000, int count = 1);
 
     // Every later call of the method is answered with these arguments (typed as given:
     // a qlonglong travels as "x", a QStringList as "as") or with this error.

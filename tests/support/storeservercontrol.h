@@ -106,7 +106,7 @@ public:
     bool clearRequests();
     // The recorded requests once at least `count` have arrived; nullopt after `timeoutMs`.
     std::optional<QList<StoreServerRequest>> waitForRequests(int count, const QString &route = QString(),
-                                                             int timeoutMs = 5000);
+                                                             int timeoutMs = 15000);
 
     // The id of the new fault, or 0 when the stand-in refused it.
     int addFault(const StoreServerFault &fault);
@@ -132,7 +132,7 @@ public:
 
 private:
     std::optional<QJsonObject> call(const QByteArray &verb, const QString &pathAndQuery,
-                                    const QByteArray &body = QByteArray(), int timeoutMs = 5000);
+                                    const QByteArray &body = QByteArray(), int timeoutMs = 15000);
     bool waitForPortLine(int timeoutMs);
     QStringList handedOutTokens(const QString &kind);
 

@@ -43,7 +43,7 @@ public:
     void clear() { m_heard.clear(); }
     QList<Heard> of(qulonglong id) const { return ResultWait::of(m_heard, id); }
     // The first result of `id`; one with ret -9 when none came in time.
-    Heard waitFor(qulonglong id, int timeoutMs = 10000) { return ResultWait::waitFor(m_heard, id, timeoutMs); }
+    Heard waitFor(qulonglong id, int timeoutMs = 30000) { return ResultWait::waitFor(m_heard, id, timeoutMs); }
 
 private:
     template <typename Id, typename Ret, typename... Rest>

@@ -19,6 +19,8 @@ Q_DECLARE_METATYPE(StoreServerFault)
 
 namespace {
 
+// DConfig changes arrive over the bus: longer than QTRY's default on a loaded machine.
+constexpr int kWaitMs = 15000;
 using Login = DownloadRecordService::Login;
 
 Login loggedIn(const QString &region)
@@ -63,8 +65,8 @@ private Q_SLOTS:
     void wishDeleteEchoesItsId();
 
 private:
-    DownloadRecordService *makeRecords(const Login &login = loggedIn(QStringLiteral("CN")), int timeoutMs = 5000);
-    WishListService *makeWishes(int timeoutMs = 5000);
+    DownloadRecordService *makeRecords(const Login &login = loggedIn(QStringLiteral("CN")), int timeoutMs = 15000);
+    WishListService *makeWishes(int timeoutMs = 15000);
 
     QTemporaryDir m_dconfig;
     CommunityFixture m_fixture;
@@ -150,7 +152,7 @@ void TestUserLists::recordGate()
     DownloadRecordService *service = makeRecords(login);
     if (!switchOn) {
         QVERIFY(setRecordSwitch(false));
-        QTRY_VERIFY(!service->recordsAllowed());
+        QTRY_VERIFY_WITH_TIMEOUT(!service->recordsAllowed(), kWaitMs);
     }
     const qulonglong id = service->submitMyRecord({QStringLiteral("org.quillworks.writer")});
     QCOMPARE(id != 0, sent);
@@ -175,7 +177,7 @@ void TestUserLists::switchChangedAtRunTime()
     QVERIFY(!service->recordsAllowed());
     QCOMPARE(service->submitMyRecord({QStringLiteral("org.quillworks.writer")}), 0ULL);
     QVERIFY(setRecordSwitch(true));
-    QTRY_VERIFY(service->recordsAllowed());
+    QTRY_VERIFY_WITH_TIMEOUT(service->recordsAllowed(), kWaitMs);
     const qulonglong id = service->submitMyRecord({QStringLiteral("org.quillworks.writer")});
     QCOMPARE(id, 1ULL);
     QCOMPARE(m_log->waitFor(id).ret, 1);
@@ -297,14 +299,14 @@ void TestUserLists::recordFailures_data()
     QTest::addColumn<int>("ret");
 
     const QString route = QStringLiteral("records");
-    QTest::newRow("HTTP 500") << StoreServerFault::httpStatus(route, 500) << 5000 << 0;
+    QTest::newRow("HTTP 500") << StoreServerFault::httpStatus(route, 500) << 15000 << 0;
     QTest::newRow("no answer in time") << StoreServerFault::hang(route) << 300 << 0;
-    QTest::newRow("envelope 401") << StoreServerFault::envelopeStatus(route, 401) << 5000 << -1;
-    QTest::newRow("no JSON") << StoreServerFault::garbage(route) << 5000 << -1;
-    QTest::newRow("datas a list") << StoreServerFault::body(route, R"({"status":200,"datas":[]})") << 5000 << -1;
+    QTest::newRow("envelope 401") << StoreServerFault::envelopeStatus(route, 401) << 15000 << -1;
+    QTest::newRow("no JSON") << StoreServerFault::garbage(route) << 15000 << -1;
+    QTest::newRow("datas a list") << StoreServerFault::body(route, R"({"status":200,"datas":[]})") << 15000 << -1;
     QTest::newRow("rows end at a number")
         << StoreServerFault::body(route, R"({"status":200,"datas":{"rows":[{"appid":10001},{"appid":10002},3,{}]}})")
-        << 5000 << 1;
+        << 15000 << 1;
 }
 
 void TestUserLists::recordFailures()

@@ -265,6 +265,10 @@ void TestDaemonLoss::endedInstallWaitsForItsAnswer()
                                  || entry.status() == AppStatusCodes::InstalledCantOpen,
                              kWaitMs);
     QVERIFY(!entry.statusCodes().contains(AppStatusCodes::InstallFailed));
+    // The install hook's answer (the catalogue's record, then the install
+    // policy) hands the control its record: it lands in this case, not in
+    // the next one's operations.
+    QTRY_VERIFY_WITH_TIMEOUT(!entry.notifies().isEmpty(), kWaitMs);
 }
 
 void TestDaemonLoss::returningDaemonRestoresItsOperation_data()

@@ -367,6 +367,11 @@ void TestHubProgress::hookCompletionAfterAnotherOperationBegan_data()
     QTest::newRow("a removal keeps removing") << 4 << true << 4 << true;
     QTest::newRow("a removal ended after the hook stays removed") << 10 << true << 10 << false;
     QTest::newRow("removed before the hook turns installed") << 10 << false << 13 << true;
+    QTest::newRow("a download failed after the hook stays failed") << 5 << true << 5 << true;
+    QTest::newRow("a removal failed after the hook stays failed") << 7 << true << 7 << true;
+    QTest::newRow("download failed before the hook turns installed") << 5 << false << 13 << true;
+    QTest::newRow("remove failed before the hook turns installed") << 7 << false << 13 << true;
+    QTest::newRow("install failed after the hook turns installed") << 6 << true << 13 << true;
 }
 
 // The hook's answer of an earlier install may come after the next operation

@@ -61,6 +61,13 @@ class WatchedEntry : public AppControlBaseWidget
 public:
     using AppControlBaseWidget::AppControlBaseWidget;
     QList<Shown> shown;
+    int records = 0; // refreshed records handed to the entry
+
+    void updateAppDataNotify(const StoreService::_AppBriefInfo &info, AppStatus status) override
+    {
+        ++records;
+        AppControlBaseWidget::updateAppDataNotify(info, status);
+    }
 
 protected:
     void showStatus(const AppStatus &status) override
@@ -123,6 +130,9 @@ private:
     // removal (its result and its hook's): a late one would clear the
     // package records that the next case sets up.
     static void waitForRemovalEnd(const QSignalSpy &removed);
+    // Installed, and the install hook's answer has handed the entry its
+    // record: nothing of the install is left to land in the next case.
+    static void waitForInstallEnd(const WatchedEntry &entry);
 
     QTemporaryDir m_root;
     QTemporaryDir m_home;
@@ -212,6 +222,12 @@ void TestInstallClicks::waitForRemovalEnd(const QSignalSpy &removed)
     QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, kOperationTimeoutMs);
 }
 
+void TestInstallClicks::waitForInstallEnd(const WatchedEntry &entry)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(entry.status(), int(AppControlBaseWidget::Installed), kOperationTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(entry.records > 0, kOperationTimeoutMs);
+}
+
 void TestInstallClicks::installSentAfterChecksAndClick()
 {
     std::unique_ptr<WatchedEntry> entry = makeEntry(StorePageKind, makeOffer(kPaint));
@@ -236,7 +252,7 @@ void TestInstallClicks::installSentAfterChecksAndClick()
     QCOMPARE(announced.size(), 1);
     QCOMPARE(announced.first().at(1).toBool(), true);
     QVERIFY(entry->rightControlWidget()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(entry->status(), int(AppControlBaseWidget::Installed), kOperationTimeoutMs);
+    waitForInstallEnd(*entry);
     QCOMPARE(entry->rightControlWidget()->buttonTypes(), OpenButton);
 }
 
@@ -244,7 +260,7 @@ void TestInstallClicks::progressDrivesRing()
 {
     std::unique_ptr<WatchedEntry> entry = makeEntry(StorePageKind, makeOffer(kPaint));
     QTest::mouseClick(entry->rightControlWidget()->pushButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(entry->status(), int(AppControlBaseWidget::Installed), kOperationTimeoutMs);
+    waitForInstallEnd(*entry);
 
     int last = 0;
     bool downloadRing = false;
@@ -280,7 +296,7 @@ void TestInstallClicks::updateClickSendsAtOnceAfterChecks()
     QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), kOperationTimeoutMs));
     // An update goes to the sender itself, not through the install request.
     QCOMPARE(requested.size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(entry->status(), int(AppControlBaseWidget::Installed), kOperationTimeoutMs);
+    waitForInstallEnd(*entry);
 }
 
 void TestInstallClicks::refusalSendsNothing_data()
@@ -344,7 +360,7 @@ void TestInstallClicks::secondClickWhileCheckingSendsOnce()
     entry->onRightButtonClicked(InstallButton);
     entry->onRightButtonClicked(InstallButton);
     QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), kOperationTimeoutMs));
-    QTRY_COMPARE_WITH_TIMEOUT(entry->status(), int(AppControlBaseWidget::Installed), kOperationTimeoutMs);
+    waitForInstallEnd(*entry);
     QCOMPARE(requested.size(), 1);
     QCOMPARE(m_daemon->calls(QStringLiteral("IntallPackage")).size(), 1);
 }
@@ -379,7 +395,7 @@ void TestInstallClicks::failureShowsPageAndRetryInstalls()
     QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), kOperationTimeoutMs, 2));
     QCOMPARE(announced.size(), 1);
     QCOMPARE(announced.first().at(1).toBool(), false);
-    QTRY_COMPARE_WITH_TIMEOUT(entry->status(), int(AppControlBaseWidget::Installed), kOperationTimeoutMs);
+    waitForInstallEnd(*entry);
 }
 
 void TestInstallClicks::pauseAndResume()
@@ -399,7 +415,7 @@ void TestInstallClicks::pauseAndResume()
     QVERIFY(m_daemon->setStepInterval(5));
     QTest::mousePress(area->ring(), Qt::LeftButton, Qt::NoModifier, area->ring()->rect().center());
     QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), kOperationTimeoutMs, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(entry->status(), int(AppControlBaseWidget::Installed), kOperationTimeoutMs);
+    waitForInstallEnd(*entry);
 }
 
 void TestInstallClicks::openLaunches_data()

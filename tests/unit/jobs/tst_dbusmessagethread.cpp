@@ -120,7 +120,8 @@ private Q_SLOTS:
     void operationInfoWithoutPackageKey();
     void unknownTypeRejected_data();
     void unknownTypeRejected();
-    void deletedBeforeReply();
+    void endedBeforeReply_data();
+    void endedBeforeReply();
     void installedPackagesStore_data();
     void installedPackagesStore();
     void onTheShelvesStore();
@@ -372,8 +373,18 @@ void TestDbusMessageThread::unknownTypeRejected()
     delete rejected;
 }
 
-void TestDbusMessageThread::deletedBeforeReply()
+void TestDbusMessageThread::endedBeforeReply_data()
 {
+    QTest::addColumn<bool>("threadEnds");
+    QTest::newRow("job deleted") << false;
+    // At exit the reaper ends every job thread, also one whose requester
+    // never took the result: the job goes with its thread.
+    QTest::newRow("thread ended") << true;
+}
+
+void TestDbusMessageThread::endedBeforeReply()
+{
+    QFETCH(bool, threadEnds);
     if (m_withoutDaemon)
         QSKIP("needs the package daemon, which this variant runs without");
     QVERIFY(m_daemon->scriptReply(QStringLiteral("GetAgreeState"), {QStringLiteral("1")}));
@@ -385,7 +396,13 @@ void TestDbusMessageThread::deletedBeforeReply()
 
     QPointer<QThread> thread = job->thread();
     QVERIFY(thread != QThread::currentThread());
-    job->deleteLater();
+    if (threadEnds) {
+        thread->quit();
+        QVERIFY(thread->wait(30000));
+        QVERIFY(job.isNull());
+    } else {
+        job->deleteLater();
+    }
     QTRY_VERIFY(job.isNull() && thread.isNull());
     QVERIFY(silent.events.isEmpty());
 }

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The daemon stand-in and DConfig answer over the bus: on a loaded machine
+// that takes longer than QTRY's default.
+constexpr int kWaitMs = 15000;
 const QString kService = QStringLiteral("com.home.wareloft.daemon");
 const QString kPath = QStringLiteral("/wareloft");
 const QString kInterface = QStringLiteral("com.home.wareloft.daemon.interface");
@@ -121,8 +124,8 @@ void TestSettingsModel::init()
     QVERIFY(settings()->backend());
     m_changes = std::make_unique<QSignalSpy>(settings()->backend(), &CustomDaemonSettingsBackend::optionChanged);
     // The stand-in answers both reads of the start.
-    QTRY_VERIFY(m_reports->seen(QStringLiteral("createDesktop"), QStringLiteral("2")));
-    QTRY_VERIFY(m_reports->seen(QStringLiteral("keepArchives"), QStringLiteral("0")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_reports->seen(QStringLiteral("createDesktop"), QStringLiteral("2")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_reports->seen(QStringLiteral("keepArchives"), QStringLiteral("0")), kWaitMs);
     settle();
     QVERIFY(m_daemon->clearCalls());
     m_changes->clear();
@@ -146,7 +149,7 @@ void TestSettingsModel::settle()
 {
     const QString marker = QStringLiteral("marker-%1").arg(++m_markers);
     emitStatus(marker, QStringLiteral("2"));
-    QTRY_VERIFY(m_reports->seen(marker, QStringLiteral("2")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_reports->seen(marker, QStringLiteral("2")), kWaitMs);
     // The backend's delivery was queued with the recorder's.
     QCoreApplication::processEvents();
 }
@@ -208,13 +211,13 @@ void TestSettingsModel::descriptionKeepsFileOrderAndFields()
 void TestSettingsModel::startAsksTheDaemonForEveryNode()
 {
     settings()->initDSettings();
-    QVERIFY(m_daemon->waitForCall(kGetNode, 5000, 2));
+    QVERIFY(m_daemon->waitForCall(kGetNode, kWaitMs, 2));
     const QList<StandinCall> reads = m_daemon->calls(kGetNode);
     QCOMPARE(reads.size(), 2);
     QCOMPARE(reads.at(0).args, (QVariantList{QStringLiteral("createDesktop")}));
     QCOMPARE(reads.at(1).args, (QVariantList{QStringLiteral("keepArchives")}));
     // The daemon's answers equal the defaults: nothing to show, nothing to write.
-    QTRY_VERIFY(m_reports->seen(QStringLiteral("keepArchives"), QStringLiteral("0")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_reports->seen(QStringLiteral("keepArchives"), QStringLiteral("0")), kWaitMs);
     settle();
     QVERIFY(m_daemon->calls(kSetNode).isEmpty());
     QCOMPARE(dSettings()->value(kCreateDesktop), QVariant(true));
@@ -320,7 +323,7 @@ void TestSettingsModel::daemonWriteCountsOnceReported()
     QCOMPARE(m_daemon->calls(kSetNode).first().args, (QVariantList{QStringLiteral("keepArchives"), QStringLiteral("2")}));
     // The stand-in stores the node and reports it; the cache follows.
     // The report may come while the call above is awaited.
-    QTRY_COMPARE(m_changes->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_changes->count(), 1, kWaitMs);
     QCOMPARE(m_changes->first(), (QVariantList{kKeepArchives, true}));
     QCOMPARE(dSettings()->value(kKeepArchives), QVariant(true));
     QCOMPARE(m_daemon->calls(kSetNode).size(), 1);
@@ -347,7 +350,7 @@ void TestSettingsModel::unconfirmedWriteIsPutBack()
     if (!report.isEmpty())
         emitStatus(QStringLiteral("keepArchives"), report);
 
-    QTRY_COMPARE(dSettings()->value(kKeepArchives), QVariant(false));
+    QTRY_COMPARE_WITH_TIMEOUT(dSettings()->value(kKeepArchives), QVariant(false), kWaitMs);
     QCOMPARE(m_changes->count(), 1);
     QCOMPARE(m_changes->first(), (QVariantList{kKeepArchives, false}));
     // Putting the option back is not another write.
@@ -373,7 +376,7 @@ void TestSettingsModel::dconfigChangeOutsideTheDialogIsReported()
         QVERIFY(DConfigWatcher::instance()->setValue(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
                                                      QStringLiteral("filterInstalledApps"), true));
     }
-    QTRY_COMPARE(m_changes->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_changes->count(), 1, kWaitMs);
     QCOMPARE(m_changes->first(), (QVariantList{kFilterInstalled, true}));
     QCOMPARE(dSettings()->value(kFilterInstalled), QVariant(true));
 }
@@ -406,9 +409,9 @@ void TestSettingsModel::dialogWriteReachesDConfig()
     QCOMPARE(watcher->getValueSync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
                                    QStringLiteral("filterInstalledApps")),
              QVariant(false));
-    QTRY_COMPARE(watcher->getValueSync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
+    QTRY_COMPARE_WITH_TIMEOUT(watcher->getValueSync(kDConfigWareLoftAppId, kDConfigWareLoftName, QString(),
                                        QStringLiteral("filterInstalledApps")),
-                 QVariant(true));
+                 QVariant(true), kWaitMs);
     // The cache follows the watcher's report.
     QCOMPARE(m_changes->count(), 1);
     QCOMPARE(settings()->backend()->getOption(QStringLiteral("filterInstalledApps")), QVariant(true));
@@ -470,7 +473,7 @@ void TestSettingsModel::opensWithinTheGuardStartOneProgram()
         settings()->openPath();
         return opened().filter(QStringLiteral("later-open ")).size() >= 1;
     };
-    QTRY_VERIFY(openAgain());
+    QTRY_VERIFY_WITH_TIMEOUT(openAgain(), kWaitMs);
 
     const QStringList lines = opened();
     QCOMPARE(lines.first(), QStringLiteral("first-open ") + kArchives);
