@@ -157,11 +157,19 @@ public:
     }
 
     // Installs or removes a package through the daemon and waits until the
-    // hub shows the end of it.
+    // hub shows the end of it. An install ends with the install hook's
+    // answer, which hands the package's record round: waiting for it keeps
+    // that answer from landing on a later case's cleared hub.
     bool install(const StoreService::_AppBriefInfo &app)
     {
+        bool answered = false;
+        QObject watch;
+        QObject::connect(HubFixtures::hub(), &DbusSignalReceiverSig::sig_AppDataChanged, &watch,
+                         [&](const StoreService::_AppBriefInfo &info) {
+                             answered = answered || info.package_name == app.package_name;
+                         });
         DbusSignalSender::instence()->emitInstallAppSignal(app);
-        return QTest::qWaitFor([&app] { return BaseCard::isInstalledPackage(app.package_name); }, 20000);
+        return QTest::qWaitFor([&] { return answered && BaseCard::isInstalledPackage(app.package_name); }, 20000);
     }
     bool remove(const QString &key)
     {
