@@ -5,6 +5,13 @@
 #include <QColor>
 #include <QWidget>
 
+// `colour` at `alpha`.
+inline QColor withAlpha(QColor colour, qreal alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
 // The ink of a widget's window: black on a light window and white on a dark
 // one, so that glyphs and faint faces drawn "black at some alpha" stay
 // visible in the dark palette.

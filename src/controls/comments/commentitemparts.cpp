@@ -47,12 +47,6 @@ QFont regularFont(int pixelSize)
     return font;
 }
 
-QColor withAlpha(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 // Follows the pointer over a part: hovered and pressed marks, each change
 // repainted. True for a left-button release inside, the one click a part
 // acts on (a double-click is one more press and release, not a click of its

@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kChipSpacing = 10;
 
-QColor withAlpha(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 } // namespace
 
 CommentTagItemWidget::CommentTagItemWidget(QWidget *parent)
