@@ -62,8 +62,8 @@ bool isPaletteChange(const QEvent *event)
 CommentComboBox::CommentComboBox(QWidget *parent)
     : ApplicationTextLabel(parent)
 {
-    // Made here, not above: the box's event() sees its members from the
-    // first child added.
+    // Made in the body, not the initialiser list: adding the arrow already
+    // runs event(), which reads the list pointer.
     m_arrow = new ClickLabel(this);
     m_dropList = new CommentComboBoxWidget(this, parent);
     setFixedSize(kBoxWidth, kBoxHeight);
@@ -158,17 +158,28 @@ bool CommentComboBox::event(QEvent *event)
         break;
     case QEvent::KeyPress:
         // The list passes its focus on to the box: while it is open, the
-        // keys that move through it reach it from here.
+        // keys that move through it reach it from here. Others, Tab among
+        // them, stay the box's.
         if (m_dropList->isVisible()) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape) {
+            switch (key->key()) {
+            case Qt::Key_Escape:
                 m_dropList->hide();
                 return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown: {
+                QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                                    ushort(key->count()));
+                QCoreApplication::sendEvent(m_dropList->listView(), &forwarded);
+                return true;
             }
-            QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                                ushort(key->count()));
-            QCoreApplication::sendEvent(m_dropList->listView(), &forwarded);
-            return true;
+            default:
+                break;
+            }
         }
         break;
     case QEvent::FocusOut:

@@ -42,7 +42,7 @@ struct FilterWindow
 };
 
 // One input of a script: "click box", "click arrow", "double-click box",
-// "click row <n>", "key <Down|Up|Escape>", "focus away".
+// "click row <n>", "key <Down|Up|End|Tab|Escape>", "focus away".
 void give(FilterWindow &f, const QString &input)
 {
     const QStringList words = input.split(QLatin1Char(' '));
@@ -62,6 +62,8 @@ void give(FilterWindow &f, const QString &input)
         const QString name = words.value(1);
         const Qt::Key key = name == QLatin1String("Down") ? Qt::Key_Down
             : name == QLatin1String("Up")                 ? Qt::Key_Up
+            : name == QLatin1String("End")                ? Qt::Key_End
+            : name == QLatin1String("Tab")                ? Qt::Key_Tab
                                                           : Qt::Key_Escape;
         QTest::keyClick(f.box, key);
     } else if (input == QLatin1String("focus away")) {
@@ -137,6 +139,8 @@ void TestCommentFilter::script_data()
     QTest::newRow("down and up by keyboard")
         << QStringList{"click box", "key Down", "click box", "key Down", "click box", "key Up"} << false << 1
         << QList<int>{1, 2, 1};
+    QTest::newRow("end picks the last row") << QStringList{"click box", "key End"} << false << 3 << QList<int>{3};
+    QTest::newRow("tab moves the focus on and closes") << QStringList{"click box", "key Tab"} << false << 0 << none;
     QTest::newRow("up on the first row changes nothing") << QStringList{"click box", "key Up"} << true << 0 << none;
     QTest::newRow("escape closes") << QStringList{"click box", "key Escape"} << false << 0 << none;
     QTest::newRow("keys do nothing while closed") << QStringList{"key Down"} << false << 0 << none;
