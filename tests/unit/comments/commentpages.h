@@ -1,8 +1,12 @@
 #pragma once
 
 // Pages of comments made up by the tests, with emojis, line breaks and
-// version lines as the store server sends them.
+// version lines as the store server sends them, and pages read from the
+// store-server stand-in through the comments client.
 #include "common/storeservice_comment.h"
+#include "services/cwareloftcommentsinterface.h"
+
+#include <QTest>
 
 inline StoreService::_AppCommentDatas commentPage(int page, int count, bool more, int firstNumber = 0)
 {
@@ -23,4 +27,29 @@ inline StoreService::_AppCommentDatas commentPage(int page, int count, bool more
         data.rows.append(row);
     }
     return data;
+}
+
+// All comments of `appid`, page `page` of `size`, as `client` reads them from
+// the stand-in; its answer comes on its worker thread and is taken here on
+// this one. A page of current_page 0 when none came.
+inline StoreService::_AppCommentDatas servedCommentPage(CWareloftCommentsInterface *client, int appid, int page,
+                                                        int size)
+{
+    StoreService::_AppCommentDatas served;
+    bool heard = false;
+    quint64 asked = 0;
+    QObject here;
+    using Page = StoreService::AppCommentDatas;
+    QObject::connect(client, &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish, &here,
+                     [&](quint64 requestId, StoreService::ServicesInterface, int, const Page &data) {
+                         if (requestId == asked) {
+                             served = data;
+                             heard = true;
+                         }
+                     });
+    asked = client->getApplicationComments(appid, page, size, QString(), 0, 0);
+    // The client answers every request, a failed one after its own time limit.
+    if (!QTest::qWaitFor([&heard]() { return heard; }, 60000))
+        return StoreService::_AppCommentDatas();
+    return served;
 }

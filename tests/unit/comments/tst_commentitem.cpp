@@ -1,4 +1,5 @@
 #include "../widgets/widgetkit.h"
+#include "commentpages.h"
 #include "stagedserver.h"
 #include "widgetpictures.h"
 
@@ -151,17 +152,23 @@ void TestCommentItem::aFailedThumbsUpSaysSo()
 
 void TestCommentItem::repliesButtonCounts_data()
 {
+    // A served application's comment is read from the stand-in, and must
+    // carry the total and the official replies of its row; 0: made up.
+    QTest::addColumn<int>("servedApp");
     QTest::addColumn<qint64>("total");
     QTest::addColumn<int>("official");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no reply") << qint64(0) << 0 << false << QStringLiteral("More Replies");
-    QTest::newRow("all handed over") << qint64(2) << 2 << false << QStringLiteral("More Replies(2)");
-    QTest::newRow("100 replies") << qint64(100) << 1 << true << QStringLiteral("More Replies(99+)");
+    QTest::newRow("no reply") << 0 << qint64(0) << 0 << false << QStringLiteral("More Replies");
+    QTest::newRow("all handed over") << 0 << qint64(2) << 2 << false << QStringLiteral("More Replies(2)");
+    QTest::newRow("100 replies") << 0 << qint64(100) << 1 << true << QStringLiteral("More Replies(99+)");
+    // c10019a1: the developer's answer and 99 more.
+    QTest::newRow("100 replies, served") << 10019 << qint64(100) << 1 << true << QStringLiteral("More Replies(99+)");
 }
 
 void TestCommentItem::repliesButtonCounts()
 {
+    QFETCH(int, servedApp);
     QFETCH(qint64, total);
     QFETCH(int, official);
     QFETCH(bool, shown);
@@ -169,10 +176,18 @@ void TestCommentItem::repliesButtonCounts()
     QWidget window;
     auto *item = new AppCommentWidget(false, false, &window);
     StoreService::_CommentData data;
-    data.id = QStringLiteral("c10001a1");
-    data.replyTotal = total;
-    for (int i = 0; i < official; ++i)
-        data.officialReplyList.append(reply(QStringLiteral("r%1").arg(i), 3, QStringLiteral("thanks")));
+    if (servedApp != 0) {
+        const StoreService::_AppCommentDatas page = servedCommentPage(m_client.get(), servedApp, 1, 20);
+        QCOMPARE(page.rows.size(), 1);
+        data = page.rows.first();
+        QCOMPARE(data.replyTotal, total);
+        QCOMPARE(data.officialReplyList.size(), official);
+    } else {
+        data.id = QStringLiteral("c10001a1");
+        data.replyTotal = total;
+        for (int i = 0; i < official; ++i)
+            data.officialReplyList.append(reply(QStringLiteral("r%1").arg(i), 3, QStringLiteral("thanks")));
+    }
     item->setData(data);
     window.show();
     QCOMPARE(item->expandButton()->isVisible(), shown);
@@ -252,6 +267,8 @@ void TestCommentItem::aLateRepliesAnswerIsIgnored()
     QVERIFY(m_staged.server().addFault(StoreServerFault::held(QStringLiteral("replies"))));
     QTest::mouseClick(item->expandButton(), Qt::LeftButton);
     QTRY_VERIFY(list->pendingRequest() != 0);
+    // Held only once it has reached the stand-in.
+    QVERIFY(m_staged.server().waitForRequests(1, QStringLiteral("replies")));
     StoreService::CommentRepliesData stale;
     stale.current_page = 1;
     stale.total = 9;
