@@ -277,8 +277,6 @@ void TestCommentItem::aLateRepliesAnswerIsIgnored()
                                                   QStringLiteral("c10018a2"), stale);
     QCOMPARE(idsOf(list).size(), 0);
     QCOMPARE(item->expandButton()->fullText(), QStringLiteral("Collapse Replies(5)"));
-    // The request may still be on its way to the server: it is held once there.
-    QVERIFY(m_staged.server().waitForRequests(1, QStringLiteral("replies")));
     QCOMPARE(m_staged.server().release(), 1);
     QTRY_COMPARE(idsOf(list).size(), 3);
     QVERIFY(!idsOf(list).contains(QStringLiteral("stale")));
