@@ -148,10 +148,7 @@ void CommentTagsWidget::setData(const QList<StoreService::_CommentTagStat> &tags
         QFont font = Utils::getRegularFont();
         font.setPixelSize(14);
         chip->setFont(font);
-        QPalette colours = Rvk::Widget::DPaletteHelper::instance()->palette(chip);
-        colours.setColor(QPalette::WindowText, inkColour(chip, 0.85));
-        colours.setColor(QPalette::Window, inkColour(chip, 0.05));
-        Rvk::Widget::DPaletteHelper::instance()->setPalette(chip, colours);
+        applyChipColours(chip);
         chip->setData(stat);
         if (stat.tagId == selectedTagId)
             chip->setSelected(true);
@@ -160,6 +157,24 @@ void CommentTagsWidget::setData(const QList<StoreService::_CommentTagStat> &tags
     }
     setMaximumWidth(width - kChipSpacing);
     show();
+}
+
+void CommentTagsWidget::applyChipColours(CommentTagItemWidget *chip) const
+{
+    QPalette colours = Rvk::Widget::DPaletteHelper::instance()->palette(chip);
+    colours.setColor(QPalette::WindowText, inkColour(this, 0.85));
+    colours.setColor(QPalette::Window, inkColour(this, 0.05));
+    Rvk::Widget::DPaletteHelper::instance()->setPalette(chip, colours);
+}
+
+void CommentTagsWidget::changeEvent(QEvent *event)
+{
+    // The chips keep colours of their own, which a new palette passes by.
+    if (event->type() == QEvent::PaletteChange) {
+        for (CommentTagItemWidget *chip : std::as_const(m_chips))
+            applyChipColours(chip);
+    }
+    QWidget::changeEvent(event);
 }
 
 QList<CommentTagItemWidget *> CommentTagsWidget::chips() const

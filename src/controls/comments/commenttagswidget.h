@@ -56,8 +56,13 @@ Q_SIGNALS:
     // The tag chosen, or 0 when the choice was cleared.
     void sigTagClicked(int id);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void slotTagClicked(int id);
+    // The chips' ink follows the strip's window, light or dark.
+    void applyChipColours(CommentTagItemWidget *chip) const;
 
     ScrollArea *m_scrollArea = nullptr;
     QHBoxLayout *m_chipLayout = nullptr;

@@ -3,6 +3,8 @@
 
 #include "controls/comments/commenttagswidget.h"
 
+#include <rvk/gui/dguiapplicationhelper.h>
+
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void clicks_data();
     void clicks();
     void replacingTheChipsLeavesTheOldOnes();
+    void inkFollowsThePalette_data();
+    void inkFollowsThePalette();
     void looks();
 };
 
@@ -119,6 +123,40 @@ void TestCommentTags::replacingTheChipsLeavesTheOldOnes()
     QCOMPARE(clicked.size(), 0);
     QTRY_VERIFY(old.isNull());
     QCOMPARE(strip.chips().size(), 1);
+}
+
+void TestCommentTags::inkFollowsThePalette_data()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    QTest::addColumn<int>("filledIn");
+    QTest::addColumn<int>("shownIn");
+    QTest::addColumn<QColor>("ink");
+
+    QTest::newRow("filled light, shown dark") << int(DGuiApplicationHelper::LightType)
+                                              << int(DGuiApplicationHelper::DarkType) << QColor(Qt::white);
+    QTest::newRow("filled dark, shown light") << int(DGuiApplicationHelper::DarkType)
+                                              << int(DGuiApplicationHelper::LightType) << QColor(Qt::black);
+}
+
+void TestCommentTags::inkFollowsThePalette()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    QFETCH(int, filledIn);
+    QFETCH(int, shownIn);
+    QFETCH(QColor, ink);
+
+    DGuiApplicationHelper *helper = DGuiApplicationHelper::instance();
+    const DGuiApplicationHelper::ColorType before = helper->paletteType();
+    helper->setPaletteType(DGuiApplicationHelper::ColorType(filledIn));
+    QCoreApplication::sendPostedEvents();
+    CommentTagsWidget strip;
+    strip.setData(tags(), 2);
+    helper->setPaletteType(DGuiApplicationHelper::ColorType(shownIn));
+    QCoreApplication::sendPostedEvents();
+    const QColor text = chipOf(strip, 1)->palette().color(QPalette::WindowText);
+    helper->setPaletteType(before);
+    QCOMPARE(text.rgb(), ink.rgb());
+    QCOMPARE(text.alphaF(), 0.85f);
 }
 
 void TestCommentTags::looks()
