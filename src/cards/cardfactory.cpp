@@ -6,6 +6,8 @@
 #include "cards/bigrecommendcard.h"
 #include "cards/detailpagecards.h"
 #include "cards/leaderboardcard.h"
+#include "cards/searchhotwordcard.h"
+#include "cards/searchrecommendlistcard.h"
 #include "cards/smallrecmmendcard.h"
 #include "common/logging.h"
 
@@ -29,6 +31,8 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 35: return new SmallRecmmendCard(parent);
     case 5: return new BigRecommendCard(parent);
     case 6: return new LeaderboardCard(parent);
+    case 18: return new SearchHotWordCard(parent);
+    case 19: return new SearchRecommendListCard(parent);
     case 20: return new BannerDoubleCard(true, parent);
     case 28: return new BannerTripleCard(BannerTripleCard::PictureTiles, parent);
     case 32: return new DetailPageBigImageCard(parent);
@@ -36,15 +40,13 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 34: return new DetailPageBaseInfoCard(parent);
     case 36: return new DetailPageScoreAndCommentCard(parent);
     // The paged list, the essential software, the picture-and-words, text,
-    // page title, no-result, hot-word and search-recommendation cards.
+    // page title and no-result cards.
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-    case 16:
-    case 18:
-    case 19: return nullptr;
+    case 16: return nullptr;
     default:
         qCCritical(logMain) << "Undefined card type:" << code;
         return nullptr;
