@@ -523,7 +523,8 @@ void TestSearchCards::clicksCloseThePopup_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("recommended application") << 19 << "page %1";
+    // C's page, under the default detail address while the navigation names none.
+    QTest::newRow("recommended application") << 19 << "page tab/defaultAppDetail/app/10010";
     QTest::newRow("hot word") << 18 << "page searchApp?keyword=video%20editor";
 }
 
@@ -543,22 +544,12 @@ void TestSearchCards::clicksCloseThePopup()
     popup.show();
     popup.fitHeight();
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
-    QWidget *target = nullptr;
-    if (code == 19) {
-        target = listOf(placed)->shownRows().at(1);
-        opened = opened.arg(m_world.app(W::keyOf("C")).uri);
-    } else {
-        target = wordsOf(placed)->wordLabels().at(1);
-    }
+    QWidget *target = code == 19 ? static_cast<QWidget *>(listOf(placed)->shownRows().at(1))
+                                 : wordsOf(placed)->wordLabels().at(1);
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 14));
     QCOMPARE(placed.clickedTexts, 1);
     QVERIFY(popup.isHidden());
-    QTRY_VERIFY2(!m_router->opened.isEmpty(), "nothing opened");
-    QVERIFY2(m_router->text().startsWith(QStringLiteral("page ")), qPrintable(m_router->text()));
-    if (code == 18)
-        QCOMPARE(m_router->text(), opened);
-    else
-        QVERIFY2(m_router->text().endsWith(opened.mid(5)), qPrintable(m_router->text() + " vs " + opened));
+    QTRY_COMPARE(m_router->text(), opened);
 }
 
 void TestSearchCards::searchPage_data()
