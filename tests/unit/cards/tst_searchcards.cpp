@@ -190,6 +190,8 @@ private Q_SLOTS:
 
     void clicksCloseThePopup_data();
     void clicksCloseThePopup();
+    void captionsFollowThePalette_data();
+    void captionsFollowThePalette();
 
     void searchPage_data();
     void searchPage();
@@ -550,6 +552,41 @@ void TestSearchCards::clicksCloseThePopup()
     QCOMPARE(placed.clickedTexts, 1);
     QVERIFY(popup.isHidden());
     QTRY_COMPARE(m_router->text(), opened);
+}
+
+void TestSearchCards::captionsFollowThePalette_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("recommendation list") << 19;
+    QTest::newRow("hot words") << 18;
+}
+
+void TestSearchCards::captionsFollowThePalette()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    QFETCH(int, code);
+    CardPage page(350);
+    const CardPage::Placed &placed =
+        page.add(code == 19 ? listRecord(QStringLiteral("A C")) : wordRecord({QStringLiteral("pdf")}));
+    page.show();
+    QLabel *caption = code == 19 ? listOf(placed)->titleLabel() : wordsOf(placed)->titleLabel();
+    const auto ink = [caption] {
+        const QColor colour = caption->palette().color(QPalette::WindowText);
+        return QStringLiteral("%1 %2").arg(colour.name()).arg(colour.alpha());
+    };
+    DGuiApplicationHelper *helper = DGuiApplicationHelper::instance();
+    const DGuiApplicationHelper::ColorType before = helper->paletteType();
+    helper->setPaletteType(DGuiApplicationHelper::DarkType);
+    QCoreApplication::sendPostedEvents();
+    const QString dark = ink();
+    helper->setPaletteType(DGuiApplicationHelper::LightType);
+    QCoreApplication::sendPostedEvents();
+    const QString light = ink();
+    helper->setPaletteType(before);
+    QCOMPARE(dark, QStringLiteral("#ffffff 115"));
+    QCOMPARE(light, QStringLiteral("#000000 115"));
+    QCOMPARE(caption->height(), 18);
+    QCOMPARE(caption->font().pixelSize(), 12);
 }
 
 void TestSearchCards::searchPage_data()
