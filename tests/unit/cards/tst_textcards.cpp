@@ -154,7 +154,9 @@ private Q_SLOTS:
     void descriptionSplit();
     void emptyDescription();
     void narrowerMovesTheTextBelow();
+    void oneResizeSplitsForTheNewPicture();
     void imageWordsCardOfTheHomePage();
+    void coloursFollowThePalette();
     void linesSitOnTheirBaseLines();
 
 private:
@@ -557,6 +559,29 @@ void TestTextCards::narrowerMovesTheTextBelow()
                                   QStringLiteral("less below")}));
 }
 
+// One resize, before the page gives the card its new height: the lines
+// beside are cut to the width the new picture leaves.
+void TestTextCards::oneResizeSplitsForTheNewPicture()
+{
+    QString desc;
+    for (int i = 0; i < 40; ++i)
+        desc += QStringLiteral("Brush engines and their community, part %1. ").arg(i);
+    Hosted<LImangerRWordCard> hosted(1400);
+    StoreService::_LImangerRWord_Card record = pictureWords(desc);
+    hosted.fill(record, 1400);
+    LImangerRWordCard *card = hosted.card;
+    for (int width : {864, 1400, 600}) {
+        card->setGeometry(0, 0, width, card->height());
+        const QFontMetrics metrics = card->descLines()->fontMetrics();
+        QCOMPARE(card->descLines()->x(), 40 + card->picture()->width() + 20);
+        for (const QString &line : card->descLines()->lines())
+            QVERIFY2(metrics.horizontalAdvance(line) <= card->descLines()->width(),
+                     qPrintable(QStringLiteral("%1 at %2").arg(line).arg(width)));
+        const QString below = card->descRest()->isHidden() ? QString() : card->descRest()->text();
+        QCOMPARE(card->descLines()->lines().join(QString()) + below, desc);
+    }
+}
+
 void TestTextCards::imageWordsCardOfTheHomePage()
 {
     const StoreService::_CardDetailInfo info = homeCard(13);
@@ -571,6 +596,41 @@ void TestTextCards::imageWordsCardOfTheHomePage()
     QCOMPARE(card->descLines()->lines().join(QString()), info.lImangerRWord.desc);
     QVERIFY(card->descRest()->isHidden());
     QVERIFY(WidgetPictures::saveInBothPalettes(&page, QStringLiteral("imagewords-home")));
+}
+
+// The texts keep to the window's ink: dark on a light window, light on a
+// dark one, at their alphas.
+void TestTextCards::coloursFollowThePalette()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    Hosted<TextCard> text(900);
+    StoreService::_Word_Card words = wordRecord(QStringLiteral("Name"), QStringLiteral("Text"));
+    text.fill(words, 900);
+    Hosted<LImangerRWordCard> pictures(900);
+    StoreService::_LImangerRWord_Card record = pictureWords(QStringLiteral("Text"));
+    pictures.fill(record, 900);
+    const auto ink = [](QWidget *widget) {
+        const QColor colour = widget->palette().color(QPalette::WindowText);
+        return QStringLiteral("%1/%2").arg(colour.lightness() > 128 ? QStringLiteral("light") : QStringLiteral("dark"))
+            .arg(colour.alphaF(), 0, 'f', 2);
+    };
+    const auto state = [&] {
+        return QStringList{ink(text.card->titleLabel()), ink(text.card->contentLabel()),
+                           ink(pictures.card->mainTitleLabel()), ink(pictures.card->typeNameLabel()),
+                           ink(pictures.card->descLines()), ink(pictures.card->descRest())}
+            .join(QLatin1Char(' '));
+    };
+    DGuiApplicationHelper *helper = DGuiApplicationHelper::instance();
+    const DGuiApplicationHelper::ColorType before = helper->paletteType();
+    QStringList states;
+    for (auto type : {DGuiApplicationHelper::DarkType, DGuiApplicationHelper::LightType}) {
+        helper->setPaletteType(type);
+        QCoreApplication::sendPostedEvents();
+        states.append(state());
+    }
+    helper->setPaletteType(before);
+    QCOMPARE(states, (QStringList{QStringLiteral("light/0.85 light/0.85 light/0.85 light/0.45 light/0.85 light/0.85"),
+                                  QStringLiteral("dark/0.85 dark/0.85 dark/0.85 dark/0.45 dark/0.85 dark/0.85")}));
 }
 
 void TestTextCards::linesSitOnTheirBaseLines()
