@@ -68,6 +68,15 @@ StoreService::_LImangerRWord_Card pictureWords(const QString &desc)
     return record;
 }
 
+// A description of many lines at any width, without line breaks.
+QString longDescription()
+{
+    QString desc;
+    for (int i = 0; i < 40; ++i)
+        desc += QStringLiteral("Brush engines and their community, part %1. ").arg(i);
+    return desc;
+}
+
 // The hrefs of a rich text's anchors, in order.
 QStringList anchorsOf(const QString &html)
 {
@@ -532,9 +541,7 @@ void TestTextCards::emptyDescription()
 
 void TestTextCards::narrowerMovesTheTextBelow()
 {
-    QString desc;
-    for (int i = 0; i < 40; ++i)
-        desc += QStringLiteral("Brush engines and their community, part %1. ").arg(i);
+    const QString desc = longDescription();
     Hosted<LImangerRWordCard> hosted(1400);
     StoreService::_LImangerRWord_Card record = pictureWords(desc);
     hosted.fill(record, 1400);
@@ -563,9 +570,7 @@ void TestTextCards::narrowerMovesTheTextBelow()
 // beside are cut to the width the new picture leaves.
 void TestTextCards::oneResizeSplitsForTheNewPicture()
 {
-    QString desc;
-    for (int i = 0; i < 40; ++i)
-        desc += QStringLiteral("Brush engines and their community, part %1. ").arg(i);
+    const QString desc = longDescription();
     Hosted<LImangerRWordCard> hosted(1400);
     StoreService::_LImangerRWord_Card record = pictureWords(desc);
     hosted.fill(record, 1400);
