@@ -6,9 +6,11 @@
 #include "cards/bigrecommendcard.h"
 #include "cards/detailpagecards.h"
 #include "cards/leaderboardcard.h"
+#include "cards/limangerrwordcard.h"
 #include "cards/searchhotwordcard.h"
 #include "cards/searchrecommendlistcard.h"
 #include "cards/smallrecmmendcard.h"
+#include "cards/textcard.h"
 #include "common/logging.h"
 
 CardFactory *CardFactory::m_cardFactory = nullptr;
@@ -39,12 +41,12 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 33: return new BannerTripleCard(BannerTripleCard::CaptionedTiles, parent);
     case 34: return new DetailPageBaseInfoCard(parent);
     case 36: return new DetailPageScoreAndCommentCard(parent);
-    // The paged list, the essential software, the picture-and-words, text,
-    // page title and no-result cards.
+    case 13: return new LImangerRWordCard(parent);
+    case 14: return new TextCard(parent);
+    // The paged list, the essential software, page title and no-result
+    // cards.
     case 11:
     case 12:
-    case 13:
-    case 14:
     case 15:
     case 16: return nullptr;
     default:
