@@ -3,6 +3,7 @@
 #include "controls/arrowrectangle.h"
 #include "controls/clicklabel.h"
 #include "controls/feedback/feedbackhotlable.h"
+#include "controls/feedback/formalert.h"
 #include "controls/inkcolour.h"
 #include "controls/plaintooltip.h"
 #include "controls/ringprogressbar.h"
@@ -575,10 +576,7 @@ FeedBackComboxDialogItem::FeedBackComboxDialogItem(QWidget *parent)
     layout->addWidget(m_box);
     // Over the whole form, not inside the row.
     m_box->setlistParent(parentWidget());
-    m_alert = new ArrowRectangle(Rvk::Widget::DArrowRectangle::ArrowTop, Rvk::Widget::DArrowRectangle::FloatWidget,
-                                 parentWidget());
-    m_alert->setText(tr("Reason not selected"));
-    m_alert->hide();
+    m_alert = makeFormAlert(this, tr("Reason not selected"));
     connect(m_box, &FeedBackCombox::sig_valueChanged, this, [this] { showNoVaildAlert(false); });
 }
 
@@ -619,11 +617,7 @@ void FeedBackComboxDialogItem::showNoVaildAlert(bool show)
         m_alert->hide();
         return;
     }
-    QPoint point = m_box->mapToGlobal(QPoint(0, m_box->height() - 1));
-    if (QWidget *parent = parentWidget())
-        point = parent->mapFromGlobal(point);
-    m_alert->show(point.x(), point.y());
-    m_alert->raise();
+    showFormAlertUnder(m_alert, m_box);
 }
 
 void FeedBackComboxDialogItem::clearData()

@@ -3,23 +3,10 @@
 #include "controls/arrowrectangle.h"
 #include "controls/bordercommentedittext.h"
 #include "controls/feedback/feedbackhotlable.h"
+#include "controls/feedback/formalert.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-
-namespace {
-
-// The bubble floats in the item's parent so that it may reach beyond the item.
-ArrowRectangle *makeAlert(QWidget *item, const QString &text)
-{
-    auto *alert = new ArrowRectangle(Rvk::Widget::DArrowRectangle::ArrowTop, Rvk::Widget::DArrowRectangle::FloatWidget,
-                                     item->parentWidget());
-    alert->setText(text);
-    alert->hide();
-    return alert;
-}
-
-} // namespace
 
 FeedBackTextItemBase::FeedBackTextItemBase(const QString &caption, QWidget *parent)
     : QWidget(parent)
@@ -61,12 +48,8 @@ void FeedBackTextItemBase::showNoVaildAlert(bool show)
         m_alert->hide();
         return;
     }
-    QPoint point = m_editor->mapToGlobal(QPoint(0, m_editor->height() - 1));
-    if (QWidget *parent = parentWidget())
-        point = parent->mapFromGlobal(point);
     m_alert->setText(alertText());
-    m_alert->show(point.x(), point.y());
-    m_alert->raise();
+    showFormAlertUnder(m_alert, m_editor);
 }
 
 BorderCommentEditText *FeedBackTextItemBase::editor() const
@@ -97,7 +80,7 @@ FeedBackDetailDescWidget::FeedBackDetailDescWidget(QWidget *parent)
 FeedBackDetailDescWidget::FeedBackDetailDescWidget(const QString &caption, QWidget *parent)
     : FeedBackTextItemBase(caption, parent)
 {
-    m_alert = makeAlert(this, alertText());
+    m_alert = makeFormAlert(this, alertText());
     initUI();
     setMaxTextLength(500);
 }
@@ -147,7 +130,7 @@ FeedBackPhoneCallWidget::FeedBackPhoneCallWidget(QWidget *parent)
 FeedBackPhoneCallWidget::FeedBackPhoneCallWidget(const QString &caption, QWidget *parent)
     : FeedBackTextItemBase(caption, parent)
 {
-    m_alert = makeAlert(this, tr("Please fill out the contact information"));
+    m_alert = makeFormAlert(this, tr("Please fill out the contact information"));
     initUI();
 }
 
