@@ -3,7 +3,7 @@
 #include "controls/arrowrectangle.h"
 #include "controls/clicklabel.h"
 #include "controls/feedback/feedbackhotlable.h"
-#include "controls/feedback/formalert.h"
+#include "controls/feedback/formparts.h"
 #include "controls/inkcolour.h"
 #include "controls/plaintooltip.h"
 #include "controls/ringprogressbar.h"
@@ -33,16 +33,6 @@ QFont regularFont(int pixelSize)
     return font;
 }
 
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, colour);
-        palette.setColor(group, QPalette::WindowText, colour);
-    }
-    widget->setPalette(palette);
-}
-
 QPen borderPen(const QColor &colour)
 {
     return QPen(colour, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -65,7 +55,7 @@ FeedBackComboxContentWidget::FeedBackComboxContentWidget(QWidget *parent)
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     // The pop-up is white in both palettes.
-    setTextColour(this, withAlpha(Qt::black, 0.85));
+    setFormTextColour(this, withAlpha(Qt::black, 0.85));
     setFont(regularFont(14));
     setIndent(textHorizalMargin);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -166,7 +156,7 @@ FeedBackComboxTitleWidget::FeedBackComboxTitleWidget(const QString &text, QWidge
     : DLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    setTextColour(this, withAlpha(Qt::black, 0.45));
+    setFormTextColour(this, withAlpha(Qt::black, 0.45));
     setIndent(textHorizalMargin);
     setFont(regularFont(12));
     setFixedHeight(kHeight);
@@ -359,8 +349,8 @@ void FeedBackCombox::colourTexts()
     m_normalPen = borderPen(inkColour(this, 0.15));
     m_hoverPen = borderPen(inkColour(this, 0.25));
     m_focusPen = borderPen(QColor(QStringLiteral("#0080FF")));
-    setTextColour(m_arrowLabel, inkColour(this, 0.45));
-    setTextColour(this, inkColour(this, m_valueStatus == ValueShown ? m_valueAlpha : m_placeholderAlpha));
+    setFormTextColour(m_arrowLabel, inkColour(this, 0.45));
+    setFormTextColour(this, inkColour(this, m_valueStatus == ValueShown ? m_valueAlpha : m_placeholderAlpha));
 }
 
 void FeedBackCombox::setData(const QList<StoreService::_Fedbak_Title> &list)

@@ -3,7 +3,7 @@
 #include "controls/arrowrectangle.h"
 #include "controls/bordercommentedittext.h"
 #include "controls/feedback/feedbackhotlable.h"
-#include "controls/feedback/formalert.h"
+#include "controls/feedback/formparts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

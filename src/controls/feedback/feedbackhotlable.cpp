@@ -2,6 +2,7 @@
 
 #include "controls/applicationtextlabel.h"
 #include "controls/feedback/feedbackresources.h"
+#include "controls/feedback/formparts.h"
 #include "controls/inkcolour.h"
 
 #include <QEvent>
@@ -88,13 +89,7 @@ void FeedBackHotLable::initUI()
 void FeedBackHotLable::colourText()
 {
     // Black on a light window, white on a dark one.
-    QPalette palette = m_textLabel->palette();
-    const QColor ink = inkColour(this, 0.85);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, ink);
-        palette.setColor(group, QPalette::WindowText, ink);
-    }
-    m_textLabel->setPalette(palette);
+    setFormTextColour(m_textLabel, inkColour(this, 0.85));
 }
 
 void FeedBackHotLable::setStrText(const QString &text)

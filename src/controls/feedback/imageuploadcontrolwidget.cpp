@@ -4,7 +4,7 @@
 #include "common/logging.h"
 #include "controls/arrowrectangle.h"
 #include "controls/feedback/feedbackhotlable.h"
-#include "controls/feedback/formalert.h"
+#include "controls/feedback/formparts.h"
 #include "controls/feedback/imageuploadwidget.h"
 #include "controls/inkcolour.h"
 #include "controls/plaintooltip.h"

@@ -1,7 +1,10 @@
 #pragma once
 
+// Small parts every form item shares: its bubble and its text colours.
+
 #include "controls/arrowrectangle.h"
 
+#include <QPalette>
 #include <QWidget>
 
 // A form item's validation bubble floats in the item's parent, so that it
@@ -24,4 +27,15 @@ inline void showFormAlertUnder(ArrowRectangle *alert, QWidget *anchor)
         point = parent->mapFromGlobal(point);
     alert->show(point.x(), point.y());
     alert->raise();
+}
+
+// Gives a label its text colour in every colour group (Text and WindowText).
+inline void setFormTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text, colour);
+        palette.setColor(group, QPalette::WindowText, colour);
+    }
+    widget->setPalette(palette);
 }
