@@ -1,5 +1,6 @@
 #include "cards/cardfactory.h"
 
+#include "cards/appscrollpagedfetchdatacard.h"
 #include "cards/bannerbigcard.h"
 #include "cards/bannerdoublecard.h"
 #include "cards/bannertriplecard.h"
@@ -31,6 +32,7 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 35: return new SmallRecmmendCard(parent);
     case 5: return new BigRecommendCard(parent);
     case 6: return new LeaderboardCard(parent);
+    case 11: return new AppScrollPagedFetchDataCard(parent);
     case 18: return new SearchHotWordCard(parent);
     case 19: return new SearchRecommendListCard(parent);
     case 20: return new BannerDoubleCard(true, parent);
@@ -39,9 +41,8 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 33: return new BannerTripleCard(BannerTripleCard::CaptionedTiles, parent);
     case 34: return new DetailPageBaseInfoCard(parent);
     case 36: return new DetailPageScoreAndCommentCard(parent);
-    // The paged list, the essential software, the picture-and-words, text,
-    // page title and no-result cards.
-    case 11:
+    // The essential software, the picture-and-words, text, page title and
+    // no-result cards.
     case 12:
     case 13:
     case 14:
