@@ -131,7 +131,9 @@ void AppScrollPagedFetchDataCard::slot_replySearchAppPageData(qulonglong replyCo
     Q_UNUSED(searchNoResCard)
     if (!m_isLoading || replyCount != m_requestId || uri != m_cardData.card_def.uri)
         return;
-    if (ret == StoreService::ServicesSuccess)
+    // A reply without this list's card (the reader keeps only a list card
+    // of the asked address) would leave the card without its address.
+    if (ret == StoreService::ServicesSuccess && businessPage.card_def.card_type == kAppListCard)
         addData(businessPage);
     m_listWidget->stopSpinner();
     m_isLoading = false;

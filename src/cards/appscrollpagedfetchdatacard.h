@@ -50,8 +50,9 @@ public Q_SLOTS:
     void slot_onFectchPageData(int iCurrentAllCount);
     void appendItem(const QList<StoreService::_AppBriefInfo> &apps);
     // The answer to a next-page request: taken only for the card's latest
-    // request id and its own address; whatever its outcome, the spinner
-    // stops and the next scroll to the end may ask again.
+    // request id and its own address, and its page only when it holds the
+    // list's card; whatever its outcome, the spinner stops and the next
+    // scroll to the end may ask again.
     void slot_replySearchAppPageData(qulonglong replyCount, StoreService::ServicesInterface ret, const QString &uri,
                                      const StoreService::PageTitle_Card &pageTitleCard,
                                      const StoreService::SearchNoResult_Card &searchNoResCard,

@@ -136,8 +136,8 @@ void TestPagedListCard::scripts_data()
     QTest::addColumn<QList<Step>>("steps");
     // Inputs: "scroll" (to the grid's end), "answer" (wait for the card's
     // answer), "hold" / "release" (the server keeps list pages back),
-    // "fail <http status>", "bad reply", "hang <time limit ms>" (the next
-    // list page), "fix" (no more faults).
+    // "fail <http status>", "bad reply", "foreign list", "hang <time limit
+    // ms>" (the next list page), "fix" (no more faults).
     // States: entries, page held, more pages, loading, spinner, requests the
     // card made, and the pages the server was asked for.
     QTest::newRow("scrolling pages through the list to its end") << QList<Step>{
@@ -169,6 +169,13 @@ void TestPagedListCard::scripts_data()
     };
     QTest::newRow("a bad reply adds nothing and allows a retry") << QList<Step>{
         {"bad reply", "-"},
+        {"scroll", "-"},
+        {"answer", "entries 10, page 1, more 1, idle, spinner off, asked 1, sent 1 2"},
+        {"scroll", "-"},
+        {"answer", "entries 20, page 2, more 1, idle, spinner off, asked 2, sent 1 2 2"},
+    };
+    QTest::newRow("a reply without the list's card adds nothing") << QList<Step>{
+        {"foreign list", "-"},
         {"scroll", "-"},
         {"answer", "entries 10, page 1, more 1, idle, spinner off, asked 1, sent 1 2"},
         {"scroll", "-"},
@@ -213,6 +220,12 @@ void TestPagedListCard::apply(const QString &input)
         QVERIFY(server.addFault(StoreServerFault::httpStatus(QStringLiteral("tabDetail"), words.value(1).toInt()).times(1)) > 0);
     } else if (input == QLatin1String("bad reply")) {
         QVERIFY(server.addFault(StoreServerFault::garbage(QStringLiteral("tabDetail")).times(1)) > 0);
+    } else if (input == QLatin1String("foreign list")) {
+        // Another list's card, with pages of its own: the reader drops it.
+        const QByteArray body = R"({"status": 200, "desc": "success", "datas": [
+            {"card_def": {"id": "list-other", "card_type": 11, "uri": "rankApps/other", "page_results": 10},
+             "current_page": 7, "has_next_page": 1, "datas": []}]})";
+        QVERIFY(server.addFault(StoreServerFault::body(QStringLiteral("tabDetail"), body).times(1)) > 0);
     } else if (words.value(0) == QLatin1String("hang")) {
         m_client->setTimeoutMs(words.value(1).toInt());
         QVERIFY(server.addFault(StoreServerFault::hang(QStringLiteral("tabDetail")).times(1)) > 0);
