@@ -1,5 +1,6 @@
 #include "cards/cardfactory.h"
 
+#include "cards/appscrollpagedfetchdatacard.h"
 #include "cards/bannerbigcard.h"
 #include "cards/bannerdoublecard.h"
 #include "cards/bannertriplecard.h"
@@ -33,6 +34,7 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 35: return new SmallRecmmendCard(parent);
     case 5: return new BigRecommendCard(parent);
     case 6: return new LeaderboardCard(parent);
+    case 11: return new AppScrollPagedFetchDataCard(parent);
     case 18: return new SearchHotWordCard(parent);
     case 19: return new SearchRecommendListCard(parent);
     case 20: return new BannerDoubleCard(true, parent);
@@ -43,9 +45,7 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 36: return new DetailPageScoreAndCommentCard(parent);
     case 13: return new LImangerRWordCard(parent);
     case 14: return new TextCard(parent);
-    // The paged list, the essential software, page title and no-result
-    // cards.
-    case 11:
+    // The essential software, page title and no-result cards.
     case 12:
     case 15:
     case 16: return nullptr;

@@ -32,8 +32,8 @@ class RequestHeaders;
 // arrive, not in the order of the requests. A navigation request that may
 // use its copy answers up to twice.
 //
-// The requests the main window, its search and its navigation make have a
-// callback form as well (see WebAnswer): it takes a context and a function
+// The requests the main window, its search and its navigation make, and the
+// next pages of a paged list card, have a callback form as well (see WebAnswer): it takes a context and a function
 // that hears what the result signal carries after the id, on the context's
 // thread and never once the context is gone; the signal goes out as well,
 // first. Its ticket carries the id.
@@ -59,6 +59,9 @@ public:
     using ReadStatusAnswer = WebAnswer<StoreService::ServicesInterface, const StoreService::UserReadStatus &>;
     using WineAnswer = WebAnswer<StoreService::ServicesInterface, const StoreService::EnjoyWineInfo &>;
     using DeliveryAnswer = WebAnswer<StoreService::ServicesInterface, const QString &>;
+    using ListCardAnswer =
+        WebAnswer<StoreService::ServicesInterface, const QString &, const StoreService::PageTitle_Card &,
+                  const StoreService::SearchNoResult_Card &, const StoreService::AppList_Card &>;
 
     // The navigation; with `iCanReturnCache` first from its copy (outcome 2),
     // then always from the network (1, 0 or -1), both with the same id; the
@@ -75,6 +78,8 @@ public:
     // A category's applications; a size of 0 leaves the server's own.
     qulonglong getCategoryAppsAsyn(const QString &uri, int req_page_num, int req_max_num);
     qulonglong getAppsListCardNextDataAsyn(const QString &uri, int req_page_num, int req_max_num);
+    AnswerTicket getAppsListCardNextDataAsyn(const QString &uri, int req_page_num, int req_max_num, QObject *context,
+                                             ListCardAnswer::Done done);
     qulonglong getEduCloudPlatformResourcesAsync(const QString &uri, int req_page_num, int req_max_num);
     qulonglong getCompleteSearchWordAsyn(const QString &keyword);
     AnswerTicket getCompleteSearchWordAsyn(const QString &keyword, QObject *context, CompletionAnswer::Done done);
@@ -169,7 +174,8 @@ private:
                                      const TabPageAnswer &answer);
     void OnGetManagerPageItemDetilsSlot(qulonglong count, const QString &uri);
     void OnGetCategoryAppsAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num);
-    void OnGetAppsListCardNextDataAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num);
+    void OnGetAppsListCardNextDataAsynSlot(qulonglong count, const QString &uri, int req_page_num, int req_max_num,
+                                           const ListCardAnswer &answer);
     void slotGetEduCloudPlatformResourcesAsync(qulonglong count, const QString &uri, int req_page_num,
                                                int req_max_num);
     void OnGetCompleteSearchWordAsynSlot(qulonglong count, const QString &keyword, const CompletionAnswer &answer);

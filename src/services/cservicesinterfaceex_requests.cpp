@@ -75,9 +75,16 @@ qulonglong CServicesInterfaceEx::getCategoryAppsAsyn(const QString &uri, int req
 
 qulonglong CServicesInterfaceEx::getAppsListCardNextDataAsyn(const QString &uri, int req_page_num, int req_max_num)
 {
-    return queue([uri, req_page_num, req_max_num](CServicesInterfaceEx *client, qulonglong id) {
-        client->OnGetAppsListCardNextDataAsynSlot(id, uri, req_page_num, req_max_num);
-    });
+    return getAppsListCardNextDataAsyn(uri, req_page_num, req_max_num, nullptr, {}).id();
+}
+
+AnswerTicket CServicesInterfaceEx::getAppsListCardNextDataAsyn(const QString &uri, int req_page_num, int req_max_num,
+                                                               QObject *context, ListCardAnswer::Done done)
+{
+    return queueRequest(context, std::move(done),
+                        [this, uri, req_page_num, req_max_num](qulonglong id, const ListCardAnswer &answer) {
+                            OnGetAppsListCardNextDataAsynSlot(id, uri, req_page_num, req_max_num, answer);
+                        });
 }
 
 qulonglong CServicesInterfaceEx::getEduCloudPlatformResourcesAsync(const QString &uri, int req_page_num,
@@ -192,7 +199,7 @@ void CServicesInterfaceEx::OnGetCategoryAppsAsynSlot(qulonglong count, const QSt
 }
 
 void CServicesInterfaceEx::OnGetAppsListCardNextDataAsynSlot(qulonglong count, const QString &uri, int req_page_num,
-                                                             int req_max_num)
+                                                             int req_max_num, const ListCardAnswer &answer)
 {
     struct ListReply
     {
@@ -205,8 +212,9 @@ void CServicesInterfaceEx::OnGetAppsListCardNextDataAsynSlot(qulonglong count, c
             [uri](const QByteArray &body, ListReply &reply) {
                 return CatalogueJson::parseAppsListCardReplyData(body, reply.title, reply.noResult, reply.list, uri);
             },
-            [this, count, uri](ServicesInterface ret, const ListReply &reply) {
+            [this, count, uri, answer](ServicesInterface ret, const ListReply &reply) {
                 Q_EMIT sigReplyAppsListCardNextData(count, ret, uri, reply.title, reply.noResult, reply.list);
+                answer(ret, uri, reply.title, reply.noResult, reply.list);
             }));
 }
 

@@ -108,6 +108,7 @@ void TestCardFactory::table_data()
     QTest::newRow("4 small recommendation") << 4 << "SmallRecmmendCard";
     QTest::newRow("5 big recommendation") << 5 << "BigRecommendCard";
     QTest::newRow("6 ranking") << 6 << "LeaderboardCard";
+    QTest::newRow("11 paged application list") << 11 << "AppScrollPagedFetchDataCard";
     QTest::newRow("13 image and words") << 13 << "LImangerRWordCard";
     QTest::newRow("14 text") << 14 << "TextCard";
     QTest::newRow("18 hot words") << 18 << "SearchHotWordCard";
@@ -120,7 +121,7 @@ void TestCardFactory::table_data()
     QTest::newRow("35 related applications: the small card") << 35 << "SmallRecmmendCard";
     QTest::newRow("36 detail ratings") << 36 << "DetailPageScoreAndCommentCard";
     // Cards still to come: no card, and no complaint about the code.
-    for (int code : {11, 12, 15, 16})
+    for (int code : {12, 15, 16})
         QTest::addRow("%d not built yet", code) << code << "null";
 }
 
