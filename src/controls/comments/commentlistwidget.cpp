@@ -37,9 +37,6 @@ CommentListWidget::CommentListWidget(QWidget *parent)
     connect(m_list, &AppCommentListView::sigDeleteReply, this, &CommentListWidget::sigDeleteReply);
     connect(m_error, &ErrorRefreshCommentWidget::refreshClicked, this, &CommentListWidget::sig_refreshErrorBtn);
 
-    m_error->hide();
-    // While the first page loads the area says nothing about comments yet.
-    m_empty->hide();
     setLoading(true);
 }
 
@@ -151,6 +148,7 @@ void CommentListWidget::setLoading(bool loading)
 {
     if (loading) {
         m_error->hide();
+        // Nothing is known of the comments until the page is there.
         m_empty->hide();
         m_spinner->show();
         m_spinner->start();

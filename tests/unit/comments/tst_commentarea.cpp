@@ -1,4 +1,5 @@
 #include "../widgets/widgetkit.h"
+#include "commentpages.h"
 #include "stagedserver.h"
 #include "widgetpictures.h"
 
@@ -170,6 +171,8 @@ private Q_SLOTS:
     void startsLoading();
     void script_data();
     void script();
+    void switches_data();
+    void switches();
     void anEmptyApplication();
     void dropListHost_data();
     void dropListHost();
@@ -387,6 +390,58 @@ void TestCommentArea::script()
     QVERIFY(!area->spinner()->isPlaying());
 }
 
+void TestCommentArea::switches_data()
+{
+    // Steps: "page <n> <rows>" (addData), "loading", "loaded", "error", "clear".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("comments");
+
+    QTest::newRow("loading over comments keeps them") << QStringList{"page 1 3", "loading"} << "list+spinner" << 3;
+    QTest::newRow("an error hides the comments") << QStringList{"page 1 3", "loading", "error"} << "error" << 3;
+    QTest::newRow("loading after an error leaves the list hidden")
+        << QStringList{"page 1 3", "error", "loading"} << "spinner" << 3;
+    QTest::newRow("the next page after an error shows all")
+        << QStringList{"page 1 3", "error", "loading", "page 2 2"} << "list" << 5;
+    QTest::newRow("a first page without rows") << QStringList{"page 1 0"} << "empty" << 0;
+    QTest::newRow("a failed load ends the spinner only") << QStringList{"page 1 3", "loading", "loaded"} << "list"
+                                                         << 3;
+    QTest::newRow("cleared and failed") << QStringList{"page 1 3", "clear", "loading", "loaded", "error"} << "error"
+                                        << 0;
+}
+
+void TestCommentArea::switches()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, state);
+    QFETCH(int, comments);
+    QWidget window;
+    auto *area = new CommentListWidget(&window);
+    (new QVBoxLayout(&window))->addWidget(area);
+    window.resize(800, 600);
+    window.show();
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("page")) {
+            const int number = words.value(1).toInt();
+            area->addData(commentPage(number, words.value(2).toInt(), true, number * 100), 0);
+        } else if (step == QLatin1String("loading")) {
+            area->setLoading(true);
+        } else if (step == QLatin1String("loaded")) {
+            area->setLoading(false);
+        } else if (step == QLatin1String("error")) {
+            area->setError();
+        } else if (step == QLatin1String("clear")) {
+            area->clearData();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+        }
+    }
+    QCOMPARE(stateOf(area), state);
+    QCOMPARE(int(area->commentList()->items().size()), comments);
+    QCOMPARE(area->spinner()->isPlaying(), state.contains(QLatin1String("spinner")));
+}
+
 void TestCommentArea::anEmptyApplication()
 {
     // 10002 has no comments.
@@ -400,6 +455,14 @@ void TestCommentArea::anEmptyApplication()
     QCOMPARE(area->emptyLabel()->text(), QStringLiteral("No comments available"));
     QCOMPARE(area->currentPage(), 1);
     QVERIFY(area->filterBox()->isVisibleTo(area));
+    QVERIFY(!area->tagsWidget()->isVisibleTo(area));
+    QCOMPARE(headerCount(area), QString());
+    // Loading again: no claim about the comments until the page is there.
+    area->clearData();
+    give(page, QStringLiteral("load"));
+    QCOMPARE(stateOf(area), QStringLiteral("spinner"));
+    give(page, QStringLiteral("wait"));
+    QCOMPARE(stateOf(area), QStringLiteral("empty"));
 }
 
 void TestCommentArea::dropListHost_data()
