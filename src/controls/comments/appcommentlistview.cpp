@@ -58,11 +58,19 @@ void AppCommentListView::addWidgetList(QList<AppCommentWidget *> widgets)
 {
     const int held = int(m_items.size());
     m_items.append(widgets);
+    // The rows go in at once: a shown view lays out all its rows and their
+    // items at every insertion, so a row at a time costs the square of the
+    // page.
+    QList<QStandardItem *> rows;
+    rows.reserve(widgets.size());
     for (int j = 0; j < widgets.size(); ++j) {
         auto *row = new QStandardItem;
         row->setEditable(false);
         m_byId.insert(j < m_lastPage.rows.size() ? m_lastPage.rows.at(j).id : QString(), widgets.at(j));
-        m_model->appendRow(row);
+        rows.append(row);
+    }
+    m_model->invisibleRootItem()->appendRows(rows);
+    for (int j = 0; j < widgets.size(); ++j) {
         const QModelIndex index = m_model->index(held + j, 0);
         m_listView->setIndexWidget(index, widgets.at(j));
         widgets.at(j)->setModelIndex(index);
