@@ -5,7 +5,9 @@
 #include "cards/bannertriplecard.h"
 #include "cards/bigrecommendcard.h"
 #include "cards/detailpagecards.h"
+#include "cards/installationnecessarycard.h"
 #include "cards/leaderboardcard.h"
+#include "cards/pagetitlecard.h"
 #include "cards/smallrecmmendcard.h"
 #include "common/logging.h"
 
@@ -29,6 +31,8 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 35: return new SmallRecmmendCard(parent);
     case 5: return new BigRecommendCard(parent);
     case 6: return new LeaderboardCard(parent);
+    case 12: return new InstallationNecessaryCard(parent);
+    case 15: return new PageTitleCard(parent);
     case 20: return new BannerDoubleCard(true, parent);
     case 28: return new BannerTripleCard(BannerTripleCard::PictureTiles, parent);
     case 32: return new DetailPageBigImageCard(parent);
@@ -38,10 +42,8 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     // The paged list, the essential software, the picture-and-words, text,
     // page title, no-result, hot-word and search-recommendation cards.
     case 11:
-    case 12:
     case 13:
     case 14:
-    case 15:
     case 16:
     case 18:
     case 19: return nullptr;

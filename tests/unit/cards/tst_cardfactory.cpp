@@ -108,6 +108,8 @@ void TestCardFactory::table_data()
     QTest::newRow("4 small recommendation") << 4 << "SmallRecmmendCard";
     QTest::newRow("5 big recommendation") << 5 << "BigRecommendCard";
     QTest::newRow("6 ranking") << 6 << "LeaderboardCard";
+    QTest::newRow("12 essential software") << 12 << "InstallationNecessaryCard";
+    QTest::newRow("15 page title") << 15 << "PageTitleCard";
     QTest::newRow("20 two-column banner, two columns") << 20 << "BannerDoubleCard rule 3";
     QTest::newRow("28 three-column banner, picture tiles") << 28 << "BannerTripleCard variant 1";
     QTest::newRow("32 detail big picture") << 32 << "DetailPageBigImageCard";
@@ -116,7 +118,7 @@ void TestCardFactory::table_data()
     QTest::newRow("35 related applications: the small card") << 35 << "SmallRecmmendCard";
     QTest::newRow("36 detail ratings") << 36 << "DetailPageScoreAndCommentCard";
     // Cards still to come: no card, and no complaint about the code.
-    for (int code : {11, 12, 13, 14, 15, 16, 18, 19})
+    for (int code : {11, 13, 14, 16, 18, 19})
         QTest::addRow("%d not built yet", code) << code << "null";
 }
 
