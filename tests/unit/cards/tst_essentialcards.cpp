@@ -131,6 +131,11 @@ private:
     std::unique_ptr<PageTitleCard> titleWith(const QStringList &keys);
     // Clicks Install All and waits for the gate's answer.
     bool installAll(PageTitleCard *title);
+    bool installRequests(int count)
+    {
+        return QTest::qWaitFor(
+            [&] { return m_world.daemon().calls(QStringLiteral("IntallPackage")).size() >= count; }, kWaitMs);
+    }
     QStringList sentKeys() { return GateFixture::sentKeys(m_world.daemon()); }
     QList<QStringList> recordedNames() { return GateFixture::recordedNames(m_world.staged().server()); }
 
@@ -375,7 +380,7 @@ void TestEssentialCards::installAllSendsOneBatch()
     InstallWatch watch;
     m_packagesMoved = true;
     QVERIFY(installAll(title));
-    QVERIFY(m_world.daemon().waitForCall(QStringLiteral("IntallPackage"), kWaitMs, keys.size()));
+    QVERIFY(installRequests(keys.size()));
     QCOMPARE(sentKeys(), keys);
     QCOMPARE(recordedNames(), (QList<QStringList>{{QStringLiteral("io.tidewater.git"), QStringLiteral("org.glacier.chess")}}));
     QCOMPARE(announced.size(), 1);
@@ -416,7 +421,7 @@ void TestEssentialCards::statusesSendNothing()
     InstallWatch watch;
     QVERIFY(installAll(title.get()));
     if (sent) {
-        QVERIFY(m_world.daemon().waitForCall(QStringLiteral("IntallPackage"), kWaitMs));
+        QVERIFY(installRequests(1));
         QCOMPARE(sentKeys(), QStringList{W::chess()});
         QCOMPARE(recordedNames(), QList<QStringList>{{QStringLiteral("org.glacier.chess")}});
         QVERIFY(watch.waitFor({W::chess()}));
@@ -463,7 +468,7 @@ void TestEssentialCards::freeSpaceBoundary()
     QVERIFY(installAll(title.get()));
     QCOMPARE(full.size(), sent ? 0 : 1);
     if (sent) {
-        QVERIFY(m_world.daemon().waitForCall(QStringLiteral("IntallPackage"), kWaitMs, keys.size()));
+        QVERIFY(installRequests(keys.size()));
         QCOMPARE(sentKeys(), keys);
         QVERIFY(watch.waitFor(keys));
     } else {
