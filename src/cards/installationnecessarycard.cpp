@@ -161,11 +161,13 @@ void InstallationNecessaryCard::updateData(const StoreService::_CardType &cardTy
     if (Utils::getBAppIsFinished() || !m_stackedLayout || !data || m_filled)
         return;
     m_filled = true;
+    m_filling = true;
     m_cardType = cardType;
     m_cardData = *static_cast<StoreService::_Essential_Softwares_Card *>(data);
     parseCardBaseData();
     updateNoSeletedWidgetData(m_cardData.datas);
     updateSeletedWidgetData(m_cardData.datas);
+    m_filling = false;
     Q_EMIT appItemList(m_cardData.datas);
 }
 
@@ -266,8 +268,10 @@ void InstallationNecessaryCard::onItemCheckBoxEnableStatusChanged(bool isEnable)
     if (!row)
         return;
     // A hidden page's row that was enabled again while the filter is on
-    // has said so before.
-    const bool quietTwin = isEnable && !row->isVisible() && row->getIIsInitialized() >= 2 && Utils::getInstallFilter();
+    // has said so before; during the fill every row is hidden and speaks
+    // for the first time.
+    const bool quietTwin = !m_filling && isEnable && !row->isVisible() && row->getIIsInitialized() >= 2
+                           && Utils::getInstallFilter();
     if (!quietTwin) {
         const QString key = row->appData().package_name;
         Q_EMIT contentItemsCheckBoxEnableStatusChanged(key, isEnable);

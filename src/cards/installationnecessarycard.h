@@ -99,4 +99,5 @@ private:
     QStringList m_canBeSelectedList;
     int m_allAppCount = 0;
     bool m_filled = false;
+    bool m_filling = false;
 };

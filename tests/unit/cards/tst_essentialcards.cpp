@@ -114,6 +114,7 @@ private Q_SLOTS:
     void rowNotices_data();
     void rowNotices();
     void lastUninstalledRowCollapses();
+    void filterOnAtTheFill();
     void plainTitle();
     void installAllSendsOneBatch();
     void statusesSendNothing_data();
@@ -328,6 +329,34 @@ void TestEssentialCards::lastUninstalledRowCollapses()
     QCOMPARE(wishes(sent), QStringLiteral("false"));
     QVERIFY(card.isHidden());
     QCOMPARE(stateOf(&title), QStringLiteral("- | - | 0 apps selected | box off | button off"));
+}
+
+// Filled while the filter is on, every card shows its page of applications
+// not installed, and their rows can be picked from the select-all boxes.
+void TestEssentialCards::filterOnAtTheFill()
+{
+    Utils::setInstallFilter(true);
+    std::unique_ptr<EssentialsPage> page = essentialsPage();
+    PageTitleCard *title = page->title();
+    QVERIFY(title);
+    QStringList boxes;
+    for (InstallationNecessaryCard *card : page->essentials()) {
+        boxes.append(QStringLiteral("%1 page %2 %3 rows, box %4")
+                         .arg(card->getCardId())
+                         .arg(card->currentPage())
+                         .arg(card->uninstalledRows().size())
+                         .arg(card->cardTitle()->getCheckBox()->isEnabled() ? "enabled" : "disabled"));
+    }
+    QCOMPARE(boxes, (QStringList{QStringLiteral("ess-everyday page 1 5 rows, box enabled"),
+                                 QStringLiteral("ess-office page 1 4 rows, box enabled"),
+                                 QStringLiteral("ess-media page 1 3 rows, box enabled"),
+                                 QStringLiteral("ess-developers page 1 6 rows, box enabled")}));
+    // Every package the pages list, once; the preselected ones selected.
+    QCOMPARE(title->enabledPackages().size(), 17);
+    QCOMPARE(title->countLabel()->text(), QStringLiteral("6 apps selected"));
+    title->cardTitle()->getCheckBox()->click();
+    QCOMPARE(title->selectedPackages().size(), 17);
+    QVERIFY(title->cardTitle()->getCheckBox()->isChecked());
 }
 
 // Without one-click installation the row is the title alone; with an empty
