@@ -115,6 +115,7 @@ private Q_SLOTS:
     void rowNotices();
     void lastUninstalledRowCollapses();
     void filterOnAtTheFill();
+    void twinsFollowEachOther();
     void plainTitle();
     void installAllSendsOneBatch();
     void statusesSendNothing_data();
@@ -357,6 +358,50 @@ void TestEssentialCards::filterOnAtTheFill()
     title->cardTitle()->getCheckBox()->click();
     QCOMPARE(title->selectedPackages().size(), 17);
     QVERIFY(title->cardTitle()->getCheckBox()->isChecked());
+}
+
+// A row and its twin on the other page tick and clear together; the title
+// card counts both rows for the package and shows it once. Select-all
+// leaves the installed application's disabled row alone.
+void TestEssentialCards::twinsFollowEachOther()
+{
+    StoreService::_CardDetailInfo info = titleRecord(1);
+    PageTitleCard title;
+    title.updateData(info.card_def, &info.pageTitle);
+    StoreService::_CardDetailInfo record =
+        essentialRecord(QStringLiteral("twins"), m_world.apps({W::browser(), W::chess(), W::terminal()}));
+    for (StoreService::_AppBriefInfo &app : record.essentialSoftwares.datas)
+        app.enable_mul_select = 0; // none preselected
+    InstallationNecessaryCard card;
+    title.insertBaseData(&card);
+    card.updateData(record.card_def, &record.essentialSoftwares);
+    card.resize(1200, 400);
+    card.show();
+    QCOMPARE(card.currentPage(), 0);
+    QCOMPARE(card.allRows().size(), 3);
+    QCOMPARE(card.uninstalledRows().size(), 2);
+    const auto ticks = [&card] {
+        QStringList states;
+        for (InstallMustItem *row : card.allRows() + card.uninstalledRows())
+            states.append(QString::number(row->getCheckBoxStatus()));
+        return states.join(QLatin1Char(' '));
+    };
+    QCOMPARE(ticks(), QStringLiteral("3 0 0 0 0"));
+    card.allRows().at(1)->checkBox()->click();
+    QCOMPARE(ticks(), QStringLiteral("3 2 0 2 0"));
+    QCOMPARE(stateOf(&title), QStringLiteral("chess | chess terminal | 1 app selected | box off | button on"));
+    card.cardTitle()->getCheckBox()->click();
+    QCOMPARE(ticks(), QStringLiteral("3 2 2 2 2"));
+    QCOMPARE(stateOf(&title), QStringLiteral("chess terminal | chess terminal | 2 apps selected | box on | button on"));
+    QVERIFY(card.cardTitle()->getCheckBox()->isChecked());
+    card.allRows().at(1)->checkBox()->click();
+    QCOMPARE(ticks(), QStringLiteral("3 0 2 0 2"));
+    QCOMPARE(stateOf(&title), QStringLiteral("terminal | chess terminal | 1 app selected | box off | button on"));
+    QVERIFY(!card.cardTitle()->getCheckBox()->isChecked());
+    card.cardTitle()->getCheckBox()->click();
+    card.cardTitle()->getCheckBox()->click();
+    QCOMPARE(ticks(), QStringLiteral("3 0 0 0 0"));
+    QCOMPARE(stateOf(&title), QStringLiteral("- | chess terminal | 0 apps selected | box off | button off"));
 }
 
 // Without one-click installation the row is the title alone; with an empty
