@@ -122,6 +122,7 @@ private Q_SLOTS:
     void statusesSendNothing();
     void freeSpaceBoundary_data();
     void freeSpaceBoundary();
+    void secondClickWhileWaiting();
     void refusals_data();
     void refusals();
     void pictures();
@@ -549,6 +550,21 @@ void TestEssentialCards::freeSpaceBoundary()
         QCOMPARE(sentKeys(), QStringList());
         QCOMPARE(recordedNames(), QList<QStringList>());
     }
+}
+
+// A second click while the first one's checks run sends nothing more.
+void TestEssentialCards::secondClickWhileWaiting()
+{
+    QVERIFY(m_acl->scriptDelay(QStringLiteral("GetMode"), 200));
+    std::unique_ptr<PageTitleCard> title = titleWith({W::chess()});
+    InstallWatch watch;
+    m_packagesMoved = true;
+    QTest::mouseClick(title->installAllButton(), Qt::LeftButton);
+    QVERIFY(title->isInstallAllPending());
+    QVERIFY(installAll(title.get()));
+    QVERIFY(installRequests(1));
+    QVERIFY(watch.waitFor({W::chess()}));
+    QCOMPARE(sentKeys(), QStringList{W::chess()});
 }
 
 void TestEssentialCards::refusals_data()
