@@ -6,8 +6,10 @@
 #include "cards/bannertriplecard.h"
 #include "cards/bigrecommendcard.h"
 #include "cards/detailpagecards.h"
+#include "cards/installationnecessarycard.h"
 #include "cards/leaderboardcard.h"
 #include "cards/limangerrwordcard.h"
+#include "cards/pagetitlecard.h"
 #include "cards/searchhotwordcard.h"
 #include "cards/searchrecommendlistcard.h"
 #include "cards/smallrecmmendcard.h"
@@ -35,6 +37,10 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 5: return new BigRecommendCard(parent);
     case 6: return new LeaderboardCard(parent);
     case 11: return new AppScrollPagedFetchDataCard(parent);
+    case 12: return new InstallationNecessaryCard(parent);
+    case 13: return new LImangerRWordCard(parent);
+    case 14: return new TextCard(parent);
+    case 15: return new PageTitleCard(parent);
     case 18: return new SearchHotWordCard(parent);
     case 19: return new SearchRecommendListCard(parent);
     case 20: return new BannerDoubleCard(true, parent);
@@ -43,11 +49,7 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 33: return new BannerTripleCard(BannerTripleCard::CaptionedTiles, parent);
     case 34: return new DetailPageBaseInfoCard(parent);
     case 36: return new DetailPageScoreAndCommentCard(parent);
-    case 13: return new LImangerRWordCard(parent);
-    case 14: return new TextCard(parent);
-    // The essential software, page title and no-result cards.
-    case 12:
-    case 15:
+    // The no-result card.
     case 16: return nullptr;
     default:
         qCCritical(logMain) << "Undefined card type:" << code;

@@ -34,6 +34,11 @@ bool underWay(int status)
     }
 }
 
+bool beingRemoved(int status)
+{
+    return status == AppStatusCodes::WaitingForRemoval || status == AppStatusCodes::Removing;
+}
+
 void reply(const Answer &answer, Outcome outcome)
 {
     if (answer)
@@ -130,7 +135,7 @@ void afterPolicy(QObject *context, const Request &request, const Answer &answer)
         DbusSignalReceiverSig *hub = CSingleton<DbusSignalReceiverSig>::getInstace();
         for (const Record &package : request.packages) {
             const int status = hub ? hub->currentStatus(package.package_name).status : AppStatusCodes::Normal;
-            if (underWay(status))
+            if (underWay(status) || (request.skipRemoval && beingRemoved(status)))
                 continue;
             packages.append(package);
             fresh = fresh || status == AppStatusCodes::Normal || status == AppStatusCodes::UpdateAvailable;
@@ -150,8 +155,11 @@ void afterPolicy(QObject *context, const Request &request, const Answer &answer)
                          }
                          finish(request, packages, announced, answer);
                      });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [packages]() {
-        return packages.size() == 1 ? Utils::isEnoughSpace(packages.constFirst()) : Utils::isEnoughSpaceForAll(packages);
+    // A batch keeps the batch rule when only one package of it is left.
+    const bool batch = request.batch;
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [packages, batch]() {
+        return !batch && packages.size() == 1 ? Utils::isEnoughSpace(packages.constFirst())
+                                              : Utils::isEnoughSpaceForAll(packages);
     }));
 }
 

@@ -21,7 +21,8 @@ class QObject;
 //    update, and the empty key for a batch (it asks for the forced-update
 //    dialog itself);
 // 3. with `skipUnderWay`, the packages whose status the hub shows as
-//    waiting, downloading, installing or installed are left out;
+//    waiting, downloading, installing or installed are left out, with
+//    `skipRemoval` also those waiting for removal or being removed;
 // 4. free space on "/var" for what is left (Utils::isEnoughSpace, for a
 //    batch isEnoughSpaceForAll), off the GUI thread; sigOutDiskspace when it
 //    is short, also for an empty batch;
@@ -75,6 +76,7 @@ struct Request
     // False: straight to the send, through the event loop all the same.
     bool runChecks = true;
     bool skipUnderWay = false;
+    bool skipRemoval = false; // with skipUnderWay
     // Asked once the checks have passed, right before anything is sent.
     std::function<bool()> stillWanted;
 };

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CardPage : public QWidget
@@ -73,6 +74,8 @@ public:
             entry->wishes.append(visible ? QStringLiteral("true") : QStringLiteral("false"));
         });
         card->setIsNeedFilter(needFilter);
+        if (setUpCard)
+            setUpCard(card);
         card->updateData(entry->info.card_def, CardsTest::recordFor(entry->info));
         QObject::connect(
             card, &BaseCard::sigPageSwitched, card,
@@ -107,6 +110,10 @@ public:
     }
 
     const std::vector<std::unique_ptr<Placed>> &placed() const { return m_placed; }
+
+    // The type-specific set-up a page makes between setIsNeedFilter and the
+    // fill.
+    std::function<void(BaseCard *card)> setUpCard;
 
     // Each card of a tab page of the store, all its pages read in turn
     // through the catalogue client, as the card page asks for them.

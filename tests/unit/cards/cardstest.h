@@ -110,6 +110,8 @@ inline StoreService::_Card_Base *recordFor(StoreService::_CardDetailInfo &info)
     case 35: return &info.hotRecommendationSmall;
     case 5: return &info.hotRecommendationBig;
     case 6: return &info.ranking;
+    case 12: return &info.essentialSoftwares;
+    case 15: return &info.pageTitle;
     case 13: return &info.lImangerRWord;
     case 14: return &info.word;
     case 18: return &info.hotWord;

@@ -109,8 +109,10 @@ void TestCardFactory::table_data()
     QTest::newRow("5 big recommendation") << 5 << "BigRecommendCard";
     QTest::newRow("6 ranking") << 6 << "LeaderboardCard";
     QTest::newRow("11 paged application list") << 11 << "AppScrollPagedFetchDataCard";
+    QTest::newRow("12 essential software") << 12 << "InstallationNecessaryCard";
     QTest::newRow("13 image and words") << 13 << "LImangerRWordCard";
     QTest::newRow("14 text") << 14 << "TextCard";
+    QTest::newRow("15 page title") << 15 << "PageTitleCard";
     QTest::newRow("18 hot words") << 18 << "SearchHotWordCard";
     QTest::newRow("19 search recommendations") << 19 << "SearchRecommendListCard";
     QTest::newRow("20 two-column banner, two columns") << 20 << "BannerDoubleCard rule 3";
@@ -121,7 +123,7 @@ void TestCardFactory::table_data()
     QTest::newRow("35 related applications: the small card") << 35 << "SmallRecmmendCard";
     QTest::newRow("36 detail ratings") << 36 << "DetailPageScoreAndCommentCard";
     // Cards still to come: no card, and no complaint about the code.
-    for (int code : {12, 15, 16})
+    for (int code : {16})
         QTest::addRow("%d not built yet", code) << code << "null";
 }
 

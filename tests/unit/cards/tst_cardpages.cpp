@@ -45,13 +45,13 @@ QString entryOf(const CardPage::Placed &placed)
 QStringList homeEntries(int small, int ranking)
 {
     return {
-        QStringLiteral("15 null"),
+        QStringLiteral("15 PageTitleCard shown"),
         QStringLiteral("1 BannerBigCard shown [banner-2401]"),
         QStringLiteral("4 SmallRecmmendCard shown %1 entries").arg(small),
         QStringLiteral("5 BigRecommendCard shown 3 entries"),
         QStringLiteral("2 BannerDoubleCard shown [topic-11,topic-12]"),
         QStringLiteral("6 LeaderboardCard shown %1 entries").arg(ranking),
-        QStringLiteral("12 null"),
+        QStringLiteral("12 InstallationNecessaryCard shown"),
         QStringLiteral("3 BannerTripleCard shown [t-21,t-22,t-23]"),
         QStringLiteral("13 LImangerRWordCard shown"),
         QStringLiteral("14 TextCard shown"),
@@ -112,18 +112,18 @@ void TestCardPages::pages_data()
     // One application of the small card and two of the ranking are installed.
     QTest::newRow("home, filter on") << "tab/home" << true << homeEntries(7, 8);
     QTest::newRow("rankings") << "tab/rankings" << false << QStringList{
-        QStringLiteral("15 null"),
+        QStringLiteral("15 PageTitleCard shown"),
         QStringLiteral("6 LeaderboardCard shown 38 entries"),
         QStringLiteral("6 LeaderboardCard shown 38 entries"),
         QStringLiteral("6 LeaderboardCard shown 38 entries"),
         QStringLiteral("6 LeaderboardCard shown 5 entries"),
         QStringLiteral("6 LeaderboardCard shown 2 entries")};
     QTest::newRow("essentials") << "tab/essentials" << false << QStringList{
-        QStringLiteral("15 null"),
-        QStringLiteral("12 null"),
-        QStringLiteral("12 null"),
-        QStringLiteral("12 null"),
-        QStringLiteral("12 null"),
+        QStringLiteral("15 PageTitleCard shown"),
+        QStringLiteral("12 InstallationNecessaryCard shown"),
+        QStringLiteral("12 InstallationNecessaryCard shown"),
+        QStringLiteral("12 InstallationNecessaryCard shown"),
+        QStringLiteral("12 InstallationNecessaryCard shown"),
         QStringLiteral("4 SmallRecmmendCard shown 6 entries")};
 }
 
