@@ -6,6 +6,7 @@
 #include "cards/bigrecommendcard.h"
 #include "cards/detailpagecards.h"
 #include "cards/leaderboardcard.h"
+#include "cards/searchnoresultcard.h"
 #include "cards/smallrecmmendcard.h"
 #include "common/logging.h"
 
@@ -35,6 +36,7 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 33: return new BannerTripleCard(BannerTripleCard::CaptionedTiles, parent);
     case 34: return new DetailPageBaseInfoCard(parent);
     case 36: return new DetailPageScoreAndCommentCard(parent);
+    case 16: return new SearchNoResultCard(parent);
     // The paged list, the essential software, the picture-and-words, text,
     // page title, no-result, hot-word and search-recommendation cards.
     case 11:
@@ -42,7 +44,6 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 13:
     case 14:
     case 15:
-    case 16:
     case 18:
     case 19: return nullptr;
     default:

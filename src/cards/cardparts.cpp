@@ -2,8 +2,11 @@
 
 #include "common/utils.h"
 #include "controls/cardtitle.h"
+#include "controls/inkcolour.h"
 #include "routing/urlmanager.h"
 #include "services/cardclickexposeuploadmanager.h"
+
+#include <rvk/widget/dpalettehelper.h>
 
 #include <QColor>
 #include <QGridLayout>
@@ -50,6 +53,14 @@ QStringList advertisementIdsOf(const QList<StoreService::_RotationChart_Data> &i
             ids.append(item.id);
     }
     return ids;
+}
+
+void setInkText(QWidget *label, const QWidget *owner, qreal alpha)
+{
+    using Rvk::Widget::DPaletteHelper;
+    QPalette colours = DPaletteHelper::instance()->palette(label);
+    colours.setBrush(QPalette::All, QPalette::WindowText, inkColour(owner, alpha));
+    DPaletteHelper::instance()->setPalette(label, colours);
 }
 
 int pictureWidth(int cardWidth, int columns)

@@ -115,8 +115,9 @@ void TestCardFactory::table_data()
     QTest::newRow("34 detail header") << 34 << "DetailPageBaseInfoCard";
     QTest::newRow("35 related applications: the small card") << 35 << "SmallRecmmendCard";
     QTest::newRow("36 detail ratings") << 36 << "DetailPageScoreAndCommentCard";
+    QTest::newRow("16 no result") << 16 << "SearchNoResultCard";
     // Cards still to come: no card, and no complaint about the code.
-    for (int code : {11, 12, 13, 14, 15, 16, 18, 19})
+    for (int code : {11, 12, 13, 14, 15, 18, 19})
         QTest::addRow("%d not built yet", code) << code << "null";
 }
 
@@ -260,7 +261,7 @@ void TestCardFactory::plainCardIgnoresTheFilterNotices()
 void TestCardFactory::quittingCardsStayEmpty_data()
 {
     QTest::addColumn<int>("code");
-    for (int code : {1, 2, 3, 4, 5, 6, 20, 28, 33, 35})
+    for (int code : {1, 2, 3, 4, 5, 6, 16, 20, 28, 33, 35})
         QTest::addRow("%d", code) << code;
 }
 
