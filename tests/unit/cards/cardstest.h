@@ -110,6 +110,7 @@ inline StoreService::_Card_Base *recordFor(StoreService::_CardDetailInfo &info)
     case 35: return &info.hotRecommendationSmall;
     case 5: return &info.hotRecommendationBig;
     case 6: return &info.ranking;
+    case 16: return &info.searchNoResult;
     case 34: return &info.detailsPage;
     case 36: return &info.scoreInfo;
     default: return nullptr;

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void layouts_data();
     void layouts();
     void unchangedReloadDoesNothing();
+    void collapseShowsThreeGridRows();
     void listSetsTheSwitches_data();
     void listSetsTheSwitches();
     void clickSendsAndHoldsEverySwitchUntilTheList();
@@ -362,6 +363,37 @@ void TestWineAccelarateCard::unchangedReloadDoesNothing()
     // A query would have been sent at once, before the reload returned.
     QVERIFY(m_world.daemon().owner().size() > 0);
     QCOMPARE(m_world.daemon().calls(QStringLiteral("GetWineAutoStart")).size(), 0);
+}
+
+void TestWineAccelarateCard::collapseShowsThreeGridRows()
+{
+    QVERIFY(installWindowsApps(6));
+    const QList<WineAccelarateCardItem *> rows = m_card->items();
+    QCOMPARE(rows.size(), 7);
+    // Nothing on the card shows the button; its click is the card's slot.
+    QVERIFY(!m_card->expandButton()->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(m_card, "slotExpandButtonClicked"));
+    QVERIFY(!m_card->isExpanded());
+    QCOMPARE(m_card->expandButton()->text(), QStringLiteral("More"));
+    QCOMPARE(m_card->height(), m_card->baseHeight() + 264);
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i)->isVisible(), i < 6);
+        if (i >= 4 && i < 6)
+            QCOMPARE(rows.at(i)->bottomLineState(), AppApplicationItem::NoLine);
+        if (i < 4)
+            QCOMPARE(rows.at(i)->bottomLineState(), AppApplicationItem::Line);
+    }
+    QVERIFY(WidgetPictures::saveInBothPalettes(m_card, QStringLiteral("wine-card-collapsed")));
+
+    QVERIFY(QMetaObject::invokeMethod(m_card, "slotExpandButtonClicked"));
+    QVERIFY(m_card->isExpanded());
+    QCOMPARE(m_card->expandButton()->text(), QStringLiteral("Collapse"));
+    QCOMPARE(m_card->height(), m_card->baseHeight() + 344);
+    for (int i = 0; i < rows.size(); ++i) {
+        QVERIFY(rows.at(i)->isVisible());
+        if (i < 5)
+            QCOMPARE(rows.at(i)->bottomLineState(), AppApplicationItem::Line);
+    }
 }
 
 void TestWineAccelarateCard::listSetsTheSwitches_data()
