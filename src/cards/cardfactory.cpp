@@ -6,8 +6,12 @@
 #include "cards/bigrecommendcard.h"
 #include "cards/detailpagecards.h"
 #include "cards/leaderboardcard.h"
+#include "cards/limangerrwordcard.h"
+#include "cards/searchhotwordcard.h"
 #include "cards/searchnoresultcard.h"
+#include "cards/searchrecommendlistcard.h"
 #include "cards/smallrecmmendcard.h"
+#include "cards/textcard.h"
 #include "common/logging.h"
 
 CardFactory *CardFactory::m_cardFactory = nullptr;
@@ -30,22 +34,21 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 35: return new SmallRecmmendCard(parent);
     case 5: return new BigRecommendCard(parent);
     case 6: return new LeaderboardCard(parent);
+    case 18: return new SearchHotWordCard(parent);
+    case 19: return new SearchRecommendListCard(parent);
     case 20: return new BannerDoubleCard(true, parent);
     case 28: return new BannerTripleCard(BannerTripleCard::PictureTiles, parent);
     case 32: return new DetailPageBigImageCard(parent);
     case 33: return new BannerTripleCard(BannerTripleCard::CaptionedTiles, parent);
     case 34: return new DetailPageBaseInfoCard(parent);
     case 36: return new DetailPageScoreAndCommentCard(parent);
+    case 13: return new LImangerRWordCard(parent);
+    case 14: return new TextCard(parent);
     case 16: return new SearchNoResultCard(parent);
-    // The paged list, the essential software, the picture-and-words, text,
-    // page title, no-result, hot-word and search-recommendation cards.
+    // The paged list, the essential software and page title cards.
     case 11:
     case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 18:
-    case 19: return nullptr;
+    case 15: return nullptr;
     default:
         qCCritical(logMain) << "Undefined card type:" << code;
         return nullptr;

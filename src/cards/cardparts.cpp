@@ -3,9 +3,11 @@
 #include "common/utils.h"
 #include "controls/cardtitle.h"
 #include "controls/inkcolour.h"
+#include "display/utils_display.h"
 #include "routing/urlmanager.h"
 #include "services/cardclickexposeuploadmanager.h"
 
+#include <rvk/widget/dlabel.h>
 #include <rvk/widget/dpalettehelper.h>
 
 #include <QColor>
@@ -20,6 +22,31 @@ void fillTitle(CardTitle *title, const StoreService::_CardType &header)
     title->setData(header.iconUrl, header.name, size, QColor::fromString(header.fontColor), -1, header.card_type == 12,
                    true);
     title->catAllButtonShow(!header.show_all_uri.isEmpty());
+}
+
+QLabel *makeCaption(QWidget *card)
+{
+    auto *caption = new Rvk::Widget::DLabel(card);
+    // The caption is the server's card name.
+    caption->setTextFormat(Qt::PlainText);
+    QFont font = Utils::getRegularFont();
+    font.setPixelSize(12);
+    caption->setFont(font);
+    caption->setFixedHeight(18);
+    colourCaption(caption, card);
+    return caption;
+}
+
+void colourCaption(QLabel *caption, const QWidget *card)
+{
+    Rvk::Widget::DPaletteHelper *helper = Rvk::Widget::DPaletteHelper::instance();
+    QPalette palette = helper->palette(caption);
+    const QColor ink = inkColour(card, 0.45);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::WindowText, ink);
+        palette.setColor(group, QPalette::Text, ink);
+    }
+    helper->setPalette(caption, palette);
 }
 
 void openPage(const QString &uri)

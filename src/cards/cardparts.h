@@ -8,6 +8,7 @@
 #include <functional>
 
 class CardTitle;
+class QLabel;
 class QWidget;
 
 // What several cards do alike.
@@ -19,6 +20,13 @@ namespace CardParts {
 // check box for the essential-software type 12 only, bold; "View all" exactly
 // when the header names an address for it.
 void fillTitle(CardTitle *title, const StoreService::_CardType &header);
+
+// The small caption over the search cards' contents, a child of `card`:
+// plain text in the regular font at 12 pixels, 18 pixels high, in the
+// card's ink at 45 %.
+QLabel *makeCaption(QWidget *card);
+// Gives the caption the ink of `card`'s window again; for a palette change.
+void colourCaption(QLabel *caption, const QWidget *card);
 
 // Opens an in-app address through the page router, as a new page.
 void openPage(const QString &uri);

@@ -40,6 +40,11 @@ QString getSearchKeyWord(const QString &input);
 bool getCurrentShowList(const QString &text, const bool &expanded, const QFontMetrics &metrics,
                                const int &width, QList<QString> &lines, bool indentFirst, int indent,
                                int maxLines);
+// Every line of getCurrentShowList(text, true, metrics, width, lines, false,
+// 0, 0), and where each begins in `text`: a line break between two lines
+// belongs to neither, so the next begins after it.
+void getShowLinesWithStarts(const QString &text, const QFontMetrics &metrics, int width, QList<QString> &lines,
+                            QList<qsizetype> &starts);
 void getshowList(const QString &text, const bool &all, const QFontMetrics &metrics, const int &width,
                         QList<QString> &lines);
 QString getlineFeedString(const QString &text);

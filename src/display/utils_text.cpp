@@ -288,8 +288,12 @@ QString Utils::getSearchKeyWord(const QString &input)
     return keyword.trimmed();
 }
 
-bool Utils::getCurrentShowList(const QString &text, const bool &expanded, const QFontMetrics &metrics,
-                               const int &width, QList<QString> &lines, bool indentFirst, int indent, int maxLines)
+namespace {
+
+// getCurrentShowList, with where each line begins in `text` when `starts`
+// is given (expanded only).
+bool showList(const QString &text, bool expanded, const QFontMetrics &metrics, int width, QList<QString> &lines,
+              bool indentFirst, int indent, int maxLines, QList<qsizetype> *starts)
 {
     if (text.isEmpty())
         return false;
@@ -299,17 +303,22 @@ bool Utils::getCurrentShowList(const QString &text, const bool &expanded, const 
         const int limit = (finished == 0 && indentFirst) ? width - indent : width;
         return metrics.horizontalAdvance(current) + metrics.horizontalAdvance(next) < limit;
     };
-    const auto endLine = [&]() {
+    const Characters characters(text, true);
+    if (starts)
+        starts->append(0);
+    // The next line begins after character i, a line break or not.
+    const auto endLine = [&](qsizetype i) {
         lines.append(current);
         current.clear();
         ++finished;
+        if (starts)
+            starts->append(characters.end(i));
     };
-    const Characters characters(text, true);
     const qsizetype last = characters.count() - 1;
     for (qsizetype i = 0; i <= last; ++i) {
         const QString c = characters.at(i);
         if (c.size() == 1 && isLineBreak(c.front())) {
-            endLine();
+            endLine(i);
             if (!expanded && finished == 2) {
                 const QString rest = text.mid(characters.end(i));
                 if (appendLastLine(rest, metrics, width, lines))
@@ -329,18 +338,32 @@ bool Utils::getCurrentShowList(const QString &text, const bool &expanded, const 
         if (fits(characters.at(i + 1)))
             continue;
         if (expanded) {
-            endLine();
+            endLine(i);
             continue;
         }
         if (maxLines < 2)
             return appendLastLine(text, metrics, width, lines);
-        endLine();
+        endLine(i);
         if (finished == maxLines - 1)
             return appendLastLine(text.mid(characters.end(i)), metrics, width, lines);
     }
     if (expanded)
         lines.append(current);
     return false;
+}
+
+} // namespace
+
+bool Utils::getCurrentShowList(const QString &text, const bool &expanded, const QFontMetrics &metrics,
+                               const int &width, QList<QString> &lines, bool indentFirst, int indent, int maxLines)
+{
+    return showList(text, expanded, metrics, width, lines, indentFirst, indent, maxLines, nullptr);
+}
+
+void Utils::getShowLinesWithStarts(const QString &text, const QFontMetrics &metrics, int width,
+                                   QList<QString> &lines, QList<qsizetype> &starts)
+{
+    showList(text, true, metrics, width, lines, false, 0, 0, &starts);
 }
 
 void Utils::getshowList(const QString &text, const bool &all, const QFontMetrics &metrics, const int &width,

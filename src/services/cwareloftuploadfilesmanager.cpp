@@ -99,6 +99,15 @@ void CWareloftUploadFilesManager::cancelUploadFile(const QString &filePath)
     Q_EMIT sigCancelUpload(filePath);
 }
 
+void CWareloftUploadFilesManager::cancelUploadTask(quint64 id)
+{
+    const auto it = m_running.constFind(id);
+    if (it == m_running.constEnd())
+        return;
+    it->control->cancel();
+    m_running.erase(it);
+}
+
 void CWareloftUploadFilesManager::clearThreadPool()
 {
     m_logPool.clear();

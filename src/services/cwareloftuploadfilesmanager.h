@@ -35,6 +35,8 @@ public:
     quint64 addUploadFileTask(const QList<QString> &files, const UploadFilesTaskType &type);
     // Stops every upload whose first path is `filePath`, started or not.
     void cancelUploadFile(const QString &filePath);
+    // Stops the one upload `id`, started or not; nothing more is heard of it.
+    void cancelUploadTask(quint64 id);
     // Removes the tasks that have not started from both pools; they never report.
     void clearThreadPool();
 

@@ -110,7 +110,11 @@ inline StoreService::_Card_Base *recordFor(StoreService::_CardDetailInfo &info)
     case 35: return &info.hotRecommendationSmall;
     case 5: return &info.hotRecommendationBig;
     case 6: return &info.ranking;
+    case 13: return &info.lImangerRWord;
+    case 14: return &info.word;
     case 16: return &info.searchNoResult;
+    case 18: return &info.hotWord;
+    case 19: return &info.searchRecommend;
     case 34: return &info.detailsPage;
     case 36: return &info.scoreInfo;
     default: return nullptr;

@@ -29,11 +29,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CardsWorld
 {
@@ -53,6 +55,42 @@ public:
     static QString player() { return QStringLiteral("org.reel.player:1"); }
     static QString terminal() { return QStringLiteral("org.harbor.terminal:1"); }
     static QString git() { return QStringLiteral("io.tidewater.git:1"); }
+
+    // The short names of the application lists' tables: B and E are
+    // installed, N is installed with an update, the others are not.
+    static const QMap<QString, QString> &shortNames()
+    {
+        static const QMap<QString, QString> names{
+            {"A", writer()},   {"B", browser()}, {"C", paint()},    {"D", chess()},
+            {"E", archiver()}, {"F", player()},  {"G", terminal()}, {"N", notes()},
+        };
+        return names;
+    }
+    // The package key of a short name, or the name itself.
+    static QString keyOf(const QString &name) { return shortNames().value(name, name); }
+    // The short name of a package key, or the key itself.
+    static QString shortName(const QString &key) { return shortNames().key(key, key); }
+    // "A B C" as package keys.
+    static QStringList keysOf(const QString &names)
+    {
+        QStringList keys;
+        for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            keys.append(keyOf(name));
+        return keys;
+    }
+    // Whether the status hub shows the short names installed as their table
+    // says; false with the first that it does not.
+    static bool shortNamesAsSaid(QString &why)
+    {
+        for (auto it = shortNames().cbegin(); it != shortNames().cend(); ++it) {
+            const bool installed = it.key() == QLatin1String("B") || it.key() == QLatin1String("E");
+            if (BaseCard::isInstalledPackage(it.value()) != installed) {
+                why = QStringLiteral("%1 is %2").arg(it.key(), installed ? "not installed" : "installed");
+                return false;
+            }
+        }
+        return true;
+    }
 
     // False with a message when a stand-in cannot be had.
     bool setUp(QString &why)
@@ -135,6 +173,13 @@ public:
     bool restorePackages()
     {
         return m_daemon->loadPackages(m_packages);
+    }
+
+    // After a case that installed or removed packages (`changed`, which goes
+    // back to false): the catalogue's packages and a full read again.
+    bool restoreIfChanged(bool &changed)
+    {
+        return !std::exchange(changed, false) || (restorePackages() && fullRead());
     }
 
     // A full read of the installed applications, as the main window's

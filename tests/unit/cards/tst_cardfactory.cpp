@@ -108,6 +108,10 @@ void TestCardFactory::table_data()
     QTest::newRow("4 small recommendation") << 4 << "SmallRecmmendCard";
     QTest::newRow("5 big recommendation") << 5 << "BigRecommendCard";
     QTest::newRow("6 ranking") << 6 << "LeaderboardCard";
+    QTest::newRow("13 image and words") << 13 << "LImangerRWordCard";
+    QTest::newRow("14 text") << 14 << "TextCard";
+    QTest::newRow("18 hot words") << 18 << "SearchHotWordCard";
+    QTest::newRow("19 search recommendations") << 19 << "SearchRecommendListCard";
     QTest::newRow("20 two-column banner, two columns") << 20 << "BannerDoubleCard rule 3";
     QTest::newRow("28 three-column banner, picture tiles") << 28 << "BannerTripleCard variant 1";
     QTest::newRow("32 detail big picture") << 32 << "DetailPageBigImageCard";
@@ -117,7 +121,7 @@ void TestCardFactory::table_data()
     QTest::newRow("36 detail ratings") << 36 << "DetailPageScoreAndCommentCard";
     QTest::newRow("16 no result") << 16 << "SearchNoResultCard";
     // Cards still to come: no card, and no complaint about the code.
-    for (int code : {11, 12, 13, 14, 15, 18, 19})
+    for (int code : {11, 12, 15})
         QTest::addRow("%d not built yet", code) << code << "null";
 }
 
@@ -261,7 +265,7 @@ void TestCardFactory::plainCardIgnoresTheFilterNotices()
 void TestCardFactory::quittingCardsStayEmpty_data()
 {
     QTest::addColumn<int>("code");
-    for (int code : {1, 2, 3, 4, 5, 6, 16, 20, 28, 33, 35})
+    for (int code : {1, 2, 3, 4, 5, 6, 16, 18, 19, 20, 28, 33, 35})
         QTest::addRow("%d", code) << code;
 }
 
@@ -288,6 +292,8 @@ void TestCardFactory::quittingCardsStayEmpty()
     info.hotRecommendationSmall.datas = apps({QStringLiteral("a:1"), QStringLiteral("b:1")});
     info.hotRecommendationBig.datas = info.hotRecommendationSmall.datas;
     info.ranking.datas = info.hotRecommendationSmall.datas;
+    info.hotWord.datas = info.hotRecommendationSmall.datas;
+    info.searchRecommend.datas = info.hotRecommendationSmall.datas;
     card->updateData(info.card_def, recordFor(info));
     Utils::setBAppIsFinished(false);
     card->updateData(info.card_def, recordFor(info));

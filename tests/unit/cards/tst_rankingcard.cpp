@@ -21,28 +21,13 @@
 #include <QtTest>
 
 #include <memory>
-#include <utility>
 
 using namespace CardsTest;
 
 namespace {
 
+// The applications of the tables by their short names (CardsWorld).
 using W = CardsWorld;
-
-// The applications of the tables: B and E are installed, N is installed
-// with an update, the others are not installed.
-const QMap<QString, QString> kKeys{
-    {"A", W::writer()}, {"B", W::browser()}, {"C", W::paint()},    {"D", W::chess()},
-    {"E", W::archiver()}, {"F", W::player()}, {"G", W::terminal()}, {"N", W::notes()},
-};
-
-QStringList keysOf(const QString &names)
-{
-    QStringList keys;
-    for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        keys.append(kKeys.value(name, name));
-    return keys;
-}
 
 LeaderboardCard *rankingOf(const CardPage::Placed &placed)
 {
@@ -57,7 +42,7 @@ QString rows(LeaderboardCard *card)
     for (AppApplicationItem *entry : card->appListWidget()->entries()) {
         auto *row = static_cast<LeaderboardCardItem *>(entry);
         const QString key = row->appData().package_name;
-        shown.append(kKeys.key(key, key) + QString::number(row->badge()->num()));
+        shown.append(W::shortName(key) + QString::number(row->badge()->num()));
     }
     return shown.isEmpty() ? QStringLiteral("-") : shown.join(QLatin1Char(' '));
 }
@@ -122,10 +107,7 @@ void TestRankingCard::initTestCase()
 {
     QString why;
     QVERIFY2(m_world.start(why), qPrintable(why));
-    for (const char *name : {"B", "E"})
-        QVERIFY2(BaseCard::isInstalledPackage(kKeys.value(QLatin1String(name))), name);
-    for (const char *name : {"A", "C", "D", "F", "G", "N"})
-        QVERIFY2(!BaseCard::isInstalledPackage(kKeys.value(QLatin1String(name))), name);
+    QVERIFY2(W::shortNamesAsSaid(why), qPrintable(why));
     m_router = std::make_unique<RouterRecorder>();
 }
 
@@ -138,10 +120,7 @@ void TestRankingCard::init()
 void TestRankingCard::cleanup()
 {
     QVERIFY(m_world.setFilterSetting(false));
-    if (std::exchange(m_packagesChanged, false)) {
-        QVERIFY(m_world.restorePackages());
-        QVERIFY(m_world.fullRead());
-    }
+    QVERIFY(m_world.restoreIfChanged(m_packagesChanged));
     WindowStateManagerment::instance()->setWindowState(WindowStateManagerment::Medium);
 }
 
@@ -150,7 +129,7 @@ StoreService::_CardDetailInfo TestRankingCard::record(const QString &names, cons
     StoreService::_CardDetailInfo info;
     info.card_def = header(6, title);
     info.ranking.card_def = info.card_def;
-    info.ranking.datas = m_world.apps(keysOf(names));
+    info.ranking.datas = m_world.apps(W::keysOf(names));
     return info;
 }
 
@@ -193,7 +172,7 @@ void TestRankingCard::filterTable()
     QCOMPARE(stateOf(placed), state);
     // Rows left out stay hidden children of the grid.
     const QList<LeaderboardCardItem *> all = placed.card->findChildren<LeaderboardCardItem *>();
-    QCOMPARE(all.size(), keysOf(apps).size());
+    QCOMPARE(all.size(), W::keysOf(apps).size());
     int visible = 0;
     for (LeaderboardCardItem *row : all)
         visible += row->isVisibleTo(placed.card) ? 1 : 0;
@@ -225,7 +204,7 @@ void TestRankingCard::installedStatuses()
     StoreService::_AppBriefInfo other = CardsTest::app(key);
     other.name = QStringLiteral("X");
     info.ranking.datas.append(other);
-    info.ranking.datas.append(m_world.app(kKeys.value("C")));
+    info.ranking.datas.append(m_world.app(W::keyOf("C")));
     const CardPage::Placed &placed = page.add(info);
     QCOMPARE(::rows(rankingOf(placed)).replace(key, QStringLiteral("X")), rows);
 }
@@ -239,16 +218,16 @@ void TestRankingCard::installsThroughTheDaemon()
     const CardPage::Placed &placed = page.add(record(QStringLiteral("A B C D")));
     QCOMPARE(rows(rankingOf(placed)), QStringLiteral("A1 C2 D3"));
     // C installs; the rows change with the next installed-list notice.
-    QVERIFY(m_world.install(m_world.app(kKeys.value("C"))));
+    QVERIFY(m_world.install(m_world.app(W::keyOf("C"))));
     QCOMPARE(rows(rankingOf(placed)), QStringLiteral("A1 C2 D3"));
     QVERIFY(m_world.fullRead());
     QCOMPARE(stateOf(placed), QStringLiteral("A1 D2 | shown | wish true | sent -"));
     // B, installed at the fill, is removed: it does not come back.
-    QVERIFY(m_world.remove(kKeys.value("B")));
+    QVERIFY(m_world.remove(W::keyOf("B")));
     QVERIFY(m_world.fullRead());
     QCOMPARE(rows(rankingOf(placed)), QStringLiteral("A1 D2"));
     // D installs too: one row is not enough.
-    QVERIFY(m_world.install(m_world.app(kKeys.value("D"))));
+    QVERIFY(m_world.install(m_world.app(W::keyOf("D"))));
     QVERIFY(m_world.fullRead());
     QCOMPARE(stateOf(placed), QStringLiteral("A1 | hidden | wish false | sent false"));
     // With the filter off every row is back, numbered at its place.
@@ -365,9 +344,9 @@ void TestRankingCard::rowClicksAndAppendPath()
     LeaderboardCard *card = rankingOf(placed);
     QSignalSpy clicked(card, &LeaderboardCard::itemClicked);
     Q_EMIT static_cast<AppControlBaseWidget *>(card->appListWidget()->entries().constFirst())
-        ->itemClicked(m_world.app(kKeys.value("A")));
+        ->itemClicked(m_world.app(W::keyOf("A")));
     QCOMPARE(clicked.size(), 1);
-    QCOMPARE(clicked.constFirst().constFirst().value<StoreService::_AppBriefInfo>().package_name, kKeys.value("A"));
+    QCOMPARE(clicked.constFirst().constFirst().value<StoreService::_AppBriefInfo>().package_name, W::keyOf("A"));
     // The append path takes only a ranking; its rows wait for the next
     // re-layout.
     StoreService::_CardDetailInfo small = record(QStringLiteral("D"));
