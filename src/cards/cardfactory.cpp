@@ -11,6 +11,7 @@
 #include "cards/limangerrwordcard.h"
 #include "cards/pagetitlecard.h"
 #include "cards/searchhotwordcard.h"
+#include "cards/searchnoresultcard.h"
 #include "cards/searchrecommendlistcard.h"
 #include "cards/smallrecmmendcard.h"
 #include "cards/textcard.h"
@@ -41,6 +42,7 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 13: return new LImangerRWordCard(parent);
     case 14: return new TextCard(parent);
     case 15: return new PageTitleCard(parent);
+    case 16: return new SearchNoResultCard(parent);
     case 18: return new SearchHotWordCard(parent);
     case 19: return new SearchRecommendListCard(parent);
     case 20: return new BannerDoubleCard(true, parent);
@@ -49,8 +51,6 @@ BaseCard *CardFactory::createCard(StoreService::_CardType card, QWidget *parent)
     case 33: return new BannerTripleCard(BannerTripleCard::CaptionedTiles, parent);
     case 34: return new DetailPageBaseInfoCard(parent);
     case 36: return new DetailPageScoreAndCommentCard(parent);
-    // The no-result card.
-    case 16: return nullptr;
     default:
         qCCritical(logMain) << "Undefined card type:" << code;
         return nullptr;

@@ -82,6 +82,14 @@ QStringList advertisementIdsOf(const QList<StoreService::_RotationChart_Data> &i
     return ids;
 }
 
+void setInkText(QWidget *label, const QWidget *owner, qreal alpha)
+{
+    using Rvk::Widget::DPaletteHelper;
+    QPalette colours = DPaletteHelper::instance()->palette(label);
+    colours.setBrush(QPalette::All, QPalette::WindowText, inkColour(owner, alpha));
+    DPaletteHelper::instance()->setPalette(label, colours);
+}
+
 int pictureWidth(int cardWidth, int columns)
 {
     if (columns < 1)

@@ -45,6 +45,12 @@ QList<StoreService::_RotationChart_Data> itemsOfPage(const QList<StoreService::_
 // The ids of the advertisement items (ad_type 1), in item order.
 QStringList advertisementIdsOf(const QList<StoreService::_RotationChart_Data> &items);
 
+// Gives `label` the ink of `owner`'s window at `alpha` as its text colour
+// in every colour group, through the toolkit's palette helper: black on a
+// light window, white on a dark one. The owner calls it again when its
+// palette changes.
+void setInkText(QWidget *label, const QWidget *owner, qreal alpha);
+
 // The width of one of `columns` pictures side by side on a card `cardWidth`
 // wide, between the carousel's two 40-pixel arrow columns and 20 pixels
 // apart.

@@ -114,6 +114,7 @@ inline StoreService::_Card_Base *recordFor(StoreService::_CardDetailInfo &info)
     case 15: return &info.pageTitle;
     case 13: return &info.lImangerRWord;
     case 14: return &info.word;
+    case 16: return &info.searchNoResult;
     case 18: return &info.hotWord;
     case 19: return &info.searchRecommend;
     case 34: return &info.detailsPage;

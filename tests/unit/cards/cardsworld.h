@@ -287,12 +287,19 @@ public:
     StagedServer &staged() { return m_staged; }
     StandinControl &daemon() { return *m_daemon; }
 
+    // Another fixture in place of the catalogue's, staged as that one is;
+    // restorePackages() brings the catalogue's back.
+    bool loadOtherPackages(const QString &fixture)
+    {
+        const QString text = stagedFixture(fixture);
+        return !text.isEmpty() && m_daemon->loadPackages(text);
+    }
+
 private:
     // The fixture with its desktop files in the staged applications folder,
     // written there, each running a command of its own.
-    static QString stagedFixture()
+    static QString stagedFixture(QString text = CardsTest::catalogueFixture())
     {
-        QString text = CardsTest::catalogueFixture();
         const QString folder = SystemPaths::resolve(QString::fromLatin1(SystemPaths::kApplicationsDir));
         const QJsonArray available =
             QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("available")).toArray();

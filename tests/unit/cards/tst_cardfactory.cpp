@@ -113,6 +113,7 @@ void TestCardFactory::table_data()
     QTest::newRow("13 image and words") << 13 << "LImangerRWordCard";
     QTest::newRow("14 text") << 14 << "TextCard";
     QTest::newRow("15 page title") << 15 << "PageTitleCard";
+    QTest::newRow("16 no result") << 16 << "SearchNoResultCard";
     QTest::newRow("18 hot words") << 18 << "SearchHotWordCard";
     QTest::newRow("19 search recommendations") << 19 << "SearchRecommendListCard";
     QTest::newRow("20 two-column banner, two columns") << 20 << "BannerDoubleCard rule 3";
@@ -122,9 +123,6 @@ void TestCardFactory::table_data()
     QTest::newRow("34 detail header") << 34 << "DetailPageBaseInfoCard";
     QTest::newRow("35 related applications: the small card") << 35 << "SmallRecmmendCard";
     QTest::newRow("36 detail ratings") << 36 << "DetailPageScoreAndCommentCard";
-    // Cards still to come: no card, and no complaint about the code.
-    for (int code : {16})
-        QTest::addRow("%d not built yet", code) << code << "null";
 }
 
 void TestCardFactory::table()
@@ -267,7 +265,7 @@ void TestCardFactory::plainCardIgnoresTheFilterNotices()
 void TestCardFactory::quittingCardsStayEmpty_data()
 {
     QTest::addColumn<int>("code");
-    for (int code : {1, 2, 3, 4, 5, 6, 18, 19, 20, 28, 33, 35})
+    for (int code : {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 18, 19, 20, 28, 33, 35})
         QTest::addRow("%d", code) << code;
 }
 

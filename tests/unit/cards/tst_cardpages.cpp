@@ -62,7 +62,7 @@ QStringList homeEntries(int small, int ranking)
         QStringLiteral("18 SearchHotWordCard shown"),
         QStringLiteral("19 SearchRecommendListCard shown"),
         QStringLiteral("35 SmallRecmmendCard shown 4 entries"),
-        QStringLiteral("16 null"),
+        QStringLiteral("16 SearchNoResultCard shown"),
         QStringLiteral("29 null"),
         QStringLiteral("34 DetailPageBaseInfoCard shown"),
         QStringLiteral("36 DetailPageScoreAndCommentCard shown"),
