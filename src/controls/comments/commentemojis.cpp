@@ -23,6 +23,17 @@ void CommentEmojis::set(EmojiManager *manager)
     g_manager = manager;
 }
 
+EmojiManager *CommentEmojis::existing()
+{
+    return g_manager ? g_manager : EmojiManager::existingInstance();
+}
+
+QString CommentEmojis::commentHtml(const QString &plainText)
+{
+    EmojiManager *manager = existing();
+    return manager ? manager->escapeCommentText(plainText) : EmojiManager::commentTextWith(plainText, {});
+}
+
 QString CommentEmojis::postText(const QTextDocument *document)
 {
     return postTextWith(document, get()->worker()->getEmojiFilePathMap());

@@ -18,6 +18,13 @@ namespace CommentEmojis {
 EmojiManager *get();
 // Null: the process's own again.
 void set(EmojiManager *manager);
+// The catalogue a test set, else the process's when it has been made; never
+// makes one.
+EmojiManager *existing();
+
+// A comment's plain text as the comment item shows it: escaped, its line
+// breaks kept, only the catalogue's emoji ids as pictures.
+QString commentHtml(const QString &plainText);
 
 // What an editor's document posts: its text as the user typed it, paragraph
 // by paragraph, and each emoji picture as its id. The document is read

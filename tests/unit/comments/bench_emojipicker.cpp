@@ -1,4 +1,4 @@
-#include "../emoji/emojifixture.h"
+#include "seedemojis.h"
 #include "../widgets/widgetkit.h"
 
 #include "controls/comments/commentemojis.h"
@@ -35,11 +35,8 @@ void BenchEmojiPicker::initTestCase()
     WidgetKit::useToolkitStyle();
     QString why;
     QVERIFY2(m_fixture.setUp(why), qPrintable(why));
-    QVERIFY(m_fixture.freshFolder());
-    QVERIFY(m_fixture.server().addFault(StoreServerFault::httpStatus(QStringLiteral("emojiDef"), 503)));
-    m_manager = m_fixture.start();
+    m_manager = startSeedEmojis(m_fixture);
     QVERIFY(m_manager);
-    CommentEmojis::set(m_manager);
     const QList<StoreService::EmojiData> all = m_manager->getAllEmojiDatas();
     for (int n = 0; n < 10; ++n)
         m_manager->insertRecentUsedEmojiData(all.at(n * 10));
@@ -48,8 +45,7 @@ void BenchEmojiPicker::initTestCase()
 
 void BenchEmojiPicker::cleanupTestCase()
 {
-    CommentEmojis::set(nullptr);
-    m_fixture.stop();
+    stopSeedEmojis(m_fixture);
 }
 
 void BenchEmojiPicker::openThePicker()

@@ -1,4 +1,4 @@
-#include "../emoji/emojifixture.h"
+#include "seedemojis.h"
 #include "../widgets/widgetkit.h"
 #include "widgetpictures.h"
 
@@ -95,19 +95,14 @@ void TestEmojiPicker::initTestCase()
 
 void TestEmojiPicker::init()
 {
-    QVERIFY(m_fixture.freshFolder());
-    QVERIFY(m_fixture.server().reset());
-    QVERIFY(m_fixture.server().addFault(StoreServerFault::httpStatus(QStringLiteral("emojiDef"), 503)));
-    m_manager = m_fixture.start();
+    m_manager = startSeedEmojis(m_fixture);
     QVERIFY(m_manager);
-    CommentEmojis::set(m_manager);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void TestEmojiPicker::cleanup()
 {
-    CommentEmojis::set(nullptr);
-    m_fixture.stop();
+    stopSeedEmojis(m_fixture);
     m_manager = nullptr;
 }
 
@@ -234,8 +229,8 @@ void TestEmojiPicker::recentUseShowsTheTenLatest()
     QCOMPARE(shownIds(recent->listView()).first(), latest.at(4));
     QCOMPARE(shownIds(recent->listView()).count(latest.at(4)), 1);
     QCOMPARE(recent->records().size(), 11);
-    QTRY_COMPARE(m_manager->getRecentUsedEmojis().size(), 10);
-    QCOMPARE(m_manager->getRecentUsedEmojis().first().id, latest.at(4));
+    // The catalogue's own list, updated on its thread, ends the same.
+    QTRY_COMPARE(idsOf(m_manager->getRecentUsedEmojis()), shownIds(recent->listView()));
     dialog->hide();
 
     // A pop-up made now starts from the catalogue's list.
