@@ -52,6 +52,9 @@ MyCommentEditTextWidget::MyCommentEditTextWidget(int topMargin, QWidget *parent)
 
     connect(m_input, &BorderCommentEditText::textLengthState, this,
             &MyCommentEditTextWidget::slotTextLengthStateChanged);
+    // setText reports its length state before the text is in: read it again then.
+    connect(m_input, &BorderCommentEditText::sig_valueChanged, this,
+            [this]() { slotTextLengthStateChanged(CommentEditText::WithinLimit); });
     connect(m_picker, &SelectEmojiDialog::sigSelectEmoji, this, &MyCommentEditTextWidget::slotSelectEmoji);
     connect(m_submit, &QAbstractButton::clicked, this, [this]() {
         PerformanceLogManager::startPostComment();

@@ -1,3 +1,4 @@
+#include "ownclient.h"
 #include "seedemojis.h"
 #include "../inputs/scriptsteps.h"
 #include "../widgets/widgetkit.h"
@@ -106,7 +107,7 @@ private:
 
     EmojiFixture m_fixture;
     EmojiManager *m_manager = nullptr;
-    std::unique_ptr<CWareloftCommentsInterface> m_client;
+    OwnCommentsClient m_client;
 };
 
 void TestMyComment::initTestCase()
@@ -114,17 +115,12 @@ void TestMyComment::initTestCase()
     WidgetKit::useToolkitStyle();
     QString why;
     QVERIFY2(m_fixture.setUp(why), qPrintable(why));
-    RequestHeaders::setTokenLookup([]() { return QStringLiteral("tester"); });
-    m_client = std::make_unique<CWareloftCommentsInterface>();
-    m_client->start();
-    CommentsClient::set(m_client.get());
+    m_client.start([]() { return QStringLiteral("tester"); });
 }
 
 void TestMyComment::cleanupTestCase()
 {
-    CommentsClient::set(nullptr);
-    m_client.reset();
-    RequestHeaders::setTokenLookup(nullptr);
+    m_client.stop();
 }
 
 void TestMyComment::init()
