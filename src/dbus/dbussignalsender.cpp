@@ -80,17 +80,33 @@ void DbusSignalSender::send(const char *method, DaemonCall call, ErrorHandler on
             this, [this, method, call, onError]() { send(method, call, onError); }, Qt::QueuedConnection);
         return;
     }
-    auto *watcher = new QDBusPendingCallWatcher(call(daemon()), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [method, onError = std::move(onError)](QDBusPendingCallWatcher *finished) {
-                finished->deleteLater();
-                if (!finished->isError())
-                    return;
-                const QDBusError error = finished->error();
-                qCWarning(logMain()) << "Daemon refused" << method << ":" << error.name() << error.message();
-                if (onError)
-                    onError(error.name(), error.message());
-            });
+    // A bus refuses a connection more than a limited number of calls
+    // awaiting their replies (128 on a stock system bus), so a large batch
+    // would lose its tail: the rest waits here, in order.
+    m_waiting.push_back({method, std::move(call), std::move(onError)});
+    sendWaiting();
+}
+
+void DbusSignalSender::sendWaiting()
+{
+    while (m_inFlight < kMaxCallsInFlight && !m_waiting.empty()) {
+        Waiting next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        ++m_inFlight;
+        auto *watcher = new QDBusPendingCallWatcher(next.call(daemon()), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, method = next.method, onError = std::move(next.onError)](QDBusPendingCallWatcher *finished) {
+                    finished->deleteLater();
+                    --m_inFlight;
+                    if (finished->isError()) {
+                        const QDBusError error = finished->error();
+                        qCWarning(logMain()) << "Daemon refused" << method << ":" << error.name() << error.message();
+                        if (onError)
+                            onError(error.name(), error.message());
+                    }
+                    sendWaiting();
+                });
+    }
 }
 
 void DbusSignalSender::sendInstall(const StoreService::_AppBriefInfo &app, const char *logText, bool recovery)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -77,6 +78,8 @@ private:
     // Makes `call` on the daemon without waiting; a refused call is logged
     // as `method`, and handed to onError when one is given.
     void send(const char *method, DaemonCall call, ErrorHandler onError = {});
+    // Starts waiting calls while fewer than kMaxCallsInFlight await replies.
+    void sendWaiting();
     // Made on first use, on the sender's thread.
     WareloftDaemonProxy &daemon();
     void askDaemonForHardwareInfo();
@@ -84,4 +87,14 @@ private:
     QDBusConnection m_bus;
     std::unique_ptr<WareloftDaemonProxy> m_daemon;
     QString m_clientIdentity;
+
+    struct Waiting
+    {
+        const char *method;
+        DaemonCall call;
+        ErrorHandler onError;
+    };
+    static constexpr int kMaxCallsInFlight = 32;
+    std::deque<Waiting> m_waiting;
+    int m_inFlight = 0;
 };

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void installListKeepsOrder();
+    void largeBatchWaitsForReplies();
     void installMarksWaitingAndRefreshesDownloadList();
     void removeMarksWaitingForRemoval();
     void hardwareFile_data();
@@ -234,6 +235,33 @@ void TestDbusSignalSender::installListKeepsOrder()
     m_sender->isQSMainBoard();
     QVERIFY(m_daemon->waitForCall(QStringLiteral("IsQSMainBoard")));
     QCOMPARE(m_daemon->calls().size(), 4);
+}
+
+void TestDbusSignalSender::largeBatchWaitsForReplies()
+{
+    QVERIFY2(m_daemon, "needs the stand-in daemon, which this bus set-up does not have");
+    // More installs than a bus lets one connection await at once.
+    QList<StoreService::_AppBriefInfo> apps;
+    for (int i = 0; i < 200; ++i)
+        apps << record(QStringLiteral("batch%1").arg(i, 3, 10, QLatin1Char('0')));
+    QVERIFY(m_daemon->holdReplies(QStringLiteral("IntallPackage")));
+    MessageCapture log;
+
+    m_sender->emitInstallAppSignal(apps);
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), 15000, 32));
+    QCOMPARE(m_daemon->calls(QStringLiteral("IntallPackage")).size(), 32);
+    for (const auto &app : std::as_const(apps))
+        QCOMPARE(m_hub->currentStatus(app.package_name).status, int(AppControlBaseWidget::Waiting));
+
+    QVERIFY(m_daemon->clearScript(QStringLiteral("IntallPackage")));
+    QCOMPARE(m_daemon->releaseReplies(), 32);
+    QTRY_COMPARE_WITH_TIMEOUT(m_daemon->calls(QStringLiteral("IntallPackage")).size(), 200, 30000);
+    const QList<StandinCall> calls = m_daemon->calls(QStringLiteral("IntallPackage"));
+    for (int i = 0; i < apps.size(); ++i)
+        QCOMPARE(calls.at(i).args, (QVariantList{kId, apps.at(i).toJsonString()}));
+    QCOMPARE(log.count(QtWarningMsg, logMain().categoryName(), QStringLiteral("Daemon refused")), 0);
+    for (const auto &app : std::as_const(apps))
+        QVERIFY(m_hub->currentStatus(app.package_name).status != int(AppControlBaseWidget::DownloadFailed));
 }
 
 void TestDbusSignalSender::installMarksWaitingAndRefreshesDownloadList()
