@@ -61,10 +61,10 @@ QString stateName(MyCommentDisplayWidget::State state)
 }
 
 // "x*3+SP*2" reads as "xxx  ".
-QString expand(const QString &spec)
+QString expand(const QString &pattern)
 {
     QString text;
-    for (const QString &part : spec.split(QLatin1Char('+'))) {
+    for (const QString &part : pattern.split(QLatin1Char('+'))) {
         const int star = part.lastIndexOf(QLatin1Char('*'));
         QString unit = star > 0 ? part.left(star) : part;
         unit = unit == QLatin1String("SP") ? QStringLiteral(" ") : unit == QLatin1String("NL") ? QStringLiteral("\n") : unit;
