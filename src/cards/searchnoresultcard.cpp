@@ -5,7 +5,7 @@
 #include "common/utils.h"
 #include "controls/custompushbutton.h"
 #include "controls/imageitem.h"
-#include "controls/wishlistdialog.h"
+#include "controls/feedback/wishlistdialog.h"
 #include "services/account/accountproxy.h"
 
 #include <rvk/widget/dlabel.h>

@@ -121,6 +121,16 @@ void setPageOpener(PageOpener opener)
     pageOpener() = std::move(opener);
 }
 
+bool openPage(const QString &address)
+{
+    if (!pageOpener()) {
+        qCWarning(logMain()) << "No page router for the page" << LogText::address(address);
+        return false;
+    }
+    pageOpener()(address, false);
+    return true;
+}
+
 void setDesktopOpener(DesktopOpener opener)
 {
     desktopOpener() = std::move(opener);

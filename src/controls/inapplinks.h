@@ -44,6 +44,9 @@ Route openTextLink(const QUrl &link);
 // widget kit. `webLink` asks the router to hand `address` to the desktop.
 using PageOpener = std::function<void(const QString &address, bool webLink)>;
 void setPageOpener(PageOpener opener);
+// Opens the client's own page `address` (as "wishlist") through the page
+// opener; false, with a warning, while none is installed.
+bool openPage(const QString &address);
 // The desktop's URL opener; QDesktopServices::openUrl unless a test sets
 // another (an empty one restores it).
 using DesktopOpener = std::function<bool(const QUrl &url)>;

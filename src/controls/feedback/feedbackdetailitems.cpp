@@ -122,41 +122,57 @@ QString FeedBackDetailDescWidget::alertText() const
     return tr("Incorrect content, please re-enter");
 }
 
-FeedBackPhoneCallWidget::FeedBackPhoneCallWidget(QWidget *parent)
-    : FeedBackPhoneCallWidget(tr("Contact information"), parent)
-{
-}
-
-FeedBackPhoneCallWidget::FeedBackPhoneCallWidget(const QString &caption, QWidget *parent)
+FeedBackRequiredLineItem::FeedBackRequiredLineItem(const QString &caption, QWidget *parent,
+                                                   const QString &emptyAlert, const QString &placeholder,
+                                                   int maxLength)
     : FeedBackTextItemBase(caption, parent)
+    , m_emptyAlert(emptyAlert)
+    , m_maxLength(maxLength)
 {
-    m_alert = makeFormAlert(this, tr("Please fill out the contact information"));
-    initUI();
-}
-
-FeedBackPhoneCallWidget::~FeedBackPhoneCallWidget() = default;
-
-void FeedBackPhoneCallWidget::initUI()
-{
+    m_alert = makeFormAlert(this, emptyAlert);
     setFixedHeight(29);
     m_caption->setBIsNecessary(true);
     m_layout->addWidget(m_caption);
     m_layout->addWidget(m_editor);
     m_editor->setBorderContentsMargins(QMargins(8, 0, 8, 0));
     m_editor->setEmScrollModel(CommentEditText::SingleLine);
-    m_editor->setStrPlaceholderText(tr("Phone number/Email/WeChat ID"));
+    m_editor->setStrPlaceholderText(placeholder);
 }
 
-bool FeedBackPhoneCallWidget::getisValid()
+FeedBackRequiredLineItem::~FeedBackRequiredLineItem() = default;
+
+bool FeedBackRequiredLineItem::getisValid()
 {
     if (!m_editor)
         return true;
     const int length = textLength();
-    return length >= 1 && length <= kMaxContactLength;
+    return length >= 1 && length <= m_maxLength;
 }
 
-QString FeedBackPhoneCallWidget::alertText() const
+int FeedBackRequiredLineItem::maxLength() const
 {
-    return m_editor->getText().isEmpty() ? tr("Please fill out the contact information")
-                                         : tr("No more than 25 characters please");
+    return m_maxLength;
 }
+
+void FeedBackRequiredLineItem::setMaxLength(int length)
+{
+    m_maxLength = length;
+}
+
+QString FeedBackRequiredLineItem::alertText() const
+{
+    return m_editor->getText().isEmpty() ? m_emptyAlert : tr("No more than %1 characters please").arg(m_maxLength);
+}
+
+FeedBackPhoneCallWidget::FeedBackPhoneCallWidget(QWidget *parent)
+    : FeedBackPhoneCallWidget(tr("Contact information"), parent)
+{
+}
+
+FeedBackPhoneCallWidget::FeedBackPhoneCallWidget(const QString &caption, QWidget *parent)
+    : FeedBackRequiredLineItem(caption, parent, tr("Please fill out the contact information"),
+                               tr("Phone number/Email/WeChat ID"), kMaxContactLength)
+{
+}
+
+FeedBackPhoneCallWidget::~FeedBackPhoneCallWidget() = default;

@@ -65,9 +65,31 @@ private:
     int maxTextLength = 500;
 };
 
-// The required contact field: 1 to 25 characters, one line. The editor
-// lets more be typed; a longer contact is refused here.
-class FeedBackPhoneCallWidget : public FeedBackTextItemBase
+// A required one-line field: 1 to maxLength characters, white space
+// counting. The editor lets more be typed; a longer text is refused here,
+// and the bubble says the limit. Empty, it says `emptyAlert`.
+class FeedBackRequiredLineItem : public FeedBackTextItemBase
+{
+    Q_OBJECT
+public:
+    ~FeedBackRequiredLineItem() override;
+
+    bool getisValid() override;
+    int maxLength() const;
+
+protected:
+    FeedBackRequiredLineItem(const QString &caption, QWidget *parent, const QString &emptyAlert,
+                             const QString &placeholder, int maxLength);
+    QString alertText() const override;
+    void setMaxLength(int length);
+
+private:
+    QString m_emptyAlert;
+    int m_maxLength = 0;
+};
+
+// The required contact field: 1 to 25 characters, one line.
+class FeedBackPhoneCallWidget : public FeedBackRequiredLineItem
 {
     Q_OBJECT
 public:
@@ -76,13 +98,4 @@ public:
     explicit FeedBackPhoneCallWidget(QWidget *parent);
     FeedBackPhoneCallWidget(const QString &caption, QWidget *parent);
     ~FeedBackPhoneCallWidget() override;
-
-    bool getisValid() override;
-
-protected:
-    // Empty: asks for a contact; too long: says the limit.
-    QString alertText() const override;
-
-private:
-    void initUI();
 };

@@ -55,10 +55,18 @@ void TipLabel::resizeEvent(QResizeEvent *event)
 }
 
 ImageUploadControlWidget::ImageUploadControlWidget(QWidget *parent, CWareloftUploadFilesManager *uploads)
+    : ImageUploadControlWidget(Shape(), parent, uploads)
+{
+}
+
+ImageUploadControlWidget::ImageUploadControlWidget(const Shape &shape, QWidget *parent,
+                                                   CWareloftUploadFilesManager *uploads)
     : QWidget(parent)
+    , m_shape(shape)
     , m_layout(new QGridLayout(this))
     , m_addTile(new ImageUploadWidget(this))
-    , m_tipText(tr("1-9 pictures. Each one < 2 MB (*.jpg *.jpeg *.png *.gif)."))
+    , m_tipText(shape.tipText.isEmpty() ? tr("1-9 pictures. Each one < 2 MB (*.jpg *.jpeg *.png *.gif).")
+                                        : shape.tipText)
     , m_tipLabel(new TipLabel(m_tipText, this))
     , m_uploads(uploads ? uploads : CSingleton<CWareloftUploadFilesManager>::getInstace())
     , m_chooser([](QWidget *chooserParent) {
@@ -68,6 +76,7 @@ ImageUploadControlWidget::ImageUploadControlWidget(QWidget *parent, CWareloftUpl
 {
     qRegisterMetaType<UploadFilesTaskStatus>("UploadFilesTaskStatus");
     m_tiles.append(m_addTile);
+    prepareTile(m_addTile);
     initUI();
     initConnections();
 }
@@ -83,12 +92,12 @@ ImageUploadControlWidget::~ImageUploadControlWidget()
 
 void ImageUploadControlWidget::initUI()
 {
-    m_layout->setContentsMargins(1, 1, 1, 1);
+    m_layout->setContentsMargins(m_shape.margins, m_shape.margins, m_shape.margins, m_shape.margins);
     m_layout->setHorizontalSpacing(12);
-    m_layout->setVerticalSpacing(2);
+    m_layout->setVerticalSpacing(m_shape.verticalSpacing);
     m_layout->addWidget(m_addTile, 0, 0, Qt::AlignCenter);
-    m_layout->addWidget(m_tipLabel, kTipRow, 0, 1, kColumns, Qt::AlignLeft | Qt::AlignVCenter);
-    m_tipLabel->setFixedHeight(28);
+    m_layout->addWidget(m_tipLabel, kTipRow, 0, 1, m_shape.columns, Qt::AlignLeft | Qt::AlignVCenter);
+    m_tipLabel->setFixedHeight(m_shape.tipHeight);
     QFont tipFont = Utils::getRegularFont();
     tipFont.setPixelSize(12);
     m_tipLabel->setFont(tipFont);
@@ -135,17 +144,33 @@ int ImageUploadControlWidget::heightFor(int pictures)
 
 void ImageUploadControlWidget::handleHeight()
 {
+    if (!m_shape.growsWithRows)
+        return;
     const int height = heightFor(m_count);
     setFixedHeight(height);
     Q_EMIT heightChanged(height);
 }
 
+void ImageUploadControlWidget::prepareTile(ImageUploadWidget *tile) const
+{
+    if (!tile)
+        return;
+    if (m_shape.tileSize > 0)
+        tile->setWidgetSize(m_shape.tileSize);
+    if (m_shape.ringRadius > 0)
+        tile->setRingRadius(m_shape.ringRadius);
+    if (m_shape.ringWidth > 0)
+        tile->setRingWidth(m_shape.ringWidth);
+    if (m_shape.failedTipMargin > 0)
+        tile->setFailedTipMargin(m_shape.failedTipMargin);
+}
+
 void ImageUploadControlWidget::placeTile(ImageUploadWidget *tile, int place)
 {
-    if (place < kColumns)
+    if (place < m_shape.columns)
         m_layout->addWidget(tile, 0, place, Qt::AlignCenter);
     else
-        m_layout->addWidget(tile, kTipRow + 1, place - kColumns, Qt::AlignCenter);
+        m_layout->addWidget(tile, kTipRow + 1, place - m_shape.columns, Qt::AlignCenter);
 }
 
 void ImageUploadControlWidget::rebuildGrid()
@@ -153,7 +178,7 @@ void ImageUploadControlWidget::rebuildGrid()
     while (QLayoutItem *item = m_layout->takeAt(0))
         delete item;
     m_layout->addWidget(m_addTile, 0, 0, Qt::AlignCenter);
-    m_layout->addWidget(m_tipLabel, kTipRow, 0, 1, kColumns, Qt::AlignLeft | Qt::AlignVCenter);
+    m_layout->addWidget(m_tipLabel, kTipRow, 0, 1, m_shape.columns, Qt::AlignLeft | Qt::AlignVCenter);
     for (int place = 1; place < m_tiles.size(); ++place)
         placeTile(m_tiles.at(place), place);
 }
@@ -166,7 +191,7 @@ void ImageUploadControlWidget::on_sigChooseImg()
 void ImageUploadControlWidget::addPictures(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        if (m_count >= kMaxPictures) {
+        if (m_count >= m_shape.maxPictures) {
             qCDebug(logMain()) << "File Overcount!";
             break;
         }
@@ -179,6 +204,7 @@ void ImageUploadControlWidget::addPictures(const QStringList &paths)
             continue;
         }
         auto *tile = new ImageUploadWidget(this);
+        prepareTile(tile);
         connect(tile, &ImageUploadWidget::sigUploadImg, this, &ImageUploadControlWidget::on_sigUploadImg);
         connect(tile, &ImageUploadWidget::sigDeleteImg, this, &ImageUploadControlWidget::on_sigDeleteImg);
         // The map first: an accepted picture asks for its upload from here.
@@ -190,7 +216,7 @@ void ImageUploadControlWidget::addPictures(const QStringList &paths)
         handleHeight();
         placeTile(tile, int(m_tiles.size()) - 1);
         tile->show();
-        if (m_count >= kMaxPictures)
+        if (m_count >= m_shape.maxPictures)
             m_addTile->setDisabled();
     }
 }
@@ -202,7 +228,7 @@ void ImageUploadControlWidget::on_sigUploadImg(QString fileName)
         return;
     // A retry replaces the upload waited for.
     stopUpload(fileName);
-    m_runningTasks.insert(fileName, m_uploads->addUploadFileTask({fileName}, UploadFeedbackPicture));
+    m_runningTasks.insert(fileName, m_uploads->addUploadFileTask({fileName}, m_shape.uploadType));
 }
 
 void ImageUploadControlWidget::stopUpload(const QString &path)
@@ -263,7 +289,7 @@ void ImageUploadControlWidget::on_sigDeleteImg(QString fileName)
         --m_count;
         qCDebug(logMain()) << "Current Upload Tasks:" << m_count;
         rebuildGrid();
-        if (m_count < kMaxPictures)
+        if (m_count < m_shape.maxPictures)
             m_addTile->clear();
         // The tile now under the pointer learns that it is.
         const QPoint pointer = QCursor::pos();
@@ -345,9 +371,71 @@ int ImageUploadControlWidget::pictureCount() const
     return m_count;
 }
 
+const ImageUploadControlWidget::Shape &ImageUploadControlWidget::shape() const
+{
+    return m_shape;
+}
+
 void ImageUploadControlWidget::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
+}
+
+PictureFieldItem::PictureFieldItem(const QString &caption, const ImageUploadControlWidget::Shape &shape,
+                                   QWidget *parent, CWareloftUploadFilesManager *uploads)
+    : QWidget(parent)
+    , FeedBackWidgetItem(QString())
+    , m_caption(new FeedBackHotLable(caption, this))
+    , m_control(new ImageUploadControlWidget(shape, this, uploads))
+    , m_alert(makeFormAlert(this, tr("Pictures upload failed")))
+{
+}
+
+PictureFieldItem::~PictureFieldItem()
+{
+    // The bubble belongs to the parent.
+    if (m_alert)
+        m_alert->deleteLater();
+}
+
+bool PictureFieldItem::getisValid()
+{
+    return m_control->getisValid();
+}
+
+QVariant PictureFieldItem::getVaildValue()
+{
+    return m_control->getVaildValue();
+}
+
+void PictureFieldItem::showNoVaildAlert(bool show)
+{
+    if (!m_alert)
+        return;
+    if (show)
+        showFormAlertUnder(m_alert, m_control);
+    else
+        m_alert->hide();
+}
+
+void PictureFieldItem::clearData()
+{
+    m_control->clear();
+}
+
+ImageUploadControlWidget *PictureFieldItem::control() const
+{
+    return m_control;
+}
+
+FeedBackHotLable *PictureFieldItem::caption() const
+{
+    return m_caption;
+}
+
+ArrowRectangle *PictureFieldItem::alert() const
+{
+    return m_alert;
 }
 
 ImageUploadControlWidgetDiaLogItem::ImageUploadControlWidgetDiaLogItem(QWidget *parent,
@@ -358,23 +446,15 @@ ImageUploadControlWidgetDiaLogItem::ImageUploadControlWidgetDiaLogItem(QWidget *
 
 ImageUploadControlWidgetDiaLogItem::ImageUploadControlWidgetDiaLogItem(const QString &caption, QWidget *parent,
                                                                        CWareloftUploadFilesManager *uploads)
-    : QWidget(parent)
-    , FeedBackWidgetItem(QString())
-    , m_caption(new FeedBackHotLable(caption, this))
-    , m_control(new ImageUploadControlWidget(this, uploads))
+    : PictureFieldItem(caption, ImageUploadControlWidget::Shape(), parent, uploads)
 {
     initUi();
-    m_alert = makeFormAlert(this, tr("Pictures upload failed"));
     connect(m_control, &ImageUploadControlWidget::heightChanged, this,
             &ImageUploadControlWidgetDiaLogItem::slot_heightChanged);
     slot_heightChanged(m_control->height());
 }
 
-ImageUploadControlWidgetDiaLogItem::~ImageUploadControlWidgetDiaLogItem()
-{
-    if (m_alert)
-        m_alert->deleteLater();
-}
+ImageUploadControlWidgetDiaLogItem::~ImageUploadControlWidgetDiaLogItem() = default;
 
 void ImageUploadControlWidgetDiaLogItem::initUi()
 {
@@ -392,46 +472,6 @@ void ImageUploadControlWidgetDiaLogItem::initUi()
     layout->addSpacing(24);
     layout->addWidget(m_control, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-bool ImageUploadControlWidgetDiaLogItem::getisValid()
-{
-    return m_control->getisValid();
-}
-
-QVariant ImageUploadControlWidgetDiaLogItem::getVaildValue()
-{
-    return m_control->getVaildValue();
-}
-
-void ImageUploadControlWidgetDiaLogItem::showNoVaildAlert(bool show)
-{
-    if (!m_alert)
-        return;
-    if (show)
-        showFormAlertUnder(m_alert, m_control);
-    else
-        m_alert->hide();
-}
-
-void ImageUploadControlWidgetDiaLogItem::clearData()
-{
-    m_control->clear();
-}
-
-ImageUploadControlWidget *ImageUploadControlWidgetDiaLogItem::control() const
-{
-    return m_control;
-}
-
-FeedBackHotLable *ImageUploadControlWidgetDiaLogItem::caption() const
-{
-    return m_caption;
-}
-
-ArrowRectangle *ImageUploadControlWidgetDiaLogItem::alert() const
-{
-    return m_alert;
 }
 
 void ImageUploadControlWidgetDiaLogItem::slot_heightChanged(int h)

@@ -58,8 +58,29 @@ public:
     // The chooser asked on a click on the add tile; the paths chosen, in order.
     using FileChooser = std::function<QStringList(QWidget *parent)>;
 
+    // What sets one form's pictures apart from another's; the defaults are
+    // the feedback form's.
+    struct Shape
+    {
+        int maxPictures = kMaxPictures;
+        int columns = kColumns; // the tip line spans them
+        UploadFilesTaskType uploadType = UploadFeedbackPicture;
+        // Tile sizes; 0 keeps the tile's own.
+        int tileSize = 0;
+        int ringRadius = 0;
+        int ringWidth = 0;
+        int failedTipMargin = 0;
+        int margins = 1;
+        int verticalSpacing = 2;
+        QString tipText; // empty: the feedback form's
+        int tipHeight = 28;
+        // False: the owner fixes the height, and no height is announced.
+        bool growsWithRows = true;
+    };
+
     // `uploads` null: the process's upload pool.
     explicit ImageUploadControlWidget(QWidget *parent = nullptr, CWareloftUploadFilesManager *uploads = nullptr);
+    ImageUploadControlWidget(const Shape &shape, QWidget *parent, CWareloftUploadFilesManager *uploads = nullptr);
     ~ImageUploadControlWidget() override;
 
     // Tests replace the file dialog.
@@ -82,6 +103,7 @@ public:
     QGridLayout *grid() const;
     TipLabel *tipLabel() const;
     int pictureCount() const;
+    const Shape &shape() const;
     // Chooses `paths` as the chooser would have.
     void addPictures(const QStringList &paths);
 
@@ -105,11 +127,13 @@ private:
     void initUI();
     void initConnections();
     void colourTip();
+    void prepareTile(ImageUploadWidget *tile) const;
     void placeTile(ImageUploadWidget *tile, int place);
     void rebuildGrid();
     // Stops the upload `path` waits for, if any.
     void stopUpload(const QString &path);
 
+    Shape m_shape;
     QGridLayout *m_layout = nullptr;
     QList<ImageUploadWidget *> m_tiles; // the add tile first
     QMap<QString, ImageUploadWidget *> m_tileMap;
@@ -124,17 +148,14 @@ private:
     FileChooser m_chooser;
 };
 
-// The control as the feedback form's field: the caption "Upload pictures"
-// left of it, and the bubble shown under it when a picture is not
-// uploaded at submit time.
-class ImageUploadControlWidgetDiaLogItem : public QWidget, public FeedBackWidgetItem
+// A form's picture field: a caption, the control, and the bubble shown under
+// the control when a picture is not uploaded at submit time. The bubble
+// floats in the item's parent.
+class PictureFieldItem : public QWidget, public FeedBackWidgetItem
 {
     Q_OBJECT
 public:
-    explicit ImageUploadControlWidgetDiaLogItem(QWidget *parent = nullptr, CWareloftUploadFilesManager *uploads = nullptr);
-    ImageUploadControlWidgetDiaLogItem(const QString &caption, QWidget *parent,
-                                       CWareloftUploadFilesManager *uploads = nullptr);
-    ~ImageUploadControlWidgetDiaLogItem() override;
+    ~PictureFieldItem() override;
 
     bool getisValid() override;
     QVariant getVaildValue() override;
@@ -145,6 +166,26 @@ public:
     FeedBackHotLable *caption() const;
     ArrowRectangle *alert() const;
 
+protected:
+    PictureFieldItem(const QString &caption, const ImageUploadControlWidget::Shape &shape, QWidget *parent,
+                     CWareloftUploadFilesManager *uploads);
+
+    FeedBackHotLable *m_caption = nullptr;
+    ImageUploadControlWidget *m_control = nullptr;
+    ArrowRectangle *m_alert = nullptr;
+};
+
+// The control as the feedback form's field, under the caption "Upload
+// pictures"; it grows with the rows of pictures.
+class ImageUploadControlWidgetDiaLogItem : public PictureFieldItem
+{
+    Q_OBJECT
+public:
+    explicit ImageUploadControlWidgetDiaLogItem(QWidget *parent = nullptr, CWareloftUploadFilesManager *uploads = nullptr);
+    ImageUploadControlWidgetDiaLogItem(const QString &caption, QWidget *parent,
+                                       CWareloftUploadFilesManager *uploads = nullptr);
+    ~ImageUploadControlWidgetDiaLogItem() override;
+
 Q_SIGNALS:
     void heightChanged(int height);
 
@@ -153,8 +194,4 @@ public Q_SLOTS:
 
 private:
     void initUi();
-
-    FeedBackHotLable *m_caption = nullptr;
-    ImageUploadControlWidget *m_control = nullptr;
-    ArrowRectangle *m_alert = nullptr;
 };

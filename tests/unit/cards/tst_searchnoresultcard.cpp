@@ -14,7 +14,7 @@
 #include "common/systempaths.h"
 #include "controls/custompushbutton.h"
 #include "controls/imageitem.h"
-#include "controls/wishlistdialog.h"
+#include "controls/feedback/wishlistdialog.h"
 #include "services/account/accountmanager.h"
 #include "services/account/accountproxy.h"
 

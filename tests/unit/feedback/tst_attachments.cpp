@@ -3,6 +3,7 @@
 // upload target: limits, places, keys, and that each tile follows its own
 // upload only.
 #include "messagecapture.h"
+#include "picturefixture.h"
 #include "stagedserver.h"
 #include "widgetpictures.h"
 
@@ -14,9 +15,7 @@
 #include "services/cwareloftuploadfilesmanager.h"
 #include "services/requestheaders.h"
 
-#include <QBuffer>
 #include <QGridLayout>
-#include <QImage>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,66 +25,22 @@
 
 namespace {
 
+using PictureFixture::kCategory;
+using PictureFixture::kInfo;
+using PictureFixture::kTarget;
+using PictureFixture::placeOf;
+using PictureFixture::png;
 using W = ImageUploadWidget;
-const QString kCategory = QStringLiteral("com.orvane.ware-loft.client");
-const QString kTarget = QStringLiteral("uploadTarget");
-const QString kInfo = QStringLiteral("uploadInfo");
 
-QByteArray png(int hue, qint64 padTo = 0)
+// The feedback form's item, 540 wide.
+struct Form : PictureFixture::Form<ImageUploadControlWidgetDiaLogItem>
 {
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(hue % 360, 160, 220));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    if (bytes.size() < padTo)
-        bytes.append(QByteArray(int(padTo - bytes.size()), '\0'));
-    return bytes;
-}
-
-// Where a tile sits in the grid: (row, column), or (-1, -1).
-QPair<int, int> placeOf(QGridLayout *grid, QWidget *tile)
-{
-    const int index = grid->indexOf(tile);
-    if (index < 0)
-        return {-1, -1};
-    int row = 0, column = 0, rows = 0, columns = 0;
-    grid->getItemPosition(index, &row, &column, &rows, &columns);
-    return {row, column};
-}
-
-// The item in a form window, an upload pool of its own, and a chooser the
-// test answers.
-struct Form
-{
-    CWareloftUploadFilesManager uploads;
-    QWidget window;
-    ImageUploadControlWidgetDiaLogItem *item = nullptr;
-    QStringList nextChoice;
-
     Form()
+        : PictureFixture::Form<ImageUploadControlWidgetDiaLogItem>(
+              QSize(560, 260), 540, [](QWidget *window, CWareloftUploadFilesManager *uploads) {
+                  return new ImageUploadControlWidgetDiaLogItem(window, uploads);
+              })
     {
-        window.resize(560, 260);
-        item = new ImageUploadControlWidgetDiaLogItem(&window, &uploads);
-        item->move(10, 10);
-        item->setFixedWidth(540);
-        control()->setFileChooser([this](QWidget *) { return nextChoice; });
-        window.show();
-    }
-
-    ImageUploadControlWidget *control() const { return item->control(); }
-    // Clicks the add tile with `paths` waiting in the chooser.
-    void choose(const QStringList &paths)
-    {
-        nextChoice = paths;
-        QTest::mouseClick(control()->addTile()->overlay(), Qt::LeftButton, {}, QPoint(32, 32));
-    }
-    QStringList keys() const { return control()->getVaildValue().toStringList(); }
-    bool allUploaded() const
-    {
-        const QList<W *> tiles = control()->pictureTiles();
-        return !tiles.isEmpty() && std::all_of(tiles.begin(), tiles.end(), [](W *t) { return t->getUploadState() == W::Uploaded; });
     }
 };
 
@@ -136,11 +91,7 @@ void TestAttachments::init()
 
 QString TestAttachments::file(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_dir.filePath(name);
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        return QString();
-    return path;
+    return PictureFixture::file(m_dir, name, bytes);
 }
 
 void TestAttachments::twelveFilesGiveNine()
