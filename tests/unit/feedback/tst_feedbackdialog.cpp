@@ -96,6 +96,7 @@ private Q_SLOTS:
     void logsWaitForTheHardwareFiles();
     void secondFeedbackDoesNotResendTheFirstLogs();
     void noSixthUploadAfterFiveFailures();
+    void attachTriedFiveTimes();
     void pictures_data();
     void pictures();
 
@@ -417,6 +418,23 @@ void TestFeedbackDialog::noSixthUploadAfterFiveFailures()
     QCOMPARE(finished.size(), 5);
     QCOMPARE(m_staged.server().requests(kUploadInfo).size(), 5);
     QVERIFY(desk().value(QStringLiteral("logKeys")).toObject().isEmpty());
+}
+
+void TestFeedbackDialog::attachTriedFiveTimes()
+{
+    QVERIFY(m_daemon->setStepInterval(600000));
+    const QString attach = QStringLiteral("feedbackLogKey");
+    QVERIFY(m_staged.server().addFault(StoreServerFault::envelopeStatus(attach, 500)) > 0);
+    sendWithConsent();
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->logTasks().size(), 1, kWaitMs);
+    hardwareFilesSaved();
+    QTRY_COMPARE_WITH_TIMEOUT(m_staged.server().requests(attach).size(), 5, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->logTasks().isEmpty(), kWaitMs);
+    // One archive: the attach is tried again with its key, not uploaded again.
+    QCOMPARE(m_staged.server().requests(kUploadTarget).size(), 1);
+    hardwareFilesSaved();
+    QCOMPARE(m_staged.server().requests(attach).size(), 5);
+    QCOMPARE(m_staged.server().requests(kUploadInfo).size(), 1);
 }
 
 void TestFeedbackDialog::pictures_data()
