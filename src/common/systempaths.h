@@ -28,6 +28,12 @@ inline constexpr char kApplicationsDir[] = "/usr/share/applications/";
 // The partition whose free space decides whether an install may start.
 inline constexpr char kVarDir[] = "/var";
 inline constexpr char kDaemonArchivesDir[] = "/var/cache/orvane/orvane-home-wareloft-daemon/archives";
+// The package daemon's files a consented feedback sends along: its log, its
+// database, and the disk and memory descriptions it writes when asked.
+inline constexpr char kDaemonLogFile[] = "/var/log/orvane/orvane-home-wareloft-daemon/orvane-home-wareloft-daemon.log";
+inline constexpr char kDaemonDatabaseFile[] = "/usr/share/orvane-home-wareloft-daemon/wareloft.db";
+inline constexpr char kDaemonDiskInfoFile[] = "/var/cache/orvane/orvane-home-wareloft-daemon/diskInfo.log";
+inline constexpr char kDaemonMemInfoFile[] = "/var/cache/orvane/orvane-home-wareloft-daemon/memInfo.log";
 inline constexpr char kTranslationsPattern[] = "/usr/share/orvane-home-wareloft-client/translations/orvane-home-wareloft-client_%1.qm";
 // Where AppStream reads its metadata by default: the catalogue folders
 // (their "xml" and "yaml" folders), the installed applications' metainfo, and

@@ -11,7 +11,7 @@
 #include "controls/configureinstalldialog.h"
 #include "controls/customtoolbutton.h"
 #include "controls/featuredapplicationwidget.h"
-#include "controls/feedbackdialog.h"
+#include "controls/feedback/feedbackdialog.h"
 #include "controls/inapplinks.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "mainwindow/clientupdateoffer.h"

@@ -72,6 +72,11 @@ QString emojiPictureAddress(int n)
     return pictureAddress(QStringLiteral("sample"), QStringLiteral("emoji-%1").arg(0x1F000 + n, 0, 16), 48, 48);
 }
 
+QString feedbackQrCodeAddress()
+{
+    return pictureAddress(QStringLiteral("sample"), QStringLiteral("qrcode"), 140, 140);
+}
+
 bool Catalogue::load(const QString &dataDir, QString *error)
 {
     const QDir dir(dataDir);

@@ -104,3 +104,7 @@ QString pictureAddress(const QString &group, const QString &name, int width, int
 // drawn for n up to kEmojiPictureCount, which leaves room for added emojis.
 inline constexpr int kEmojiPictureCount = 110;
 QString emojiPictureAddress(int n);
+
+// The QR picture of the feedback form among the samples, which
+// "/feedback/qrcode.png" serves.
+QString feedbackQrCodeAddress();

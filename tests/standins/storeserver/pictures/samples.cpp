@@ -22,5 +22,6 @@ QStringList Samples::addresses()
         list.append(address(QStringLiteral("bench-%1").arg(i, 3, 10, QLatin1Char('0')), 96, 96));
     for (int n = 1; n <= kEmojiPictureCount; ++n)
         list.append(emojiPictureAddress(n));
+    list.append(feedbackQrCodeAddress());
     return list;
 }

@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "servicedirectory.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -93,6 +94,16 @@ ServerReply myFeedback(const FeedbackDesk &desk, const ServerRequest &request)
                                              {QStringLiteral("rows"), rows}});
 }
 
+// The QR picture the subjects' reply names, drawn with the samples.
+ServerReply qrCode(const QString &picturesDir)
+{
+    const QString drawn = feedbackQrCodeAddress().mid(int(qstrlen("{base}/pictures/")));
+    QFile file(picturesDir + QLatin1Char('/') + drawn);
+    if (!file.open(QIODevice::ReadOnly))
+        return ServerReply::bytes("no such picture\n", "text/plain", 404);
+    return ServerReply::bytes(file.readAll(), "image/png");
+}
+
 QJsonObject deskJson(const FeedbackDesk &desk)
 {
     QJsonObject logKeys;
@@ -104,7 +115,7 @@ QJsonObject deskJson(const FeedbackDesk &desk)
     return {{QStringLiteral("posted"), posted}, {QStringLiteral("logKeys"), logKeys}};
 }
 
-void installFeedbackRoutes(RouteTable &routes, const ServiceContext &)
+void installFeedbackRoutes(RouteTable &routes, const ServiceContext &context)
 {
     auto desk = std::make_shared<FeedbackDesk>();
     routes.add(QStringLiteral("urgeUpdate"), "POST", QStringLiteral("/store-common-report/urgeUpdate"),
@@ -119,6 +130,9 @@ void installFeedbackRoutes(RouteTable &routes, const ServiceContext &)
                        {QStringLiteral("fedbakTitles"), subjects()},
                        {QStringLiteral("fedbakQrcodeUrl"), request.baseAddress + QStringLiteral("/feedback/qrcode.png")}});
                });
+    const QString picturesDir = context.picturesDir;
+    routes.add(QStringLiteral("feedbackQrCode"), "GET", QStringLiteral("/feedback/qrcode.png"),
+               [picturesDir](const ServerRequest &) { return qrCode(picturesDir); });
     routes.add(QStringLiteral("myFeedback"), "GET", QStringLiteral("/store-common-report/appFedbak/my"),
                [desk](const ServerRequest &request) { return myFeedback(*desk, request); });
     routes.add(QStringLiteral("feedbackSubmit"), "POST", QStringLiteral("/store-common-report/appFedbak"),
