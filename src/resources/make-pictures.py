@@ -4,7 +4,9 @@ back-to-top button (images/EducationCenter/topicons/image_<n>.png, 80 x 140
 at twice that resolution) and the picture of the load-failure view
 (images/defaultPagePic/noNet@3x.png, 300 x 190 at three times) and the two
 of the self-update dialogs (checkIcon@2x.png, 200 x 127, and
-needNewVersion@2x.png, 200 x 130, at twice that). Shapes are
+needNewVersion@2x.png, 200 x 130, at twice that), and the background of the
+customer-service window's QR picture (feedback_qr_back.png of the feedback
+form's resources, 370 x 128 at twice that). Shapes are
 signed distance fields, so each pixel is coloured once and edges come out
 smooth. Run it again after changing a drawing; the pictures are committed so
 that the build needs no Python."""
@@ -227,6 +229,30 @@ def need_new_version():
     return render(UPDATE_W * UPDATE_SCALE, height * UPDATE_SCALE, UPDATE_SCALE, [ground, frame, arrow])
 
 
+# ---- the customer-service window's panel: a pale accent card with a chat
+# bubble on each side of the QR picture, which the window lays over its
+# middle ----
+
+QR_BACK_W, QR_BACK_H, QR_BACK_SCALE = 370, 128, 2
+
+
+def qr_back():
+    def panel(x, y):
+        return [((234, 243, 255), cover(rounded_box(x, y, 185, 64, 185, 64, 12), QR_BACK_SCALE))]
+
+    def bubbles(x, y):
+        out = []
+        for cx, tail in ((58.0, 1.0), (312.0, -1.0)):
+            body = rounded_box(x, y, cx, 58, 30, 20, 10)
+            tip = capsule(x, y, cx - 14 * tail, 76, cx - 22 * tail, 88, 3)
+            out.append((ACCENT, 0.85 * cover(min(body, tip), QR_BACK_SCALE)))
+            for k in (-1, 0, 1):
+                out.append(((255, 255, 255), cover(circle(x, y, cx + 12 * k, 58, 3.5), QR_BACK_SCALE)))
+        return out
+
+    return render(QR_BACK_W * QR_BACK_SCALE, QR_BACK_H * QR_BACK_SCALE, QR_BACK_SCALE, [panel, bubbles])
+
+
 def main():
     folder = os.path.join(HERE, "images", "EducationCenter", "topicons")
     os.makedirs(folder, exist_ok=True)
@@ -239,6 +265,9 @@ def main():
     write_png(os.path.join(folder, "checkIcon@2x.png"), UPDATE_W * UPDATE_SCALE, 127 * UPDATE_SCALE, check_icon())
     write_png(os.path.join(folder, "needNewVersion@2x.png"), UPDATE_W * UPDATE_SCALE, 130 * UPDATE_SCALE,
               need_new_version())
+    folder = os.path.join(HERE, "..", "controls", "feedback", "resources", "images")
+    write_png(os.path.join(folder, "feedback_qr_back.png"), QR_BACK_W * QR_BACK_SCALE, QR_BACK_H * QR_BACK_SCALE,
+              qr_back())
 
 
 if __name__ == "__main__":

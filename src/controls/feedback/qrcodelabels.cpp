@@ -1,9 +1,14 @@
 #include "controls/feedback/qrcodelabels.h"
 
+#include "controls/bluehoverbutton.h"
 #include "controls/feedback/feedbackresources.h"
+#include "display/utils_display.h"
 
 #include <rvk/widget/darrowrectangle.h>
+#include <rvk/widget/diconbutton.h>
+#include <rvk/widget/dlabel.h>
 
+#include <QBoxLayout>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -165,4 +170,97 @@ void QRCodeLabel::leaveEvent(QEvent *event)
 {
     QLabel::leaveEvent(event);
     m_bubble->hide();
+}
+
+QRDialog::QRDialog(QWidget *parent)
+    : Rvk::Widget::DMainWindow(parent)
+{
+    FeedbackResources::init();
+    initUI();
+}
+
+QRDialog::~QRDialog() = default;
+
+void QRDialog::initUI()
+{
+    setFixedSize(kWidth, kHeight);
+    titlebar()->setFixedHeight(0);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlag(Qt::Dialog);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+
+    m_centralWidget = new QWidget(this);
+    QPalette face = m_centralWidget->palette();
+    face.setColor(QPalette::Base, Qt::white);
+    face.setColor(QPalette::Window, Qt::white);
+    m_centralWidget->setPalette(face);
+    m_centralWidget->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(m_centralWidget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *topRow = new QHBoxLayout;
+    topRow->setContentsMargins(0, 0, 0, 0);
+    topRow->setSpacing(0);
+    topRow->addStretch();
+    m_closeButton = new Rvk::Widget::DWindowCloseButton(m_centralWidget);
+    m_closeButton->setFixedSize(48, 48);
+    m_closeButton->setIconSize(QSize(48, 48));
+    topRow->addWidget(m_closeButton);
+    column->addLayout(topRow);
+
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    const auto addLine = [&](const QString &text, const QFont &lineFont, int height) {
+        auto *label = new Rvk::Widget::DLabel(m_centralWidget);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        label->setFont(lineFont);
+        label->setFixedHeight(height);
+        label->setAlignment(Qt::AlignCenter);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // Dark ink on the white face, whatever the window's palette.
+        QPalette ink = label->palette();
+        ink.setColor(QPalette::WindowText, QColor(0, 0, 0, 217));
+        label->setPalette(ink);
+        content->addWidget(label);
+    };
+    QFont titleFont = Utils::getBoldFont();
+    titleFont.setPixelSize(16);
+    addLine(QStringLiteral("遇到问题找客服，及时响应您需求"), titleFont, 24);
+    content->addSpacing(8);
+    QFont subtitleFont = Utils::getRegularFont();
+    subtitleFont.setPixelSize(14);
+    addLine(QStringLiteral("添加官方客服进入社群"), subtitleFont, 21);
+    content->addSpacing(33);
+
+    auto *background = new Rvk::Widget::DLabel(m_centralWidget);
+    background->setPixmap(QIcon::fromTheme(QStringLiteral(":/images/feedback_qr_back.png")).pixmap(QSize(370, 128)));
+    background->setFixedSize(370, 128);
+    content->addWidget(background, 0, Qt::AlignHCenter);
+    content->addSpacing(13);
+
+    auto *scanRow = new QHBoxLayout;
+    scanRow->setContentsMargins(0, 0, 0, 0);
+    auto *scan = new BlueHoverButton(m_centralWidget);
+    scan->setText(QStringLiteral("微信扫码"));
+    scan->setShowBorder(false);
+    scanRow->addStretch();
+    scanRow->addWidget(scan);
+    scanRow->addStretch();
+    content->addLayout(scanRow);
+    content->addStretch();
+    column->addLayout(content);
+    setCentralWidget(m_centralWidget);
+
+    // Over the background picture, outside the layout.
+    m_qrPicture = new Rvk::Widget::DLabel(this);
+    m_qrPicture->setPixmap(QIcon(QString::fromLatin1(kBuiltInPicture)).pixmap(QSize(140, 140)));
+    m_qrPicture->setFixedSize(140, 140);
+    m_qrPicture->move((width() - 140) / 2, kQrTop);
+    m_qrPicture->raise();
+
+    connect(m_closeButton, &QAbstractButton::clicked, this, &QWidget::hide);
 }

@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <rvk/widget/dmainwindow.h>
+
 namespace Rvk {
 namespace Widget {
 class DArrowRectangle;
-}
+class DWindowCloseButton;
+} // namespace Widget
 } // namespace Rvk
 
 // The support card of the feedback form: the QR picture in a 98 x 98 square
@@ -83,4 +86,29 @@ private:
     QPointer<QWidget> m_parent;
     QPointer<Rvk::Widget::DArrowRectangle> m_bubble; // the parent's child
     QLabel *m_bigLabel = nullptr;
+};
+
+// A small customer-service window: a title, a subtitle and the QR picture
+// over its background, and the close button, which hides it. Modal to the
+// application.
+class QRDialog : public Rvk::Widget::DMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 456;
+    static constexpr int kHeight = 340;
+    static constexpr int kQrTop = 125;
+
+    explicit QRDialog(QWidget *parent = nullptr);
+    ~QRDialog() override;
+
+    Rvk::Widget::DWindowCloseButton *closeButton() const { return m_closeButton; }
+    QLabel *qrPicture() const { return m_qrPicture; }
+
+private:
+    void initUI();
+
+    Rvk::Widget::DWindowCloseButton *m_closeButton = nullptr;
+    QWidget *m_centralWidget = nullptr;
+    QLabel *m_qrPicture = nullptr;
 };

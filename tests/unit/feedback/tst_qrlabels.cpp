@@ -12,6 +12,7 @@
 #include "controls/picasynloading.h"
 
 #include <rvk/widget/darrowrectangle.h>
+#include <rvk/widget/diconbutton.h>
 
 #include <QEnterEvent>
 #include <QSignalSpy>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void missingPictureKeepsWhatIsShown();
     void pictureStretchedIntoItsSquare();
     void hoverShowsTheBigPicture();
+    void customerServiceWindow();
     void buttonLooks_data();
     void buttonLooks();
     void buttonClicks_data();
@@ -202,6 +204,33 @@ void TestQrLabels::hoverShowsTheBigPicture()
     QPointer<Rvk::Widget::DArrowRectangle> watched(bubble);
     delete icon;
     QVERIFY(watched.isNull());
+}
+
+void TestQrLabels::customerServiceWindow()
+{
+    QRDialog dialog;
+    QCOMPARE(dialog.size(), QSize(QRDialog::kWidth, QRDialog::kHeight));
+    QCOMPARE(dialog.titlebar()->height(), 0);
+    QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    // The QR picture lies over the middle of the background, above the
+    // layout's children.
+    QCOMPARE(dialog.qrPicture()->geometry(), QRect(158, 125, 140, 140));
+    QVERIFY(!dialog.qrPicture()->pixmap().isNull());
+    QCOMPARE(dialog.childAt(QPoint(228, 195)), dialog.qrPicture());
+    QCOMPARE(dialog.closeButton()->size(), QSize(48, 48));
+    QCOMPARE(dialog.closeButton()->mapTo(&dialog, QPoint(48, 0)).x(), QRDialog::kWidth);
+    const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    const auto background = std::find_if(labels.cbegin(), labels.cend(),
+                                          [](const QLabel *label) { return label->size() == QSize(370, 128); });
+    QVERIFY(background != labels.cend());
+    QVERIFY(!(*background)->pixmap().isNull());
+    QVERIFY(WidgetPictures::saveInBothPalettes(&dialog, QStringLiteral("qrlabels-customer-service-window")));
+
+    QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestQrLabels::buttonLooks_data()
