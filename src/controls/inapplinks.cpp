@@ -15,6 +15,12 @@ PageOpener &pageOpener()
     return opener;
 }
 
+MyCommentOpener &myCommentOpener()
+{
+    static MyCommentOpener opener;
+    return opener;
+}
+
 DesktopOpener &desktopOpener()
 {
     static DesktopOpener opener;
@@ -119,6 +125,21 @@ Route openLink(const Link &parsed)
 void setPageOpener(PageOpener opener)
 {
     pageOpener() = std::move(opener);
+}
+
+void setMyCommentOpener(MyCommentOpener opener)
+{
+    myCommentOpener() = std::move(opener);
+}
+
+bool openAtMyComment(const QString &address)
+{
+    if (!myCommentOpener()) {
+        qCWarning(logMain()) << "No page router for the comment's page" << LogText::address(address);
+        return false;
+    }
+    myCommentOpener()(address);
+    return true;
 }
 
 void setDesktopOpener(DesktopOpener opener)

@@ -44,6 +44,12 @@ Route openTextLink(const QUrl &link);
 // widget kit. `webLink` asks the router to hand `address` to the desktop.
 using PageOpener = std::function<void(const QString &address, bool webLink)>;
 void setPageOpener(PageOpener opener);
+// How an application's page opens at the user's own comment: installed by
+// the page router, which scrolls only the next detail page there.
+using MyCommentOpener = std::function<void(const QString &address)>;
+void setMyCommentOpener(MyCommentOpener opener);
+// False, with a warning, while no such opener is installed.
+bool openAtMyComment(const QString &address);
 // The desktop's URL opener; QDesktopServices::openUrl unless a test sets
 // another (an empty one restores it).
 using DesktopOpener = std::function<bool(const QUrl &url)>;
