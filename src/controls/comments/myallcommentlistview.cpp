@@ -433,8 +433,7 @@ void MyAllCommentListViewDelegate::paint(QPainter *painter, const QStyleOptionVi
     if (header)
         paintHeaderBackground(painter, option, QRectF(x0, r.y(), c, h - 1));
 
-    QList<QString> nameLines;
-    Utils::getCurrentShowList(data.app_name, true, metrics, int(std::floor(3 * c / 16 - 40)), nameLines, false, 0, 0);
+    const QList<QString> nameLines = this->nameLines(data.app_name, metrics, int(std::floor(3 * c / 16 - 40)));
     const int nameBlock = status.lineSpacing * int(nameLines.size());
     double commentTop = 20;
     double nameTop = 20;
@@ -470,6 +469,19 @@ void MyAllCommentListViewDelegate::paint(QPainter *painter, const QStyleOptionVi
     }
     paintBottomLine(painter, QRectF(x0, r.y() + h - 1, c, 0));
     painter->restore();
+}
+
+QList<QString> MyAllCommentListViewDelegate::nameLines(const QString &name, const QFontMetrics &metrics,
+                                                       int width) const
+{
+    const QString key = QString::number(width) + QLatin1Char('|') + name;
+    if (const QList<QString> *lines = m_nameLines.object(key))
+        return *lines;
+    auto *lines = new QList<QString>;
+    Utils::getCurrentShowList(name, true, metrics, width, *lines, false, 0, 0);
+    const QList<QString> result = *lines;
+    m_nameLines.insert(key, lines);
+    return result;
 }
 
 void MyAllCommentListViewDelegate::paintHeaderBackground(QPainter *painter, const QStyleOptionViewItem &option,

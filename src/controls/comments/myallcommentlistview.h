@@ -3,6 +3,7 @@
 #include "common/storeservice_comment.h"
 #include "common/storeservice_outcome.h"
 
+#include <QCache>
 #include <QHash>
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -135,6 +136,10 @@ private:
                         const QRectF &rect) const;
     void paintTitle(QPainter *painter, const QRectF &rect, const QString &title) const;
     void paintCellText(QPainter *painter, const QRectF &rect, const QString &text) const;
+    // The name broken into lines at `width`; each paint of a row asks again.
+    QList<QString> nameLines(const QString &name, const QFontMetrics &metrics, int width) const;
 
     MyAllCommentListView *m_list = nullptr;
+    // Names broken into lines, by width and name.
+    mutable QCache<QString, QList<QString>> m_nameLines{500};
 };
