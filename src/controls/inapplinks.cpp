@@ -15,6 +15,12 @@ PageOpener &pageOpener()
     return opener;
 }
 
+MyCommentOpener &myCommentOpener()
+{
+    static MyCommentOpener opener;
+    return opener;
+}
+
 DesktopOpener &desktopOpener()
 {
     static DesktopOpener opener;
@@ -128,6 +134,21 @@ bool openPage(const QString &address)
         return false;
     }
     pageOpener()(address, false);
+    return true;
+}
+
+void setMyCommentOpener(MyCommentOpener opener)
+{
+    myCommentOpener() = std::move(opener);
+}
+
+bool openAtMyComment(const QString &address)
+{
+    if (!myCommentOpener()) {
+        qCWarning(logMain()) << "No page router for the comment's page" << LogText::address(address);
+        return false;
+    }
+    myCommentOpener()(address);
     return true;
 }
 

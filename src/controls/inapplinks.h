@@ -47,6 +47,12 @@ void setPageOpener(PageOpener opener);
 // Opens the client's own page `address` (as "wishlist") through the page
 // opener; false, with a warning, while none is installed.
 bool openPage(const QString &address);
+// How an application's page opens at the user's own comment: installed by
+// the page router, which scrolls only the next detail page there.
+using MyCommentOpener = std::function<void(const QString &address)>;
+void setMyCommentOpener(MyCommentOpener opener);
+// False, with a warning, while no such opener is installed.
+bool openAtMyComment(const QString &address);
 // The desktop's URL opener; QDesktopServices::openUrl unless a test sets
 // another (an empty one restores it).
 using DesktopOpener = std::function<bool(const QUrl &url)>;

@@ -66,6 +66,14 @@ UrlManager::UrlManager(QObject *parent)
             info.uri = address;
         router->createPage(address, PageNotKept, nullptr, false, info);
     });
+    // The user's comment list opens an application's page at the comment.
+    InAppLinks::setMyCommentOpener([](const QString &address) {
+        UrlManager *router = CSingleton<UrlManager>::existingInstance();
+        if (!router)
+            return;
+        router->setDetailPageScrollToMyComment(true);
+        router->createPage(address, PageNotKept, nullptr, false, StoreService::_WebGameInfo());
+    });
     // The widget kit's pending tips go when another page shows.
     connect(this, &UrlManager::sig_pageChanged, PageChanges::instance(), &PageChanges::announce);
     // A click on an application entry opens its detail page.

@@ -375,6 +375,14 @@ QString StoreServerControl::changeEmoji(const QJsonObject &change)
     return answer ? answer->value(QStringLiteral("etag")).toString() : QString();
 }
 
+bool StoreServerControl::answerFeedback(int id, const QString &reply)
+{
+    const QJsonObject body{{QStringLiteral("id"), id}, {QStringLiteral("reply"), reply}};
+    const std::optional<QJsonObject> answer =
+        call("POST", QStringLiteral("/_control/feedback/answer"), QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return answer && answer->value(QStringLiteral("id")).toInt() == id;
+}
+
 QStringList StoreServerControl::accessTokens()
 {
     return handedOutTokens(QStringLiteral("accessTokens"));

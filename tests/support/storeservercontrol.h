@@ -123,6 +123,8 @@ public:
     // Renames an emoji of the catalogue route ("emojiDef") or adds one: `change` holds its
     // "id" and any of "url", "toast", "toast_en". The new ETag, or empty when refused.
     QString changeEmoji(const QJsonObject &change);
+    // Gives posted feedback entry `id` (1 for the first since the reset) the store's answer.
+    bool answerFeedback(int id, const QString &reply);
     // The access and refresh tokens the token route handed out since the last reset, oldest first.
     QStringList accessTokens();
     QStringList refreshTokens();

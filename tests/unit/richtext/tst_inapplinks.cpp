@@ -1,3 +1,4 @@
+#include "common/csingleton.h"
 #include "controls/inapplinks.h"
 #include "messagecapture.h"
 #include "routing/urlmanager.h"
@@ -31,7 +32,9 @@ private Q_SLOTS:
     void links();
     void textLinks_data();
     void textLinks();
+    void commentPageWaitsForTheRouter();
     void routerOpensInAppPages();
+    void routerOpensAtMyComment();
 
 private:
     struct Opened
@@ -173,6 +176,25 @@ void TestInAppLinks::routerOpensInAppPages()
     QCOMPARE(InAppLinks::open(QUrl(schemeLink(QStringLiteral("type=2&url=https%3A%2F%2Fexample.org")))),
              Route::WebLink);
     QCOMPARE(router->getCurrentUrl(), QStringLiteral("https://example.org"));
+}
+
+// Before the router is made, a comment's page has nowhere to open.
+void TestInAppLinks::commentPageWaitsForTheRouter()
+{
+    QVERIFY(!CSingleton<UrlManager>::existingInstance());
+    QVERIFY(!InAppLinks::openAtMyComment(QStringLiteral("app/10018")));
+}
+
+// The router's opener of a comment's page: the next detail page scrolls to
+// the user's comment.
+void TestInAppLinks::routerOpensAtMyComment()
+{
+    UrlManager *router = UrlManager::instance();
+    QVERIFY(router);
+    router->setDetailPageScrollToMyComment(false);
+    QVERIFY(InAppLinks::openAtMyComment(QStringLiteral("app/10018")));
+    QVERIFY(router->detailPageScrollToMyComment());
+    QCOMPARE(router->getCurrentUrl(), QStringLiteral("app/10018"));
 }
 
 QTEST_MAIN(TestInAppLinks)

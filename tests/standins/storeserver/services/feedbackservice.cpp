@@ -1,7 +1,7 @@
 // Feedback and update reminders: urging an application's maker, the urge counts, the
 // feedback form's subjects, posting feedback, attaching a log archive's key, the user's
-// own feedback pages and the unread-answer marker. What was urged and posted is kept
-// until the reset.
+// own feedback pages with the store's answers and the unread-answer marker. What was
+// urged, posted and answered is kept until the reset.
 #include "catalogue.h"
 #include "servicedirectory.h"
 
@@ -20,6 +20,7 @@ struct FeedbackDesk
     QMap<QString, int> urges;  // by application id
     QList<QJsonObject> posted; // in the order posted; the id is the position + 1
     QMap<int, QString> logKeys;
+    QMap<int, QString> answers; // the store's answer, by entry id
 };
 
 QJsonObject subject(int id, const char *name, const QJsonArray &subTitles = QJsonArray())
@@ -87,7 +88,7 @@ ServerReply myFeedback(const FeedbackDesk &desk, const ServerRequest &request)
                                 {QStringLiteral("app_version"), entry.value(QStringLiteral("app_version"))},
                                 {QStringLiteral("content_title"), QStringLiteral("Other")},
                                 {QStringLiteral("fedbak_time"), QStringLiteral("2024-06-01 10:00:00")},
-                                {QStringLiteral("reply_content"), QString()}});
+                                {QStringLiteral("reply_content"), desk.answers.value(i + 1)}});
     }
     return ServerReply::envelope(QJsonObject{{QStringLiteral("current_page"), page},
                                              {QStringLiteral("has_nex_page"), desk.posted.size() > page * size},
@@ -102,6 +103,20 @@ ServerReply qrCode(const QString &picturesDir)
     if (!file.open(QIODevice::ReadOnly))
         return ServerReply::bytes("no such picture\n", "text/plain", 404);
     return ServerReply::bytes(file.readAll(), "image/png");
+}
+
+// The store's answer to a posted entry: {"id": n, "reply": text}.
+ServerReply answer(FeedbackDesk &desk, const ServerRequest &request)
+{
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const int id = body.value(QStringLiteral("id")).toInt();
+    const QJsonValue reply = body.value(QStringLiteral("reply"));
+    if (id < 1 || id > desk.posted.size() || !reply.isString())
+        return ServerReply::json(QJsonObject{{QStringLiteral("error"),
+                                              QStringLiteral("needs the id of a posted entry and a reply text")}},
+                                 400);
+    desk.answers.insert(id, reply.toString());
+    return ServerReply::json(QJsonObject{{QStringLiteral("id"), id}});
 }
 
 QJsonObject deskJson(const FeedbackDesk &desk)
@@ -141,6 +156,8 @@ void installFeedbackRoutes(RouteTable &routes, const ServiceContext &context)
                      [desk](const ServerRequest &request) { return attachLogKey(*desk, request); });
     routes.add(QStringLiteral("control.feedback"), "GET", QStringLiteral("/_control/feedback"),
                [desk](const ServerRequest &) { return ServerReply::json(deskJson(*desk)); });
+    routes.add(QStringLiteral("control.feedbackAnswer"), "POST", QStringLiteral("/_control/feedback/answer"),
+               [desk](const ServerRequest &request) { return answer(*desk, request); });
     ServiceDirectory::addResetHandler([desk]() { *desk = FeedbackDesk(); });
 }
 
