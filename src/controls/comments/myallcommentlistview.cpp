@@ -123,18 +123,12 @@ MyAllCommentListView::MyAllCommentListView(QWidget *parent)
 void MyAllCommentListView::initUI()
 {
     CommentResources::init();
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMouseTracking(true);
-    setFrameShape(QFrame::NoFrame);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setSpacing(0);
     m_model = new QStandardItemModel(this);
     m_model->setColumnCount(1);
-    setModel(m_model);
     m_delegate = new MyAllCommentListViewDelegate(this);
-    setItemDelegate(m_delegate);
+    PersonalList::setUpView(this, m_model, m_delegate);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setSpacing(0);
     initDialog();
 }
 

@@ -78,16 +78,9 @@ void MyAllFeedbackListview::initListview()
     m_delegate = new MyAllFeedbackListviewDelegate(this);
     m_model = new QStandardItemModel(this);
     m_model->setColumnCount(1);
-    setModel(m_model);
-    setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setUpdatesEnabled(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    PersonalList::setUpView(this, m_model, m_delegate);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void MyAllFeedbackListview::initConnection()

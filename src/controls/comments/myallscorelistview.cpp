@@ -40,16 +40,9 @@ void MyAllScoreListview::initListView()
     m_model = new QStandardItemModel(this);
     m_delegate = new MyAllSocreListviewDelegate(this);
     m_model->setColumnCount(1);
-    setModel(m_model);
-    setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setUpdatesEnabled(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    PersonalList::setUpView(this, m_model, m_delegate);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void MyAllScoreListview::initConnention()

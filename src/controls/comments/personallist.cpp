@@ -1,7 +1,19 @@
 #include "personallist.h"
 
+#include <QListView>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+void PersonalList::setUpView(QListView *view, QAbstractItemModel *model, QAbstractItemDelegate *delegate)
+{
+    view->setModel(model);
+    view->setItemDelegate(delegate);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setMouseTracking(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
 
 bool PersonalList::pastPagingMark(const QScrollBar *bar, int value)
 {

@@ -3,13 +3,20 @@
 #include <QAbstractItemModel>
 #include <QVariant>
 
+class QAbstractItemDelegate;
 class QEvent;
+class QListView;
 class QScrollBar;
 
 // What the user's personal lists (comments, ratings, feedback) share: when
 // a scroll asks for the next page, the wheel turns they keep to themselves,
 // and how their delegates store what they measured. GUI thread only.
 namespace PersonalList {
+
+// The look and behaviour every personal list has: no frame, no editing,
+// no selection, the pointer followed, growing both ways; `model` and
+// `delegate` become the view's.
+void setUpView(QListView *view, QAbstractItemModel *model, QAbstractItemDelegate *delegate);
 
 // Past 80 % of the bar's range (never with an empty range).
 bool pastPagingMark(const QScrollBar *bar, int value);
