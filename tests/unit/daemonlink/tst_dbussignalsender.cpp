@@ -108,6 +108,10 @@ void TestDbusSignalSender::init()
 
 void TestDbusSignalSender::cleanup()
 {
+    // Replies a failed case left held would keep the sender's later
+    // commands waiting behind them.
+    if (m_daemon)
+        m_daemon->releaseReplies();
     CSingleton<DBussMessageStorer>::getInstace()->setbIsCpuAndBoardInfoReceived(false);
 }
 
@@ -248,10 +252,11 @@ void TestDbusSignalSender::largeBatchWaitsForReplies()
     MessageCapture log;
 
     m_sender->emitInstallAppSignal(apps);
-    QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), 15000, 32));
-    QCOMPARE(m_daemon->calls(QStringLiteral("IntallPackage")).size(), 32);
+    // Every package shows waiting at once, also those whose command waits.
     for (const auto &app : std::as_const(apps))
         QCOMPARE(m_hub->currentStatus(app.package_name).status, int(AppControlBaseWidget::Waiting));
+    QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), 15000, 32));
+    QCOMPARE(m_daemon->calls(QStringLiteral("IntallPackage")).size(), 32);
 
     QVERIFY(m_daemon->clearScript(QStringLiteral("IntallPackage")));
     QCOMPARE(m_daemon->releaseReplies(), 32);
