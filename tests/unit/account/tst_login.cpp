@@ -3,6 +3,7 @@
 // callbacks, and the store-server stand-in's token route.
 #include "accountstandincontrol.h"
 #include "debuglines.h"
+#include "loginservice.h"
 #include "messagecapture.h"
 #include "storeservercontrol.h"
 
@@ -96,12 +97,8 @@ void TestLogin::initTestCase()
     // The account web service is the stand-in, named by the login configuration.
     QVERIFY(AccountStandins::writeLoginConfig(kClientId, QStringLiteral("base,user:read"), m_server.baseAddress()));
 
-    QCOMPARE(DBusManager::instance()->registerDBus(), DBusManager::Registration::Registered);
-    m_account = AccountProxy::instance();
-    onService([manager = m_account->manager()] {
-        manager->init();
-        manager->setTokenTimeoutMs(10000);
-    });
+    m_account = LoginService::start();
+    QVERIFY(m_account);
     QSignalSpy profile(m_account, &AccountProxy::sig_UserInfo);
     onService([manager = m_account->manager()] { manager->getUserInfo(); });
     QTRY_COMPARE(profile.size(), 1);

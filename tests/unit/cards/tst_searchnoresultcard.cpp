@@ -4,6 +4,7 @@
 // stand-in's token route.
 #include "../widgets/widgetkit.h"
 #include "accountstandincontrol.h"
+#include "loginservice.h"
 #include "cardstest.h"
 #include "storeservercontrol.h"
 #include "widgetpictures.h"
@@ -92,12 +93,8 @@ void TestSearchNoResultCard::initTestCase()
     SystemPaths::setStagedRoot(m_home.filePath(QStringLiteral("root")));
     QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
     QVERIFY(AccountStandins::writeLoginConfig(kClientId, QStringLiteral("base,user:read"), m_server.baseAddress()));
-    QCOMPARE(DBusManager::instance()->registerDBus(), DBusManager::Registration::Registered);
-    m_account = AccountProxy::instance();
-    onService([manager = m_account->manager()] {
-        manager->init();
-        manager->setTokenTimeoutMs(10000);
-    });
+    m_account = LoginService::start();
+    QVERIFY(m_account);
     QSignalSpy profile(m_account, &AccountProxy::sig_UserInfo);
     onService([manager = m_account->manager()] { manager->getUserInfo(); });
     QTRY_COMPARE(profile.size(), 1);

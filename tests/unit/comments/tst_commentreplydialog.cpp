@@ -1,5 +1,6 @@
 #include "../widgets/widgetkit.h"
 #include "accountstandincontrol.h"
+#include "loginservice.h"
 #include "messagecapture.h"
 #include "ownclient.h"
 #include "seedemojis.h"
@@ -134,15 +135,8 @@ void TestCommentReplyDialog::initTestCase()
     QVERIFY2(m_fixture.setUp(why), qPrintable(why));
     QVERIFY(AccountStandins::writeLoginConfig(kClientId, QStringLiteral("base,user:read"),
                                               m_fixture.server().baseAddress()));
-    QCOMPARE(DBusManager::instance()->registerDBus(), DBusManager::Registration::Registered);
-    m_account = AccountProxy::instance();
-    QMetaObject::invokeMethod(
-        m_account->manager(),
-        [manager = m_account->manager()] {
-            manager->init();
-            manager->setTokenTimeoutMs(10000);
-        },
-        Qt::BlockingQueuedConnection);
+    m_account = LoginService::start();
+    QVERIFY(m_account);
     m_client.start([]() { return g_token.current(); });
 }
 
