@@ -21,6 +21,7 @@
 #include <rvk/widget/dpalettehelper.h>
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -42,13 +43,20 @@ QFont regularFont(int pixelSize)
 }
 
 // Black at `alpha` on a light window, white on a dark one, for the text roles.
+// `window` names the widget whose window colour decides; the text's own by default.
+void recolour(QWidget *widget, qreal alpha, const QWidget *window = nullptr)
+{
+    const QColor ink = inkColour(window ? window : widget, alpha);
+    QPalette colours = Rvk::Widget::DPaletteHelper::instance()->palette(widget);
+    colours.setColor(QPalette::WindowText, ink);
+    colours.setColor(QPalette::Text, ink);
+    Rvk::Widget::DPaletteHelper::instance()->setPalette(widget, colours);
+}
+
 void setInk(QWidget *widget, int pixelSize, qreal alpha)
 {
     widget->setFont(regularFont(pixelSize));
-    QPalette colours = Rvk::Widget::DPaletteHelper::instance()->palette(widget);
-    colours.setColor(QPalette::WindowText, inkColour(widget, alpha));
-    colours.setColor(QPalette::Text, inkColour(widget, alpha));
-    Rvk::Widget::DPaletteHelper::instance()->setPalette(widget, colours);
+    recolour(widget, alpha);
 }
 
 DLabel *plainLabel(QWidget *parent, int pixelSize, qreal alpha)
@@ -339,6 +347,18 @@ void AppCommentWidget::thumbsUpAnswered(quint64 requestId, bool success, const Q
         return;
     }
     m_thumbs->setThumbsUpState(added, count);
+}
+
+void AppCommentWidget::changeEvent(QEvent *event)
+{
+    // The texts' ink was taken from the window the item was made in; a
+    // change between light and dark takes it again.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        for (const auto &[text, alpha] : {std::pair<QWidget *, qreal>{m_nick, 0.7}, {m_time, 0.45}, {m_content, 0.85},
+                                          {m_version, 0.45}, {m_arch, 0.45}, {m_system, 0.45}, {m_reply, 0.85}})
+            recolour(text, alpha, this);
+    }
+    QWidget::changeEvent(event);
 }
 
 void AppCommentWidget::paintEvent(QPaintEvent *event)

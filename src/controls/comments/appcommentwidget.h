@@ -75,6 +75,7 @@ Q_SIGNALS:
     void sigDeleteButtonClicked(QString commentId, QString replyId);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

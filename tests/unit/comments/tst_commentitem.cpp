@@ -11,12 +11,15 @@
 #include "services/cwareloftcommentsinterface.h"
 #include "services/requestheaders.h"
 
+#include <rvk/gui/dguiapplicationhelper.h>
 #include <rvk/widget/dmessagemanager.h>
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -73,6 +76,8 @@ private Q_SLOTS:
     void markupShowsAsTyped();
     void repliesPageByPage();
     void aLateRepliesAnswerIsIgnored();
+    void inkFollowsThePalette_data();
+    void inkFollowsThePalette();
     void looks();
 
 private:
@@ -280,6 +285,49 @@ void TestCommentItem::aLateRepliesAnswerIsIgnored()
     QCOMPARE(m_staged.server().release(), 1);
     QTRY_COMPARE(idsOf(list).size(), 3);
     QVERIFY(!idsOf(list).contains(QStringLiteral("stale")));
+}
+
+void TestCommentItem::inkFollowsThePalette_data()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    QTest::addColumn<int>("builtIn");
+    QTest::addColumn<int>("shownIn");
+    QTest::addColumn<QColor>("ink");
+    QTest::newRow("built light, shown dark") << int(DGuiApplicationHelper::LightType)
+                                             << int(DGuiApplicationHelper::DarkType) << QColor(Qt::white);
+    QTest::newRow("built dark, shown light") << int(DGuiApplicationHelper::DarkType)
+                                             << int(DGuiApplicationHelper::LightType) << QColor(Qt::black);
+}
+
+void TestCommentItem::inkFollowsThePalette()
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    QFETCH(int, builtIn);
+    QFETCH(int, shownIn);
+    QFETCH(QColor, ink);
+    DGuiApplicationHelper *helper = DGuiApplicationHelper::instance();
+    const DGuiApplicationHelper::ColorType before = helper->paletteType();
+    helper->setPaletteType(DGuiApplicationHelper::ColorType(builtIn));
+    QCoreApplication::sendPostedEvents();
+    AppCommentWidget item(false);
+    StoreService::_CommentData data;
+    data.id = QStringLiteral("c1");
+    data.nick_name = QStringLiteral("Eve");
+    data.content = QStringLiteral("Fine.");
+    item.setData(data);
+    helper->setPaletteType(DGuiApplicationHelper::ColorType(shownIn));
+    QCoreApplication::sendPostedEvents();
+    const QList<QLabel *> labels = item.findChildren<QLabel *>();
+    const auto nick = std::find_if(labels.cbegin(), labels.cend(),
+                                   [&item](const QLabel *label) { return label->text() == item.nickText(); });
+    QVERIFY(nick != labels.cend());
+    const QColor nickInk = (*nick)->palette().color(QPalette::WindowText);
+    const QColor contentInk = item.content()->palette().color(QPalette::Text);
+    helper->setPaletteType(before);
+    QCOMPARE(nickInk.rgb(), ink.rgb());
+    QVERIFY(qAbs(nickInk.alphaF() - 0.7f) < 0.01f);
+    QCOMPARE(contentInk.rgb(), ink.rgb());
+    QVERIFY(qAbs(contentInk.alphaF() - 0.85f) < 0.01f);
 }
 
 void TestCommentItem::looks()
