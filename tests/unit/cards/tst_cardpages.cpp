@@ -62,12 +62,7 @@ QStringList homeEntries(int small, int ranking)
         QStringLiteral("18 SearchHotWordCard shown"),
         QStringLiteral("19 SearchRecommendListCard shown"),
         QStringLiteral("35 SmallRecmmendCard shown 4 entries"),
-        QStringLiteral("16 SearchNoResultCard shown"),
-        QStringLiteral("29 null"),
-        QStringLiteral("34 DetailPageBaseInfoCard shown"),
-        QStringLiteral("36 DetailPageScoreAndCommentCard shown"),
-        QStringLiteral("8 null"),
-        QStringLiteral("10 null")};
+        QStringLiteral("16 SearchNoResultCard shown")};
 }
 
 } // namespace
@@ -106,11 +101,17 @@ void TestCardPages::pages_data()
     QTest::addColumn<QString>("uri");
     QTest::addColumn<bool>("filter");
     QTest::addColumn<QStringList>("entries");
-    // The codes of later cards give none; the detail page's cards are made
-    // wherever they stand.
     QTest::newRow("home") << "tab/home" << false << homeEntries(8, 10);
     // One application of the small card and two of the ranking are installed.
     QTest::newRow("home, filter on") << "tab/home" << true << homeEntries(7, 8);
+    // Codes without a card class give none; the detail page's cards are made
+    // wherever they stand.
+    QTest::newRow("other card types") << "tab/otherCardTypes" << false << QStringList{
+        QStringLiteral("29 null"),
+        QStringLiteral("34 DetailPageBaseInfoCard shown"),
+        QStringLiteral("8 null"),
+        QStringLiteral("10 null"),
+        QStringLiteral("36 DetailPageScoreAndCommentCard shown")};
     QTest::newRow("rankings") << "tab/rankings" << false << QStringList{
         QStringLiteral("15 PageTitleCard shown"),
         QStringLiteral("6 LeaderboardCard shown 38 entries"),

@@ -108,7 +108,7 @@ void BenchCatalogueJson::initTestCase()
     m_list = QJsonDocument(reply).toJson(QJsonDocument::Compact); // as the server sends it
 
     Product product;
-    QVERIFY(readHome(m_home, product) > 20);
+    QVERIFY(readHome(m_home, product) > 15);
     QCOMPARE(readList(m_list, product), 500);
     qInfo("home page %lld bytes, application list %lld bytes", qlonglong(m_home.size()), qlonglong(m_list.size()));
 }

@@ -64,7 +64,7 @@ private Q_SLOTS:
     void unknownPagesAreEnvelopeErrors();
 
     void navigationHasItsTabsAndDetailAddress();
-    void homePageHoldsEveryCardTypeAcrossItsPages();
+    void tabPagesHoldEveryCardTypeAcrossTheirPages();
     void rankingListIsPagedAndNumbered();
     void categoryAddressWithItsOwnQuery();
     void educationResourcesArePagedPerLocation();
@@ -80,6 +80,9 @@ private Q_SLOTS:
 
 private:
     HttpResult get(const QString &pathAndQuery, const QByteArray &language = QByteArray());
+    // The card types of every page of `uri`, five cards a page, in order; none
+    // when a page breaks the paging.
+    QList<int> cardTypesOfAllPages(const QString &uri);
 
     StoreServerControl m_server;
     QNetworkAccessManager m_network;
@@ -107,7 +110,7 @@ void TestStoreServerCatalogue::everyRouteAnswersWithTheEnvelope_data()
     const QString navigation = QStringLiteral("navigation");
     const QString tab = QStringLiteral("tabDetail");
     QTest::newRow("navigation") << QStringLiteral("/store-dist-operaton/getNavInfo") << navigation;
-    for (const char *page : {"home", "essentials", "category", "rankings", "eduCloud", "searchRecommend"})
+    for (const char *page : {"home", "essentials", "category", "rankings", "eduCloud", "searchRecommend", "otherCardTypes"})
         QTest::newRow(page) << kTab + QStringLiteral("tab/%1?req_page_num=1&max_results=5").arg(QLatin1String(page)) << tab;
     for (const char *page : {"update", "manager", "noDownloadRecordDefault"})
         QTest::newRow(page) << kTab + QStringLiteral("tab/%1?req_page_num=1&max_results=50").arg(QLatin1String(page)) << tab;
@@ -189,7 +192,26 @@ void TestStoreServerCatalogue::navigationHasItsTabsAndDetailAddress()
     QVERIFY(datas.value(QStringLiteral("search_hot_word_defs")).toArray().first().isString());
 }
 
-void TestStoreServerCatalogue::homePageHoldsEveryCardTypeAcrossItsPages()
+QList<int> TestStoreServerCatalogue::cardTypesOfAllPages(const QString &uri)
+{
+    QList<int> types;
+    for (int page = 1; page < 20; ++page) {
+        const HttpResult result = get(kTab + uri + QStringLiteral("?req_page_num=%1&max_results=5").arg(page));
+        const QJsonObject envelope = result.json();
+        if (envelope.value(QStringLiteral("current_page")).toInt() != page)
+            return {};
+        const QJsonArray datas = cardsOf(result);
+        for (const QJsonValue &card : datas)
+            types.append(cardType(card));
+        if (envelope.value(QStringLiteral("has_next_page")).toInt() == 0)
+            return datas.isEmpty() ? QList<int>() : types;
+        if (datas.size() != 5)
+            return {};
+    }
+    return {};
+}
+
+void TestStoreServerCatalogue::tabPagesHoldEveryCardTypeAcrossTheirPages()
 {
     // Every code the card reader gives a slot, but the three that turn a
     // page into the category, list or education-cloud page: those lead
@@ -197,26 +219,16 @@ void TestStoreServerCatalogue::homePageHoldsEveryCardTypeAcrossItsPages()
     const QList<int> known{1, 2, 3, 4, 5, 6, 8, 10, 12, 13, 14, 15, 16, 18, 19, 20, 28, 29, 32, 33, 34, 35, 36};
     QCOMPARE(cardType(cardsOf(get(kTab + QStringLiteral("tab/category"))).first()), 7);
     QCOMPARE(cardType(cardsOf(get(kTab + QStringLiteral("tab/eduCloud"))).first()), 30);
-    QSet<int> seen;
-    int cards = 0;
-    for (int page = 1;; ++page) {
-        const HttpResult result = get(kTab + QStringLiteral("tab/home?req_page_num=%1&max_results=5").arg(page));
-        const QJsonObject envelope = result.json();
-        QCOMPARE(envelope.value(QStringLiteral("current_page")).toInt(), page);
-        const QJsonArray datas = cardsOf(result);
-        QVERIFY(datas.size() <= 5);
-        cards += datas.size();
-        for (const QJsonValue &card : datas)
-            seen.insert(cardType(card));
-        if (envelope.value(QStringLiteral("has_next_page")).toInt() == 0) {
-            QCOMPARE(datas.isEmpty(), false);
-            break;
-        }
-        QCOMPARE(datas.size(), 5);
-        QVERIFY(page < 20);
-    }
-    QCOMPARE(seen, QSet<int>(known.begin(), known.end()));
-    QCOMPARE(cards, known.size());
+    // The home page holds what a home page shows; the detail page's header and
+    // ratings, and the codes the client makes no card of, stand on a page of their own.
+    const QList<int> home = cardTypesOfAllPages(QStringLiteral("tab/home"));
+    const QList<int> others = cardTypesOfAllPages(QStringLiteral("tab/otherCardTypes"));
+    QVERIFY(!home.isEmpty());
+    QCOMPARE(QSet<int>(others.begin(), others.end()), (QSet<int>{8, 10, 29, 34, 36}));
+    QVERIFY(!QSet<int>(home.begin(), home.end()).intersects(QSet<int>(others.begin(), others.end())));
+    const QList<int> all = home + others;
+    QCOMPARE(QSet<int>(all.begin(), all.end()), QSet<int>(known.begin(), known.end()));
+    QCOMPARE(all.size(), known.size());
     const HttpResult beyond = get(kTab + QStringLiteral("tab/home?req_page_num=40&max_results=5"));
     QVERIFY(cardsOf(beyond).isEmpty());
     QCOMPARE(beyond.json().value(QStringLiteral("has_next_page")).toInt(), 0);
@@ -418,6 +430,7 @@ void TestStoreServerCatalogue::everyNamedPictureIsServedAtItsSize()
     collectStrings(get(QStringLiteral("/store-dist-operaton/getNavInfo")).json(), &strings);
     for (int page = 1; page <= 6; ++page)
         collectStrings(get(kTab + QStringLiteral("tab/home?req_page_num=%1&max_results=5").arg(page)).json(), &strings);
+    collectStrings(get(kTab + QStringLiteral("tab/otherCardTypes?req_page_num=1&max_results=50")).json(), &strings);
     for (const char *app : {"10001", "10025"})
         collectStrings(get(kTab + QStringLiteral("tab/appDetail/app/%1?req_page_num=1&max_results=5").arg(QLatin1String(app))).json(), &strings);
     collectStrings(get(QStringLiteral("/store-dist-operaton/noDataPageInfo/18")).json(), &strings);
