@@ -47,10 +47,15 @@ ServerReply urge(FeedbackDesk &desk, const ServerRequest &request)
     return times == 1 ? ServerReply::envelope(QJsonValue()) : ServerReply::envelopeError(50001, kAlreadyUrged);
 }
 
-ServerReply urgeInfo(const FeedbackDesk &desk, const ServerRequest &request)
+// The status as detail pages read it: 0 offers no reminder (an application the
+// catalogue lacks), 1 offers one, 2 tells that this device has sent one.
+ServerReply urgeInfo(const FeedbackDesk &desk, const Catalogue &catalogue, const ServerRequest &request)
 {
     const int times = desk.urges.value(request.rest);
-    return ServerReply::envelope(QJsonObject{{QStringLiteral("urge_update_status"), times > 0 ? 1 : 0},
+    bool isNumber = false;
+    const int appid = request.rest.toInt(&isNumber);
+    const int status = times > 0 ? 2 : isNumber && catalogue.appById(appid) ? 1 : 0;
+    return ServerReply::envelope(QJsonObject{{QStringLiteral("urge_update_status"), status},
                                              {QStringLiteral("urge_update_times"), times}});
 }
 
@@ -135,8 +140,9 @@ void installFeedbackRoutes(RouteTable &routes, const ServiceContext &context)
     auto desk = std::make_shared<FeedbackDesk>();
     routes.add(QStringLiteral("urgeUpdate"), "POST", QStringLiteral("/store-common-report/urgeUpdate"),
                [desk](const ServerRequest &request) { return urge(*desk, request); });
+    const Catalogue *catalogue = &context.catalogue;
     routes.addPrefix(QStringLiteral("urgeInfo"), "GET", QStringLiteral("/store-common-report/app/device/"),
-                     [desk](const ServerRequest &request) { return urgeInfo(*desk, request); });
+                     [desk, catalogue](const ServerRequest &request) { return urgeInfo(*desk, *catalogue, request); });
     routes.add(QStringLiteral("feedbackReadStatus"), "GET", QStringLiteral("/store-common-report/user/read_status"),
                [](const ServerRequest &request) { return ServerReply::envelope(request.header("token").isEmpty() ? 0 : 1); });
     routes.add(QStringLiteral("feedbackTitles"), "GET", QStringLiteral("/store-common-report/appFedbak/contentTitle"),
