@@ -379,7 +379,7 @@ void TestStoreServerCatalogue::detailPagesDescribeTheApplication()
     QList<int> types;
     for (const QJsonValue &card : cards)
         types.append(cardType(card));
-    QCOMPARE(types, (QList<int>{34, 32, 36, 35}));
+    QCOMPARE(types, (QList<int>{34, 32, 35, 36}));
     const QJsonObject detail = cards.first().toObject().value(QStringLiteral("datas")).toObject();
     QCOMPARE(detail.value(QStringLiteral("appid")).toInt(), 10001);
     QCOMPARE(detail.value(QStringLiteral("package_name")).toString(), QStringLiteral("org.quillworks.writer"));

@@ -142,7 +142,7 @@ void TestStoreServerDetailPages::applicationsOfTheHomePage()
     QList<int> types;
     for (const QJsonValue &card : cards)
         types.append(card[key("card_def")][key("card_type")].toInt());
-    QCOMPARE(types, (QList<int>{34, 32, 36, 35}));
+    QCOMPARE(types, (QList<int>{34, 32, 35, 36}));
 
     // The header: every part of the title strip and the body has something to show.
     const QJsonObject header = cards.at(0)[key("datas")].toObject();
@@ -160,7 +160,7 @@ void TestStoreServerDetailPages::applicationsOfTheHomePage()
     QVERIFY(header[key("score_info")][key("totalScore")].toInt() >= 1);
 
     // The ratings card and the score service agree on the ratings.
-    const QJsonObject ratings = cards.at(2)[key("datas")].toObject();
+    const QJsonObject ratings = cards.at(3)[key("datas")].toObject();
     QVERIFY(ratings.value(key("totalPerson")).toInteger() > 0);
     QCOMPARE(ratings.value(key("scoreLevel")).toArray().size(), 5);
     const QJsonObject score = datasOf(get(QStringLiteral("/store-dist-comment/app_score?appid=") + id))
