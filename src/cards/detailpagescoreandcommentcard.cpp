@@ -108,18 +108,18 @@ QWidget *DetailPageScoreAndCommentCard::buildSummary()
     auto *title = new CardTitle(summary);
     // An invalid colour: the window's ink, light or dark.
     if (Utils::getBIsYoungster())
-        title->setData(QStringLiteral(":/images/EducationCenter/titleicons/stars.svg"), tr("User ratings"), 24,
-                       QColor(QStringLiteral("#FD8933")), -1, false, true);
+        title->setData(QStringLiteral(":/images/EducationCenter/titleicons/stars.svg"), QObject::tr("User ratings"),
+                       24, QColor(QStringLiteral("#FD8933")), -1, false, true);
     else
-        title->setData(QString(), tr("User ratings"), 20, QColor(), -1, false, true);
+        title->setData(QString(), QObject::tr("User ratings"), 20, QColor(), -1, false, true);
     title->catAllButtonShow(false);
     // The help stands right after the title, not at the row's end.
     title->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     titleRow->addWidget(title);
     auto *help = new HelpWidget(summary);
     help->setObjectName(QStringLiteral("ratingsHelp"));
-    help->setToolTip(Utils::getlineFeedString(
-        tr("User ratings is displayed if more than 10 users rated, or an average of 3 points is displayed.")));
+    help->setToolTip(Utils::getlineFeedString(QObject::tr(
+        "User ratings is displayed if more than 10 users rated, or an average of 3 points is displayed.")));
     titleRow->addWidget(help, 0, Qt::AlignVCenter);
     layout->addLayout(titleRow);
 
@@ -186,7 +186,7 @@ QWidget *DetailPageScoreAndCommentCard::buildSummary()
     rating->setContentsMargins(0, 0, 0, 0);
     rating->setSpacing(0);
     rating->setAlignment(Qt::AlignLeft);
-    m_myRatingLabel = new DLabel(tr("My rating:"), summary);
+    m_myRatingLabel = new DLabel(QObject::tr("My rating:"), summary);
     m_myRatingLabel->setFont(fontOf(Utils::getRegularFont(), 12));
     m_myRatingLabel->setMaximumWidth(QFontMetrics(m_myRatingLabel->font()).horizontalAdvance(m_myRatingLabel->text()));
     m_myStars = new scoreContainer(summary, true, 0, kStarCount);
@@ -213,9 +213,9 @@ void DetailPageScoreAndCommentCard::initDialogs()
     m_deleteDialog->hide();
     m_deleteDialog->setModal(true);
     m_deleteDialog->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning")));
-    m_deleteDialog->setMessage(tr("Are you sure you want to delete this comment?"));
-    m_deleteDialog->addButton(tr("Cancel"), false, DDialog::ButtonNormal);
-    m_deleteDialog->addButton(tr("Delete"), true, DDialog::ButtonWarning);
+    m_deleteDialog->setMessage(QObject::tr("Are you sure you want to delete this comment?"));
+    m_deleteDialog->addButton(QObject::tr("Cancel"), false, DDialog::ButtonNormal);
+    m_deleteDialog->addButton(QObject::tr("Delete"), true, DDialog::ButtonWarning);
 }
 
 void DetailPageScoreAndCommentCard::applyColours()
@@ -253,7 +253,8 @@ void DetailPageScoreAndCommentCard::updateData(const StoreService::_CardType &ca
     m_card = card;
     m_record = *static_cast<const StoreService::_ScoreInfo *>(data);
     m_average->setText(QStringLiteral("%1").arg(m_record.totalScore));
-    m_count->setText(m_record.totalPerson == 1 ? tr("1 rating") : tr("%n ratings", nullptr, m_record.totalPerson));
+    m_count->setText(m_record.totalPerson == 1 ? QObject::tr("1 rating")
+                                               : QObject::tr("%n ratings", nullptr, m_record.totalPerson));
     m_averageStars->setHighlightCount(m_record.totalScore);
     handleScoreProgressBar();
 }

@@ -103,7 +103,7 @@ void DetailPageScoreAndCommentCard::tell(const QString &message)
 void DetailPageScoreAndCommentCard::showMessageDialog(const QString &message)
 {
     m_messageDialog->setMessageText(message);
-    m_messageDialog->setBtnText(tr("OK"));
+    m_messageDialog->setBtnText(QObject::tr("OK"));
     m_messageDialog->show();
 }
 
@@ -136,7 +136,7 @@ void DetailPageScoreAndCommentCard::slotScoreStarClicked(int index)
         m_loginDialog->setRatingText();
         m_loginDialog->show();
     } else if (!isInstalled()) {
-        showMessageDialog(tr("Rate the app after using it"));
+        showMessageDialog(QObject::tr("Rate the app after using it"));
     } else if (m_scores) {
         m_putScoreId = m_scores->putAppScore(QString::number(m_appData.appid), index + 1);
     }
@@ -150,7 +150,7 @@ void DetailPageScoreAndCommentCard::slotReplyPutAppScore(qulonglong id, StoreSer
     if (status == StoreService::ServicesSuccess)
         m_myStars->setHighlightCount(star);
     else
-        showMessageDialog(tr("Rating failed"));
+        showMessageDialog(QObject::tr("Rating failed"));
 }
 
 // ---- the own comment ----
@@ -191,7 +191,7 @@ void DetailPageScoreAndCommentCard::slotMyCommentSendButtonClicked()
         return;
     }
     if (!isInstalled()) {
-        showMessageDialog(tr("Post your comment after using it"));
+        showMessageDialog(QObject::tr("Post your comment after using it"));
         return;
     }
     if (m_posting || !m_comments) {
@@ -223,8 +223,8 @@ void DetailPageScoreAndCommentCard::slotPostCommentFinish(quint64 id, StoreServi
     }
     m_posting = false;
     tell(status == StoreService::ServicesBarred
-             ? tr("You are on the blacklist, please contact the administrator for help.")
-             : tr("Failed to submit"));
+             ? QObject::tr("You are on the blacklist, please contact the administrator for help.")
+             : QObject::tr("Failed to submit"));
     PerformanceLogManager::finishPostComment();
 }
 
@@ -241,14 +241,14 @@ void DetailPageScoreAndCommentCard::slotMyCommentDeleteButtonClicked(const QStri
 {
     m_pendingReplyId.clear();
     m_pendingCommentId = commentId;
-    confirmDelete(tr("Are you sure you want to delete this comment?"));
+    confirmDelete(QObject::tr("Are you sure you want to delete this comment?"));
 }
 
 void DetailPageScoreAndCommentCard::slotDeleteReply(const QString &commentId, const QString &replyId)
 {
     m_pendingCommentId = commentId;
     m_pendingReplyId = replyId;
-    confirmDelete(tr("Are you sure you want to delete this reply?"));
+    confirmDelete(QObject::tr("Are you sure you want to delete this reply?"));
 }
 
 void DetailPageScoreAndCommentCard::slotDeleteConfirmation(int index)
@@ -295,7 +295,7 @@ void DetailPageScoreAndCommentCard::slotRemoveCommentFinish(quint64 id, StoreSer
         if (status == StoreService::ServicesSuccess)
             later([this, commentId = deletion.commentId]() { refreshReplies(commentId); });
         else
-            tell(tr("Failed to delete your reply"));
+            tell(QObject::tr("Failed to delete your reply"));
         return;
     }
     m_myComment->setIsDeleting(false);
@@ -305,7 +305,7 @@ void DetailPageScoreAndCommentCard::slotRemoveCommentFinish(quint64 id, StoreSer
         requestMyCommentData();
         refreshCommentList();
     } else {
-        tell(tr("Failed to delete your comment"));
+        tell(QObject::tr("Failed to delete your comment"));
     }
 }
 

@@ -509,7 +509,8 @@ void TestRatingsCard::pagesAsTheColumnEndAsks()
     Shown shown;
     DetailPageScoreAndCommentCard *card = shown.card;
     CommentListWidget *list = card->commentList();
-    QVERIFY(server().addFault(StoreServerFault::held(QStringLiteral("comments")).matching(QStringLiteral("req_page_num=2"))));
+    const QString route = QStringLiteral("comments");
+    QVERIFY(server().addFault(StoreServerFault::held(route).matching(QStringLiteral("req_page_num=2"))));
     card->setAppData(application());
     QVERIFY(loaded(*card));
 
@@ -530,7 +531,7 @@ void TestRatingsCard::pagesAsTheColumnEndAsks()
     // A failed page 3 keeps pages 1 and 2 and no error view, and is asked
     // again at the next end of the column.
     QVERIFY(server().addFault(
-        StoreServerFault::httpStatus(QStringLiteral("comments"), 503).matching(QStringLiteral("req_page_num=3")).times(1)));
+        StoreServerFault::httpStatus(route, 503).matching(QStringLiteral("req_page_num=3")).times(1)));
     QSignalSpy answered(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
     card->requestCommentData();
     QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), 15000);
@@ -558,8 +559,9 @@ void TestRatingsCard::pagesAsTheColumnEndAsks()
 
 void TestRatingsCard::aFailedFirstPageShowsTheErrorView()
 {
-    QVERIFY(server().addFault(
-        StoreServerFault::httpStatus(QStringLiteral("comments"), 503).matching(QStringLiteral("req_page_num=1")).times(1)));
+    QVERIFY(server().addFault(StoreServerFault::httpStatus(QStringLiteral("comments"), 503)
+                                  .matching(QStringLiteral("req_page_num=1"))
+                                  .times(1)));
     Shown shown;
     CommentListWidget *list = shown.card->commentList();
     QSignalSpy answered(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
@@ -627,6 +629,7 @@ void TestRatingsCard::ownCommentDelete_data()
     QTest::newRow("Escape") << "escape" << "" << 0 << "" << "Display";
     QTest::newRow("closed") << "close" << "" << 0 << "" << "Display";
     QTest::newRow("Delete") << "delete" << "" << 1 << "" << "Edit";
+    QTest::newRow("Delete, then \"closed\"") << "delete-closed" << "" << 1 << "" << "Edit";
     QTest::newRow("Delete, refused") << "delete" << "http503" << 1 << "Failed to delete your comment" << "Display";
 }
 
@@ -668,6 +671,9 @@ void TestRatingsCard::ownCommentDelete()
         dialog->close();
     else
         dialog->getButton(1)->click();
+    // A toolkit's dialog may say "closed" after its button as well.
+    if (answer == QLatin1String("delete-closed"))
+        Q_EMIT dialog->closed();
     QVERIFY(dialog->isHidden());
     QVERIFY(settle());
     QCOMPARE(matching(server(), isDelete).size(), deletes);
@@ -777,7 +783,8 @@ void TestRatingsCard::foreignAnswersChangeNothing()
     CAppScoreServicesInterface *scoreClient = CSingleton<CAppScoreServicesInterface>::getInstace();
     // Its own id, for another application; another id, for its application.
     Q_EMIT m_client.get()->sigGetAppDetailPageCommentsFinish(pageId, StoreService::ServicesSuccess, 10001, page);
-    Q_EMIT m_client.get()->sigGetAppDetailPageCommentsFinish(pageId + 1000, StoreService::ServicesSuccess, kAppId, page);
+    Q_EMIT m_client.get()->sigGetAppDetailPageCommentsFinish(pageId + 1000, StoreService::ServicesSuccess, kAppId,
+                                                             page);
     Q_EMIT m_client.get()->sigGetAppDetailPageCommentsFinish(pageId + 1000, StoreService::ServicesNetworkError, kAppId,
                                                              StoreService::AppCommentDatas());
     Q_EMIT scoreClient->sigReplyAppScoreData(scoreId, StoreService::ServicesSuccess, QStringLiteral("10001"), score);
