@@ -49,8 +49,9 @@ ServerReply urge(FeedbackDesk &desk, const ServerRequest &request)
 
 ServerReply urgeInfo(const FeedbackDesk &desk, const ServerRequest &request)
 {
+    // As the detail pages read it: 1 offers the ask, 2 shows the count of asks.
     const int times = desk.urges.value(request.rest);
-    return ServerReply::envelope(QJsonObject{{QStringLiteral("urge_update_status"), times > 0 ? 1 : 0},
+    return ServerReply::envelope(QJsonObject{{QStringLiteral("urge_update_status"), times > 0 ? 2 : 1},
                                              {QStringLiteral("urge_update_times"), times}});
 }
 
