@@ -33,6 +33,8 @@
 #include <rvk/widget/dmessagemanager.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -190,7 +192,11 @@ private Q_SLOTS:
     void titleTexts();
     void infoStripColumns_data();
     void infoStripColumns();
+    void screenshots_data();
+    void screenshots();
+    void copyTakesThePackageName();
     void serverPageFillsTheHeader();
+    void installedFromAChannelTheRecordLacks();
     void installFollowsTheProgress();
     void twoQuickAsksSendOneReminder();
     void askFailures_data();
@@ -478,6 +484,50 @@ void TestDetailHeader::infoStripColumns()
         QCOMPARE(strip->titleLabel(DetailInfoStrip::VersionUpdate)->text(), QStringLiteral("2024-03-01 Version Update"));
 }
 
+// Screenshots of image mode 1 win over those of mode 0; other modes never
+// show. "modes" gives each screenshot's mode; "shown" the positions shown.
+void TestDetailHeader::screenshots_data()
+{
+    QTest::addColumn<QString>("modes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("rule");
+    QTest::newRow("wide ones win") << "1 0 1" << "0 2" << int(BannerDoubleCard::ScreenshotRule);
+    QTest::newRow("only tall ones") << "0 0" << "0 1" << int(BannerDoubleCard::TallScreenshotRule);
+    QTest::newRow("an unknown mode only") << "3" << "-" << int(BannerDoubleCard::TallScreenshotRule);
+}
+
+void TestDetailHeader::screenshots()
+{
+    QFETCH(QString, modes);
+    QFETCH(QString, shown);
+    QFETCH(int, rule);
+    StoreService::_DetailsPage_Card details = record();
+    const QStringList list = modes.split(QLatin1Char(' '));
+    for (int i = 0; i < list.size(); ++i) {
+        StoreService::_ScreenShot shot;
+        shot.screenshot_url = m_world.staged().server().url(QStringLiteral("/pictures/sample/wide/100x50.png?%1").arg(i)).toString();
+        shot.image_mode = list.at(i).toInt();
+        details.screenshots.append(shot);
+    }
+    PinnedHeader header;
+    header.fill(details);
+    QList<int> positions;
+    for (const StoreService::_ScreenShot &shot : header.card->record().screenshots)
+        positions.append(shot.screenshot_url.section(QLatin1Char('?'), 1).toInt());
+    QCOMPARE(join(positions), shown);
+    QCOMPARE(int(header.card->screenshotStrip()->changeRule()), rule);
+}
+
+void TestDetailHeader::copyTakesThePackageName()
+{
+    PinnedHeader header;
+    header.fill(record());
+    header.show();
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(header.card->infoStrip()->copyButton(), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("org.example.sample"));
+}
+
 // The stand-in's page of Quill Writer: texts, tags, variants, screenshots,
 // website, DID, description and new features.
 void TestDetailHeader::serverPageFillsTheHeader()
@@ -509,6 +559,23 @@ void TestDetailHeader::serverPageFillsTheHeader()
     m_router->clear();
     card->typeButton()->quillsetAction()->trigger();
     QTRY_COMPARE(m_router->text(), kDetailPage + QStringLiteral("10031"));
+}
+
+// The browser is installed from its "stable" channel, which its detail card
+// does not list: the installed channel's version and size are unknown, so
+// neither the package nor the size column shows.
+void TestDetailHeader::installedFromAChannelTheRecordLacks()
+{
+    std::unique_ptr<PinnedHeader> header = fromServer(10014);
+    QVERIFY(header);
+    QCOMPARE(HubFixtures::store()->getLocalPackageChannelMapValue(W::browser()), QStringLiteral("stable"));
+    QVERIFY(!header->card->appData().channelPkgMap.contains(QStringLiteral("stable")));
+    DetailInfoStrip *strip = header->card->infoStrip();
+    QVERIFY(strip->isVisibleTo(header->card));
+    QVERIFY(!strip->isColumnShown(DetailInfoStrip::PackageName));
+    QVERIFY(!strip->isColumnShown(DetailInfoStrip::Size));
+    QVERIFY(strip->isColumnShown(DetailInfoStrip::Category));
+    QVERIFY(!header->card->appData().package_version.isEmpty());
 }
 
 void TestDetailHeader::installFollowsTheProgress()
