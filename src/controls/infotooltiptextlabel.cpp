@@ -3,6 +3,7 @@
 #include "controls/plaintooltip.h"
 #include "display/utils_display.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QTimer>
 #include <QToolTip>
@@ -42,7 +43,8 @@ QTimer *InfoToolTipTextLabel::toolTipTimer() const
 bool InfoToolTipTextLabel::event(QEvent *event)
 {
     if (event->type() == QEvent::Enter) {
-        m_enterPosition = static_cast<QEnterEvent *>(event)->globalPosition().toPoint();
+        const auto *enter = dynamic_cast<const QEnterEvent *>(event);
+        m_enterPosition = enter ? enter->globalPosition().toPoint() : QCursor::pos();
         m_toolTipTimer->setSingleShot(true);
         m_toolTipTimer->start(kToolTipDelayMs);
     } else if (event->type() == QEvent::Leave) {
