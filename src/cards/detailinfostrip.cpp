@@ -92,7 +92,8 @@ DetailInfoStrip::DetailInfoStrip(QWidget *parent)
     QWidget *packageLine = makeValueLine(inner, 0);
     auto *packageRow = static_cast<QHBoxLayout *>(packageLine->layout());
     m_copyButton = makeLink(tr("Copy"), packageLine);
-    m_copyButton->setFixedWidth(textWidth(m_copyButton, m_copyButton->text()));
+    // The link shortens its text unless it has a little more room than the text.
+    m_copyButton->setFixedWidth(m_copyButton->sizeHint().width());
     m_values.at(PackageName)->setParent(packageLine);
     packageRow->addWidget(m_values.at(PackageName));
     packageRow->addSpacing(8);
@@ -103,7 +104,7 @@ DetailInfoStrip::DetailInfoStrip(QWidget *parent)
     auto *versionRow = static_cast<QHBoxLayout *>(versionLine->layout());
     m_askButton = makeLink(tr("Ask for update"), versionLine);
     m_askButton->setMinimumWidth(textWidth(m_askButton, QStringLiteral("催更")));
-    m_askButton->setMaximumWidth(textWidth(m_askButton, m_askButton->text()));
+    m_askButton->setMaximumWidth(m_askButton->sizeHint().width());
     m_askButton->hide();
     m_askStatus = makeLabel(versionLine, 12, false);
     m_askStatus->hide();

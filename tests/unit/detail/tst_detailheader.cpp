@@ -596,6 +596,11 @@ void TestDetailHeader::installFollowsTheProgress()
     // The ring showed the progress on the way.
     QVERIFY(ring.shown > 0);
     QVERIFY(area->ring()->value() > 0);
+    // Installed from its "stable" channel, which the card lists.
+    DetailInfoStrip *strip = header->card->infoStrip();
+    QTRY_VERIFY(strip->isColumnShown(DetailInfoStrip::PackageName) && strip->isColumnShown(DetailInfoStrip::Size));
+    QCOMPARE(strip->valueLabel(DetailInfoStrip::Size)->text(), QStringLiteral("46.0MB"));
+    QCoreApplication::sendPostedEvents();
     QVERIFY(WidgetPictures::saveInBothPalettes(header.get(), QStringLiteral("detailheader-installed")));
 }
 
