@@ -186,7 +186,7 @@ void IndexWidget::pinDetailTitle(QWidget *strip)
     if (!wasHidden)
         strip->show();
     strip->raise();
-    m_topSpacer->changeSize(0, strip->height() - 16, QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_topSpacer->changeSize(0, qMax(0, strip->height() - 16), QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_columnLayout->invalidate();
 }
 
