@@ -39,7 +39,13 @@ IndexWidget::IndexWidget(QWidget *parent)
     initConnection();
 }
 
-IndexWidget::~IndexWidget() = default;
+IndexWidget::~IndexWidget()
+{
+    // A page that goes while it counts as scrolling must not keep the
+    // carousels of every other page still.
+    if (m_scrollStateTimer->isActive())
+        SignalManagerSingleton::getInstance()->setIsCurentIndexWidgetScroll(false);
+}
 
 PageItem *IndexWidget::init(QWidget *parent)
 {
@@ -283,6 +289,7 @@ void IndexWidget::clearPage()
     m_loaded = StoreService::_Business_Page();
     m_hasContent = false;
     m_columnComplete = false;
+    m_lastScrollValue = 0;
     if (!m_pageApp.package_name.isEmpty() || getFeedBackVisible()) {
         m_pageApp = StoreService::_AppBriefInfo();
         setFeedBackVisible(false);

@@ -209,6 +209,8 @@ private:
     bool m_feedbackPending = false;
     // The request under way asks for a page after the first.
     bool m_requestIsFurther = false;
+    // The scroll value of the last check.
+    int m_lastScrollValue = 0;
     // The column has its closing stretch.
     bool m_columnComplete = false;
     int m_fetchDelayMs = 500;

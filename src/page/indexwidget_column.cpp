@@ -329,8 +329,13 @@ void IndexWidget::slot_indexScorllBarValueChanged(int value)
     // Cards built since the last pass are measured where they will stand.
     m_mainLayout->activate();
     m_columnLayout->activate();
-    SignalManagerSingleton::getInstance()->setIsCurentIndexWidgetScroll(true);
-    m_scrollStateTimer->start();
+    // Only a moved column counts as scrolling: the checks after a reply, a
+    // show or a resize would otherwise hold every carousel still.
+    if (value != m_lastScrollValue) {
+        m_lastScrollValue = value;
+        SignalManagerSingleton::getInstance()->setIsCurentIndexWidgetScroll(true);
+        m_scrollStateTimer->start();
+    }
     SmoothScrollBar *bar = m_scrollArea->verticalScrollBar();
     QWidget *pinnedTitle = m_pageTitleCard && m_pageTitleCard->parentWidget() == m_scrollArea
                                ? m_pageTitleCard.data()

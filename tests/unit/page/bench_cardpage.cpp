@@ -5,6 +5,8 @@
 #include "pagetest.h"
 #include "../cards/cardpage.h"
 
+#include "cards/cardfactory.h"
+
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -33,6 +35,7 @@ class BenchCardPage : public QObject
 private Q_SLOTS:
     void initTestCase();
     void homePageLoad();
+    void cardTypes();
     void column_data();
     void column();
 
@@ -77,6 +80,29 @@ void BenchCardPage::homePageLoad()
     qInfo("home page, setParam to LoadSuccess: %s", qPrintable(figures(times)));
 }
 
+void BenchCardPage::cardTypes()
+{
+    // Each card of the home page made and filled alone, hidden: where a
+    // column's time goes.
+    QWidget parent;
+    parent.resize(1400, 900);
+    QStringList costs;
+    for (StoreService::_CardDetailInfo info : std::as_const(m_cards)) {
+        QList<double> times;
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            BaseCard *card = CardFactory::instance()->createCard(info.card_def, &parent);
+            card->updateData(info.card_def, IndexWidget::getRightCardData(info));
+            times.append(clock.nsecsElapsed() / 1e6);
+            delete card;
+        }
+        std::sort(times.begin(), times.end());
+        costs.append(QStringLiteral("%1: %2 ms").arg(info.card_def.card_type).arg(times.at(2), 0, 'f', 1));
+    }
+    qInfo("cards made and filled, median of 5: %s", qPrintable(costs.join(QLatin1String(", "))));
+}
+
 void BenchCardPage::column_data()
 {
     QTest::addColumn<int>("count");
@@ -92,7 +118,18 @@ void BenchCardPage::column()
     while (page.datas.size() < count)
         page.datas.append(m_cards.at(page.datas.size() % m_cards.size()));
     QList<double> times;
+    QList<double> bare;
     for (int round = 0; round < 5; ++round) {
+        // The same cards made, filled and placed without the page, for the
+        // page's own share.
+        {
+            CardPage plain(1400);
+            plain.show();
+            QElapsedTimer clock;
+            clock.start();
+            plain.addAll(page.datas);
+            bare.append(clock.nsecsElapsed() / 1e6);
+        }
         IndexWidget widget;
         widget.resize(1400, 900);
         widget.show();
@@ -103,6 +140,7 @@ void BenchCardPage::column()
         QCOMPARE(widget.accumulatedPage().datas.size(), count);
     }
     qInfo("column of %d cards, loadPage: %s", count, qPrintable(figures(times)));
+    qInfo("the same %d cards made and filled without the page: %s", count, qPrintable(figures(bare)));
 }
 
 QTEST_MAIN(BenchCardPage)

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void savedCopy();
     void exposureWhileInView();
     void embeddingMargins();
+    void backToTopFarDown();
     void homePagePictures();
 
 private:
@@ -623,6 +624,27 @@ void TestCardPage::embeddingMargins()
     QCOMPARE(page.allCards().constFirst()->minimumWidth(), 0);
     page.setBottomMargin(30);
     QCOMPARE(page.columnLayout()->contentsMargins(), QMargins(0, 4, 0, 30));
+}
+
+void TestCardPage::backToTopFarDown()
+{
+    OpenedPage opened(QSize(1000, 300));
+    QVERIFY(opened.open(QStringLiteral("tab/home")));
+    QVERIFY(opened.settle());
+    QTRY_VERIFY(opened.page->contentWidget()->height() > 3 * 300);
+    SmoothScrollBar *bar = opened.page->scrollArea()->verticalScrollBar();
+    QSignalSpy wants(opened.page.get(), &PageItem::sigBackToTopVisible);
+    bar->setValue(600);
+    QTRY_VERIFY(!wants.isEmpty());
+    QVERIFY(!opened.page->getBackToTopVisible());
+    wants.clear();
+    bar->setValue(601);
+    QTRY_VERIFY(!wants.isEmpty());
+    QVERIFY(opened.page->getBackToTopVisible());
+    QVERIFY(opened.settle());
+    opened.page->slotBackToTopClicked();
+    QCOMPARE(bar->value(), 0);
+    QTRY_VERIFY(!opened.page->getBackToTopVisible());
 }
 
 void TestCardPage::homePagePictures()
