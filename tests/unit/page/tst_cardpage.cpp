@@ -12,6 +12,7 @@
 #include "cards/detailpagescoreandcommentcard.h"
 #include "cards/pagetitlecard.h"
 #include "cards/searchnoresultcard.h"
+#include "common/signalmanagersingleton.h"
 #include "config/configmanager.h"
 #include "controls/scrollarea.h"
 #include "controls/smoothscrollbar.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void exposureWhileInView();
     void embeddingMargins();
     void backToTopFarDown();
+    void scrollStateFollowsMoves();
     void homePagePictures();
 
 private:
@@ -645,6 +647,31 @@ void TestCardPage::backToTopFarDown()
     opened.page->slotBackToTopClicked();
     QCOMPARE(bar->value(), 0);
     QTRY_VERIFY(!opened.page->getBackToTopVisible());
+}
+
+void TestCardPage::scrollStateFollowsMoves()
+{
+    SignalManagerSingleton *hub = SignalManagerSingleton::getInstance();
+    auto opened = std::make_unique<OpenedPage>(QSize(1000, 300));
+    opened->page->setScrollStateIntervalMs(600000);
+    QVERIFY(opened->open(QStringLiteral("tab/home")));
+    QVERIFY(opened->settle());
+    // The checks after the reply and a show move nothing.
+    opened->page->onShow();
+    QVERIFY(opened->settle());
+    QVERIFY(!hub->getIsCurentIndexWidgetScroll());
+    opened->page->scrollArea()->verticalScrollBar()->setValue(120);
+    QTRY_VERIFY(hub->getIsCurentIndexWidgetScroll());
+    // The time after the last step ends it.
+    opened->page->setScrollStateIntervalMs(0);
+    opened->page->scrollArea()->verticalScrollBar()->setValue(130);
+    QTRY_VERIFY(!hub->getIsCurentIndexWidgetScroll());
+    // A page that goes while scrolling ends it too.
+    opened->page->setScrollStateIntervalMs(600000);
+    opened->page->scrollArea()->verticalScrollBar()->setValue(140);
+    QTRY_VERIFY(hub->getIsCurentIndexWidgetScroll());
+    opened.reset();
+    QVERIFY(!hub->getIsCurentIndexWidgetScroll());
 }
 
 void TestCardPage::homePagePictures()
