@@ -1,0 +1,158 @@
+// The card page's feedback on the application of its detail header: the
+// form at once when signed in, a login first when signed out, and nothing
+// after a cancelled login; against the account daemon and account client
+// stand-ins on the private session bus and the store-server stand-in's token
+// route.
+#include "../widgets/widgetkit.h"
+#include "accountstandincontrol.h"
+#include "loginservice.h"
+#include "pagetest.h"
+#include "storeservercontrol.h"
+
+#include "common/csingleton.h"
+#include "common/systempaths.h"
+#include "controls/feedback/feedbackdialog.h"
+#include "services/account/accountmanager.h"
+#include "services/account/accountproxy.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using StoreService::LoginState;
+
+namespace {
+
+const QString kClientId = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+FeedBackDialog *dialog()
+{
+    return CSingleton<FeedBackDialog>::getInstace();
+}
+
+} // namespace
+
+class TestCardPageFeedback : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void feedbackFlow_data();
+    void feedbackFlow();
+
+private:
+    template <typename Work>
+    void onService(Work work)
+    {
+        QMetaObject::invokeMethod(m_account->manager(), work, Qt::BlockingQueuedConnection);
+    }
+    bool logIn();
+
+    QTemporaryDir m_home;
+    StoreServerControl m_server;
+    AccountProxy *m_account = nullptr;
+    AccountDaemonControl m_daemon;
+    AccountClientControl m_client;
+};
+
+void TestCardPageFeedback::initTestCase()
+{
+    WidgetKit::useToolkitStyle();
+    WidgetKit::movePointerAway();
+    StoreService::registerMetaTypes();
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    SystemPaths::setStagedRoot(m_home.filePath(QStringLiteral("root")));
+    QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
+    m_account = LoginService::startWithStandins(kClientId, m_server.baseAddress());
+    QVERIFY(m_account);
+}
+
+void TestCardPageFeedback::init()
+{
+    QVERIFY2(m_client.reset(), qPrintable(m_client.lastError()));
+    QVERIFY(m_server.reset());
+    QSignalSpy signedOut(m_account, &AccountProxy::sig_stateChanged);
+    m_account->logout();
+    QVERIFY(signedOut.wait(5000));
+    QVERIFY2(m_daemon.reset(), qPrintable(m_daemon.lastError()));
+    onService([manager = m_account->manager()] { manager->setLoginState(StoreService::LoggedOut); });
+    dialog()->hide();
+    dialog()->clearData();
+}
+
+void TestCardPageFeedback::cleanupTestCase()
+{
+    delete dialog();
+}
+
+bool TestCardPageFeedback::logIn()
+{
+    static int logins = 0;
+    return LoginService::logIn(m_account, m_client, QStringLiteral("code-%1").arg(++logins));
+}
+
+void TestCardPageFeedback::feedbackFlow_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    // How the account client answers the page's login: "" when none is asked.
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("signed in: the form at once") << true << "" << true;
+    QTest::newRow("signed out: the login, then the form") << false << "authorized" << true;
+    QTest::newRow("signed out, login cancelled: nothing, nor after a later login") << false << "cancelled" << false;
+}
+
+void TestCardPageFeedback::feedbackFlow()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+    if (loggedIn)
+        QVERIFY(logIn());
+    QVERIFY(m_client.clearCalls());
+
+    IndexWidget page;
+    page.resize(900, 600);
+    const QJsonObject detail{{"id", "10002"}, {"appid", 10002}, {"package_name", "org.quillworks.writer"},
+                             {"name", "Writer"}, {"package_version", "2.0"}, {"pkgInstallMode", 1}};
+    QSignalSpy offered(&page, &PageItem::sigFeedBackVisible);
+    QVERIFY(page.loadPage(PageTest::record({PageTest::card(34, "header", detail)})));
+    QCOMPARE(offered.size(), 1);
+    QVERIFY(page.getFeedBackVisible());
+
+    QSignalSpy cancelled(m_account, &AccountProxy::sig_loginCancled);
+    if (answer == QLatin1String("authorized"))
+        QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-feedback"))));
+    else if (answer == QLatin1String("cancelled"))
+        QVERIFY(m_client.setAnswer(AccountClientControl::cancelled()));
+    page.slotFeedBackClicked();
+
+    if (!loggedIn) {
+        QVERIFY(!dialog()->isVisible());
+        QVERIFY(m_client.waitForCall(QStringLiteral("Authorize"), 10000));
+        if (answer == QLatin1String("cancelled")) {
+            QVERIFY(cancelled.wait(10000));
+            QVERIFY(logIn());
+            QCoreApplication::processEvents();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), 10000);
+        }
+    }
+    QCOMPARE(dialog()->isVisible(), opened);
+    if (opened) {
+        QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
+        QCOMPARE(dialog()->appInfo().package_name, page.pageApp().package_name);
+        QCOMPARE(dialog()->appInfo().name, page.pageApp().name);
+    }
+}
+
+QTEST_MAIN(TestCardPageFeedback)
+
+#include "tst_cardpagefeedback.moc"
