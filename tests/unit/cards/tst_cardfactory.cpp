@@ -309,7 +309,7 @@ void TestCardFactory::detailCardsKeepTheirRecords()
     QWidget page;
     StoreService::_CardDetailInfo info;
     info.card_def = header(32);
-    info.bigSliderChart.datas = {item(QStringLiteral("s1")), item(QStringLiteral("ad"), QString(), 1)};
+    info.bigSliderChart.datas = {item(QStringLiteral("ad"), QString(), 1), item(QStringLiteral("s1"))};
     auto *big = qobject_cast<DetailPageBigImageCard *>(CardFactory::instance()->createCard(info.card_def, &page));
     QVERIFY(big);
     big->updateData(info.card_def, recordFor(info));

@@ -58,7 +58,7 @@ QStringList homeEntries(int small, int ranking)
         QStringLiteral("20 BannerDoubleCard shown [blog-1,blog-2]"),
         QStringLiteral("28 BannerTripleCard shown [l-1,l-2,l-3]"),
         QStringLiteral("33 BannerTripleCard shown [s-1,s-2,s-3]"),
-        QStringLiteral("32 DetailPageBigImageCard shown"),
+        QStringLiteral("32 DetailPageBigImageCard shown [detail-10014]"),
         QStringLiteral("18 SearchHotWordCard shown"),
         QStringLiteral("19 SearchRecommendListCard shown"),
         QStringLiteral("35 SmallRecmmendCard shown 4 entries"),
