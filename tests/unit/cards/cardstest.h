@@ -10,6 +10,7 @@
 #include "common/storeservice.h"
 #include "controls/cardtitle.h"
 #include "controls/commandlinkbuttons.h"
+#include "page/indexwidget.h"
 #include "routing/pagecontrolwidget.h"
 #include "routing/urlmanager.h"
 
@@ -95,32 +96,10 @@ inline QString idsOf(const QList<StoreService::_RotationChart_Data> &list)
 }
 
 // The slot of a page's card entry that the card page hands the card of its
-// type code, as the page chooses it.
+// type code.
 inline StoreService::_Card_Base *recordFor(StoreService::_CardDetailInfo &info)
 {
-    switch (info.card_def.card_type) {
-    case 1:
-    case 32: return &info.bigSliderChart;
-    case 2:
-    case 20: return &info.middleSliderChart;
-    case 3:
-    case 28:
-    case 33: return &info.smallSliderChart;
-    case 4:
-    case 35: return &info.hotRecommendationSmall;
-    case 5: return &info.hotRecommendationBig;
-    case 6: return &info.ranking;
-    case 12: return &info.essentialSoftwares;
-    case 15: return &info.pageTitle;
-    case 13: return &info.lImangerRWord;
-    case 14: return &info.word;
-    case 16: return &info.searchNoResult;
-    case 18: return &info.hotWord;
-    case 19: return &info.searchRecommend;
-    case 34: return &info.detailsPage;
-    case 36: return &info.scoreInfo;
-    default: return nullptr;
-    }
+    return IndexWidget::getRightCardData(info);
 }
 
 // The page router of the process over a page host of its own, allowed to
