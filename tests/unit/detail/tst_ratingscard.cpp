@@ -683,6 +683,10 @@ void TestRatingsCard::ownCommentDelete()
     if (answer == QLatin1String("delete-closed"))
         Q_EMIT dialog->closed();
     QVERIFY(dialog->isHidden());
+    // The client's requests go out on parallel connections: the delete may
+    // reach the stand-in after the requests that settle() sends behind it.
+    if (deletes)
+        QVERIFY(QTest::qWaitFor([&]() { return matching(server(), isDelete).size() >= deletes; }, 15000));
     QVERIFY(settle());
     QCOMPARE(matching(server(), isDelete).size(), deletes);
     if (deletes) {
