@@ -32,8 +32,9 @@ class scoreContainer;
 // it: the information strip, the screenshots, the official website, the
 // description and "New features". The information strip follows every
 // change of the install button's record, so installing or removing the
-// package switches between the installed channel's version and size and the
-// record's own. "Ask for update" reminds the maker through the feedback
+// package switches between the installed channel's version and size (from
+// the button's record, or the page's when that one lists no such channel)
+// and the record's own. "Ask for update" reminds the maker through the feedback
 // service; its answers are matched by request id and application id, so
 // several cards can share that service.
 class DetailPageBaseInfoCard : public BaseCard

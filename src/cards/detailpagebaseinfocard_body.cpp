@@ -207,7 +207,11 @@ void DetailPageBaseInfoCard::slotAppBriefInfoChanged()
     const QString channel =
         CSingleton<DBussMessageStorer>::getInstace()->getLocalPackageChannelMapValue(m_record.package_name);
     if (!channel.isEmpty()) {
-        const StoreService::_ChannelPkg package = app.channelPkgMap.value(channel);
+        // After an install the hub hands the button the daemon's latest
+        // record, which may list no channels: the page's record still does.
+        const QMap<QString, StoreService::_ChannelPkg> &channels =
+            app.channelPkgMap.contains(channel) ? app.channelPkgMap : m_record.channelPkgMap;
+        const StoreService::_ChannelPkg package = channels.value(channel);
         version = package.pkgVer;
         size = package.pkgSize;
     }

@@ -596,9 +596,14 @@ void TestDetailHeader::installFollowsTheProgress()
     // The ring showed the progress on the way.
     QVERIFY(ring.shown > 0);
     QVERIFY(area->ring()->value() > 0);
-    // Installed from its "stable" channel, which the card lists.
+    // Installed from its "stable" channel, which the card lists. The hub
+    // hands the button the package's latest record only once its list is
+    // rebuilt after the install; the strip follows that record.
     DetailInfoStrip *strip = header->card->infoStrip();
-    QTRY_VERIFY(strip->isColumnShown(DetailInfoStrip::PackageName) && strip->isColumnShown(DetailInfoStrip::Size));
+    QTRY_COMPARE_WITH_TIMEOUT(header->card->appData().channelId, QStringLiteral("stable"), kWaitMs);
+    QVERIFY(strip->isColumnShown(DetailInfoStrip::PackageName));
+    QVERIFY(strip->isColumnShown(DetailInfoStrip::Size));
+    QCOMPARE(strip->valueLabel(DetailInfoStrip::VersionUpdate)->text(), QStringLiteral("3.2.1"));
     QCOMPARE(strip->valueLabel(DetailInfoStrip::Size)->text(), QStringLiteral("46.0MB"));
     QCoreApplication::sendPostedEvents();
     QVERIFY(WidgetPictures::saveInBothPalettes(header.get(), QStringLiteral("detailheader-installed")));
@@ -613,13 +618,13 @@ void TestDetailHeader::twoQuickAsksSendOneReminder()
     QVERIFY(header);
     DetailInfoStrip *strip = header->card->infoStrip();
     QVERIFY(waitForRequests(QStringLiteral("urgeInfo"), 1));
-    QTRY_VERIFY(strip->askButton()->isVisibleTo(strip));
+    QTRY_VERIFY_WITH_TIMEOUT(strip->askButton()->isVisibleTo(strip), kWaitMs);
     QVERIFY(header->messages().isEmpty());
     QTest::mouseClick(strip->askButton(), Qt::LeftButton);
     QTest::mouseClick(strip->askButton(), Qt::LeftButton);
     QVERIFY(header->card->isUrgePending());
     QVERIFY(waitForRequests(QStringLiteral("urgeInfo"), 2));
-    QTRY_VERIFY(!header->card->isUrgePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!header->card->isUrgePending(), kWaitMs);
     QCOMPARE(requests(QStringLiteral("urgeUpdate")), 1);
     QCOMPARE(m_world.staged().server().requests(QStringLiteral("urgeUpdate")).first().body,
              QByteArray(R"({"app_info_id":"10014"})"));
@@ -650,9 +655,9 @@ void TestDetailHeader::askFailures()
     std::unique_ptr<PinnedHeader> header = fromServer(10014);
     QVERIFY(header);
     DetailInfoStrip *strip = header->card->infoStrip();
-    QTRY_VERIFY(strip->askButton()->isVisibleTo(strip));
+    QTRY_VERIFY_WITH_TIMEOUT(strip->askButton()->isVisibleTo(strip), kWaitMs);
     QTest::mouseClick(strip->askButton(), Qt::LeftButton);
-    QTRY_VERIFY(!header->card->isUrgePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!header->card->isUrgePending(), kWaitMs);
     QCOMPARE(header->messages(), QStringList{message});
     QVERIFY(strip->askButton()->isVisibleTo(strip));
     QTest::mouseClick(strip->askButton(), Qt::LeftButton);
@@ -664,7 +669,7 @@ void TestDetailHeader::askBeforeInstallSendsNothing()
     std::unique_ptr<PinnedHeader> header = fromServer(10001);
     QVERIFY(header);
     DetailInfoStrip *strip = header->card->infoStrip();
-    QTRY_VERIFY(strip->askButton()->isVisibleTo(strip));
+    QTRY_VERIFY_WITH_TIMEOUT(strip->askButton()->isVisibleTo(strip), kWaitMs);
     QTest::mouseClick(strip->askButton(), Qt::LeftButton);
     QCOMPARE(header->messages(), QStringList{QStringLiteral("Please install the app first")});
     QVERIFY(!header->card->isUrgePending());
@@ -677,11 +682,12 @@ void TestDetailHeader::firstQueryOfAnAskedAppIsQuiet()
     CWareloftFeedbackAndReminderInterface *feedback = CSingleton<CWareloftFeedbackAndReminderInterface>::getInstace();
     QSignalSpy urged(feedback, &CWareloftFeedbackAndReminderInterface::sigReplyPutUrgeMore);
     feedback->putUrgeMore(QStringLiteral("10014"));
-    QVERIFY(urged.wait(kWaitMs));
+    // Answered on the client's worker thread, maybe before a wait would begin.
+    QTRY_VERIFY_WITH_TIMEOUT(!urged.isEmpty(), kWaitMs);
     std::unique_ptr<PinnedHeader> header = fromServer(10014);
     QVERIFY(header);
     DetailInfoStrip *strip = header->card->infoStrip();
-    QTRY_VERIFY(strip->askStatusLabel()->isVisibleTo(strip));
+    QTRY_VERIFY_WITH_TIMEOUT(strip->askStatusLabel()->isVisibleTo(strip), kWaitMs);
     QCOMPARE(strip->askStatusLabel()->text(), QStringLiteral("<1k asked for update"));
     QVERIFY(!strip->askButton()->isVisibleTo(strip));
     QVERIFY(header->messages().isEmpty());

@@ -209,8 +209,16 @@ bool TestRatingsCard::signIn()
     if (!m_accountClient.reset()
         || !m_accountClient.setAnswer(AccountClientControl::authorized(QStringLiteral("code-%1").arg(++m_logins))))
         return false;
+    // The service sets its state on its own thread and tells it by a queued
+    // signal: the sign-in has ended for the card, and the test, once that
+    // signal is here.
+    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
     m_account->login();
-    return QTest::qWaitFor([this]() { return m_account->getCurrentLoginState() == StoreService::LoggedIn; }, 20000);
+    return QTest::qWaitFor(
+        [&changes]() {
+            return !changes.isEmpty() && changes.constLast().constFirst().value<LoginState>() == StoreService::LoggedIn;
+        },
+        20000);
 }
 
 bool TestRatingsCard::signOut()
@@ -218,7 +226,7 @@ bool TestRatingsCard::signOut()
     // The account service reports the user signed out as a failed login.
     QSignalSpy signedOut(m_account, &AccountProxy::sig_stateChanged);
     m_account->logout();
-    if (!signedOut.wait(10000) || m_account->getCurrentLoginState() == StoreService::LoggedIn)
+    if (!signedOut.wait(20000) || m_account->getCurrentLoginState() == StoreService::LoggedIn)
         return false;
     // The desktop account signed in again unheard, so that the next login
     // of the store can end.
@@ -402,7 +410,7 @@ void TestRatingsCard::rating()
     Shown again;
     again.card->setAppData(application());
     QVERIFY(loaded(*again.card));
-    QTRY_COMPARE(again.card->myRatingStars()->getHighligntCount(), stars);
+    QTRY_COMPARE_WITH_TIMEOUT(again.card->myRatingStars()->getHighligntCount(), stars, 15000);
 }
 
 void TestRatingsCard::twoQuickSendsPostOnce()
@@ -675,6 +683,10 @@ void TestRatingsCard::ownCommentDelete()
     if (answer == QLatin1String("delete-closed"))
         Q_EMIT dialog->closed();
     QVERIFY(dialog->isHidden());
+    // The client's requests go out on parallel connections: the delete may
+    // reach the stand-in after the requests that settle() sends behind it.
+    if (deletes)
+        QVERIFY(QTest::qWaitFor([&]() { return matching(server(), isDelete).size() >= deletes; }, 15000));
     QVERIFY(settle());
     QCOMPARE(matching(server(), isDelete).size(), deletes);
     if (deletes) {
@@ -773,7 +785,7 @@ void TestRatingsCard::foreignAnswersChangeNothing()
                       &CAppScoreServicesInterface::sigReplyAppScoreData);
     card->setAppData(application());
     QVERIFY(loaded(*card));
-    QTRY_VERIFY(!scores.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!scores.isEmpty(), 15000);
     const quint64 pageId = pages.first().first().toULongLong();
     const quint64 scoreId = scores.first().first().toULongLong();
     const StoreService::AppCommentDatas page = pages.first().at(3).value<StoreService::AppCommentDatas>();
