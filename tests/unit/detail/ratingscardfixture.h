@@ -137,20 +137,16 @@ inline QList<StoreServerRequest> matching(StoreServerControl &server,
     return kept;
 }
 
+// The clients answer from their worker threads: the ids are taken on this
+// thread (a queued slot), so the wait never reads a list another thread fills.
 template <typename Client, typename Signal, typename Ask>
 bool answered(Client *client, Signal signal, Ask ask)
 {
-    QSignalSpy answers(client, signal);
+    QObject receiver;
+    QList<quint64> ids;
+    QObject::connect(client, signal, &receiver, [&ids](quint64 id) { ids.append(id); }, Qt::QueuedConnection);
     const quint64 marker = ask();
-    return QTest::qWaitFor(
-        [&]() {
-            for (const QList<QVariant> &arguments : answers) {
-                if (arguments.constFirst().toULongLong() == marker)
-                    return true;
-            }
-            return false;
-        },
-        15000);
+    return QTest::qWaitFor([&]() { return ids.contains(marker); }, 15000);
 }
 
 // The application whose score settle() asks for, which the card never asks.
