@@ -35,11 +35,37 @@
 namespace WindowFixture {
 
 // Before the application object: every folder the client writes lies below `home`.
+inline void useHome(const QString &home)
+{
+    const QDir folder(home);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("cache"))));
+}
+
 inline void useHome(const QTemporaryDir &home)
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    useHome(home.path());
+}
+
+// The staged root below `home` with the services file that names the server
+// at `address`, and the client's DConfig there; false with `why`.
+inline bool stageAddress(const QString &home, const QString &address, QString &why)
+{
+    const QDir folder(home);
+    const QString root = folder.filePath(QStringLiteral("root"));
+    const QString services = root + QLatin1String(SystemPaths::kServicesConfigFile);
+    QDir().mkpath(QFileInfo(services).path());
+    QFile file(services);
+    if (!file.open(QIODevice::WriteOnly) || file.write(address.toUtf8() + '\n') < 0) {
+        why = file.errorString();
+        return false;
+    }
+    file.close();
+    SystemPaths::setStagedRoot(root);
+    Rvk::Core::DConfig::setMetaDirectory(QStringLiteral(WARELOFT_DCONFIG_META_DIR));
+    Rvk::Core::DConfig::setDataDirectory(folder.filePath(QStringLiteral("dconfig-data")));
+    return true;
 }
 
 // The staged root with the services file that names the stand-in; false with `why`.
@@ -49,19 +75,7 @@ inline bool stageServer(const QTemporaryDir &home, StoreServerControl &server, Q
         why = server.lastError();
         return false;
     }
-    const QString root = home.filePath(QStringLiteral("root"));
-    const QString services = root + QLatin1String(SystemPaths::kServicesConfigFile);
-    QDir().mkpath(QFileInfo(services).path());
-    QFile file(services);
-    if (!file.open(QIODevice::WriteOnly) || file.write(server.baseAddress().toUtf8() + '\n') < 0) {
-        why = file.errorString();
-        return false;
-    }
-    file.close();
-    SystemPaths::setStagedRoot(root);
-    Rvk::Core::DConfig::setMetaDirectory(QStringLiteral(WARELOFT_DCONFIG_META_DIR));
-    Rvk::Core::DConfig::setDataDirectory(home.filePath(QStringLiteral("dconfig-data")));
-    return true;
+    return stageAddress(home.path(), server.baseAddress(), why);
 }
 
 // stageServer, then the package daemon stand-in's control (owned by
@@ -134,12 +148,12 @@ inline void waitUntilSingleThreaded(int timeoutMs = 10000)
         QThread::yieldCurrentThread();
 }
 
-// A test's main: a home of its own, the client's application object, the
-// test object `Test(home)`, then the services' teardown as at quit.
-template <typename Test>
-int runWindowTest(int argc, char *argv[])
+// A test's main in the home the caller gives (a QTemporaryDir or a folder's
+// path): the client's application object, the test object `Test(home)`,
+// then the services' teardown as at quit.
+template <typename Test, typename Home>
+int runWindowTestIn(Home &home, int argc, char *argv[])
 {
-    QTemporaryDir home;
     useHome(home);
     Rvk::Gui::DGuiApplicationHelper::setAttribute(Rvk::Gui::DGuiApplicationHelper::RoundedWindowFrames, true);
     int result = 0;
@@ -155,6 +169,14 @@ int runWindowTest(int argc, char *argv[])
     }
     waitUntilSingleThreaded();
     return result;
+}
+
+// A test's main: runWindowTestIn a home of its own.
+template <typename Test>
+int runWindowTest(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    return runWindowTestIn<Test>(home, argc, argv);
 }
 
 } // namespace WindowFixture
