@@ -2,6 +2,7 @@
 
 #include "common/logging.h"
 #include "common/logtext.h"
+#include "common/processenvironment.h"
 #include "common/utils.h"
 #include "services/account/accountproxy.h"
 #include "services/webrequestrunner.h"
@@ -13,8 +14,16 @@
 
 namespace {
 
-// The maker's data-collection endpoint; tests point the sender elsewhere.
+// The maker's data-collection endpoint; tests point the sender elsewhere, and
+// WARELOFT_EVENT_ENDPOINT names another for the whole process (the start
+// command's stand-ins), so that a run against them reaches nothing outside.
 constexpr char kEventEndpoint[] = "https://data-collection.orvane.com";
+
+QString startEventEndpoint()
+{
+    const QString named = ProcessEnvironment::variable("WARELOFT_EVENT_ENDPOINT");
+    return named.isEmpty() ? QString::fromLatin1(kEventEndpoint) : named;
+}
 const QString kReportPath = QStringLiteral("/store-common-report/downloadReport");
 const QString kExposurePath = QStringLiteral("/upload/store_advert/exposure");
 const QString kClickPath = QStringLiteral("/upload/store_advert/click");
@@ -23,7 +32,7 @@ const QString kClickPath = QStringLiteral("/upload/store_advert/click");
 
 UploadLogService::UploadLogService(QObject *parent)
     : StoreWebClient(QStringLiteral("report-sender"), parent)
-    , m_eventEndpoint(QString::fromLatin1(kEventEndpoint))
+    , m_eventEndpoint(startEventEndpoint())
 {
     qRegisterMetaType<BI_DownloadInstall_Data>("BI_DownloadInstall_Data");
     qRegisterMetaType<Card_ClickExpose_Data>("Card_ClickExpose_Data");

@@ -164,6 +164,8 @@ void TestMainwindow::secondShowRunsNothingAgain()
 void TestMainwindow::loadedWindowPictures()
 {
     m_window->resize(1264, 800);
+    // Painting is off for a moment after a page's cards are built.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->updatesEnabled(), 10000);
     QVERIFY(WidgetPictures::saveInBothPalettes(m_window, QStringLiteral("mainwindow-loaded")));
 }
 

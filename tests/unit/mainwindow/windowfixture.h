@@ -13,6 +13,8 @@
 #include "common/systempaths.h"
 #include "dbus/daemonidentity.h"
 #include "routing/pagecontrolwidget.h"
+#include "services/cardclickexposeuploadmanager.h"
+#include "services/uploadlogservice.h"
 #include "services/cservicesinterfaceex.h"
 
 #include <rvk/core/dconfig.h>
@@ -63,6 +65,8 @@ inline bool stageAddress(const QString &home, const QString &address, QString &w
     }
     file.close();
     SystemPaths::setStagedRoot(root);
+    // Cards in view report exposures: to the stand-in, never outside.
+    CardClickExposeUploadManager::instance()->sender()->setEventEndpoint(address);
     Rvk::Core::DConfig::setMetaDirectory(QStringLiteral(WARELOFT_DCONFIG_META_DIR));
     Rvk::Core::DConfig::setDataDirectory(folder.filePath(QStringLiteral("dconfig-data")));
     return true;
