@@ -179,12 +179,12 @@ void IndexWidget::pinDetailTitle(QWidget *strip)
 {
     m_detailTitleWidget = strip;
     strip->installEventFilter(this);
-    const bool wasHidden = strip->isHidden();
+    // The header keeps its strip hidden until it is pinned here; a new
+    // parent hides it anyway.
     strip->setParent(m_scrollArea);
     strip->setFixedWidth(width());
     strip->move(0, -1);
-    if (!wasHidden)
-        strip->show();
+    strip->show();
     strip->raise();
     m_topSpacer->changeSize(0, qMax(0, strip->height() - 16), QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_columnLayout->invalidate();

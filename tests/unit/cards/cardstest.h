@@ -131,6 +131,8 @@ public:
     QStringList opened;
 
     void clear() { opened.clear(); }
+    // The page host the router shows its pages in.
+    PageControlWidget *host() const { return m_host.get(); }
     // What was opened since the last clear, joined by " | "; "-" for nothing.
     QString text() const { return opened.isEmpty() ? QStringLiteral("-") : opened.join(QLatin1String(" | ")); }
 
