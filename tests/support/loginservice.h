@@ -68,4 +68,19 @@ inline bool logIn(AccountProxy *account, AccountClientControl &client, const QSt
         10000);
 }
 
+// Signs the user out and brings the account daemon stand-in back to its
+// start with the service's state LoggedOut, so that a case begins signed
+// out; false when a step fails.
+inline bool signOut(AccountProxy *account, AccountDaemonControl &daemon)
+{
+    QSignalSpy signedOut(account, &AccountProxy::sig_stateChanged);
+    account->logout();
+    if (!signedOut.wait(10000) || !daemon.reset())
+        return false;
+    QMetaObject::invokeMethod(
+        account->manager(), [manager = account->manager()] { manager->setLoginState(StoreService::LoggedOut); },
+        Qt::BlockingQueuedConnection);
+    return true;
+}
+
 } // namespace LoginService

@@ -66,11 +66,6 @@ private Q_SLOTS:
     void wishFlow();
 
 private:
-    template <typename Work>
-    void onService(Work work)
-    {
-        QMetaObject::invokeMethod(m_account->manager(), work, Qt::BlockingQueuedConnection);
-    }
     // Logs in through the account client's answer.
     bool logIn();
     // A left click on the card's "Add wish list".
@@ -92,12 +87,8 @@ void TestSearchNoResultCard::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
     SystemPaths::setStagedRoot(m_home.filePath(QStringLiteral("root")));
     QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
-    QVERIFY(AccountStandins::writeLoginConfig(kClientId, QStringLiteral("base,user:read"), m_server.baseAddress()));
-    m_account = LoginService::start();
+    m_account = LoginService::startWithStandins(kClientId, m_server.baseAddress());
     QVERIFY(m_account);
-    QSignalSpy profile(m_account, &AccountProxy::sig_UserInfo);
-    onService([manager = m_account->manager()] { manager->getUserInfo(); });
-    QTRY_COMPARE(profile.size(), 1);
     m_page = std::make_unique<QWidget>();
     m_page->resize(800, 500);
 }
@@ -107,11 +98,7 @@ void TestSearchNoResultCard::init()
     QVERIFY2(m_client.reset(), qPrintable(m_client.lastError()));
     QVERIFY(m_server.reset());
     // Each case begins signed out.
-    QSignalSpy signedOut(m_account, &AccountProxy::sig_stateChanged);
-    m_account->logout();
-    QVERIFY(signedOut.wait(5000));
-    QVERIFY2(m_daemon.reset(), qPrintable(m_daemon.lastError()));
-    onService([manager = m_account->manager()] { manager->setLoginState(StoreService::LoggedOut); });
+    QVERIFY2(LoginService::signOut(m_account, m_daemon), qPrintable(m_daemon.lastError()));
     dialog()->hide();
     dialog()->clearData();
 }
@@ -124,20 +111,8 @@ void TestSearchNoResultCard::cleanupTestCase()
 
 bool TestSearchNoResultCard::logIn()
 {
-    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
     static int logins = 0;
-    if (!m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-%1").arg(++logins))))
-        return false;
-    m_account->login();
-    return QTest::qWaitFor(
-        [&] {
-            for (const QList<QVariant> &change : changes) {
-                if (change.constFirst().value<LoginState>() == StoreService::LoggedIn)
-                    return true;
-            }
-            return false;
-        },
-        10000);
+    return LoginService::logIn(m_account, m_client, QStringLiteral("code-%1").arg(++logins));
 }
 
 void TestSearchNoResultCard::clickWish(SearchNoResultCard &card)

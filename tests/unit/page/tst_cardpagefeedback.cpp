@@ -46,11 +46,6 @@ private Q_SLOTS:
     void feedbackFlow();
 
 private:
-    template <typename Work>
-    void onService(Work work)
-    {
-        QMetaObject::invokeMethod(m_account->manager(), work, Qt::BlockingQueuedConnection);
-    }
     bool logIn();
 
     QTemporaryDir m_home;
@@ -77,11 +72,7 @@ void TestCardPageFeedback::init()
 {
     QVERIFY2(m_client.reset(), qPrintable(m_client.lastError()));
     QVERIFY(m_server.reset());
-    QSignalSpy signedOut(m_account, &AccountProxy::sig_stateChanged);
-    m_account->logout();
-    QVERIFY(signedOut.wait(5000));
-    QVERIFY2(m_daemon.reset(), qPrintable(m_daemon.lastError()));
-    onService([manager = m_account->manager()] { manager->setLoginState(StoreService::LoggedOut); });
+    QVERIFY2(LoginService::signOut(m_account, m_daemon), qPrintable(m_daemon.lastError()));
     dialog()->hide();
     dialog()->clearData();
 }
