@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/storeservice.h"
 #include "common/storeservice_page.h"
 
 #include <QList>
@@ -27,6 +28,12 @@ void fillTitle(CardTitle *title, const StoreService::_CardType &header);
 QLabel *makeCaption(QWidget *card);
 // Gives the caption the ink of `card`'s window again; for a palette change.
 void colourCaption(QLabel *caption, const QWidget *card);
+
+// The install controls' record of a detail card's application: its ids,
+// package, texts, channels and flags, the score as text with one decimal,
+// the update date read as "yyyy-MM-dd" and written with the time, and the
+// detail views' number -1 and application type 1.
+StoreService::_AppBriefInfo detailApplication(const StoreService::_DetailsPage_Card &details);
 
 // Opens an in-app address through the page router, as a new page.
 void openPage(const QString &uri);

@@ -15,7 +15,6 @@
 #include "display/utils_display.h"
 #include "routing/urlmanager.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
@@ -275,37 +274,7 @@ void DetailPageBaseInfoCard::fillTitle()
 
 StoreService::_AppBriefInfo DetailPageBaseInfoCard::applicationRecord() const
 {
-    StoreService::_AppBriefInfo app;
-    app.number = -1;
-    app.id = m_record.id;
-    app.uri = m_record.uri;
-    app.appid = m_record.appid;
-    app.file_size = m_record.file_size;
-    app.package_name = m_record.package_name;
-    app.package_version = m_record.package_version;
-    app.app_package_url = m_record.app_package_url;
-    app.name = m_record.name;
-    app.brief_info = m_record.brief_info;
-    app.update_desc = m_record.update_desc;
-    app.icon_url = m_record.icon_url;
-    app.copywriting.clear();
-    app.category_id = m_record.category_id;
-    app.category_name = m_record.category_name;
-    app.is_forced_update = m_record.is_forced_update;
-    app.sha256 = m_record.sha256;
-    app.package_mode = m_record.package_mode;
-    app.isSpecificPkg = m_record.isSpecificPkg;
-    app.pkgInstallMode = m_record.pkgInstallMode;
-    app.channelPkgs = m_record.channelPkgs;
-    app.channelPkgMap = m_record.channelPkgMap;
-    app.channelId = m_record.channelId;
-    app.downCount = m_record.down_count;
-    app.updateDate = QDateTime::fromString(m_record.update_date, QStringLiteral("yyyy-MM-dd"))
-                         .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    app.score = QString::number(double(m_record.score_info.totalScore), 'f', 1);
-    app.inAppPayment = m_record.inAppPayment;
-    app.appType = 1;
-    return app;
+    return CardParts::detailApplication(m_record);
 }
 
 void DetailPageBaseInfoCard::updateButtonBox()
