@@ -255,10 +255,15 @@ void InfoWidget::initContent()
     m_contentLayout->addWidget(initInfoRow());
     m_contentLayout->addSpacing(32);
 
-    m_screenshotStrip = new BannerDoubleCard(false, m_content);
+    // With the gap after it, so that no screenshots leave no gap.
+    m_screenshotSection = new QWidget(m_content);
+    auto *screenshotLayout = new QVBoxLayout(m_screenshotSection);
+    screenshotLayout->setContentsMargins(0, 0, 0, 32);
+    screenshotLayout->setSpacing(0);
+    m_screenshotStrip = new BannerDoubleCard(false, m_screenshotSection);
     m_screenshotStrip->setPicClickIsBig();
-    m_contentLayout->addWidget(m_screenshotStrip);
-    m_contentLayout->addSpacing(32);
+    screenshotLayout->addWidget(m_screenshotStrip);
+    m_contentLayout->addWidget(m_screenshotSection);
     m_imageViewer = new ImageViewer;
 
     m_descriptionSection = makeTextSection(&m_descriptionText, &m_descriptionMore, nullptr);
@@ -439,9 +444,11 @@ void InfoWidget::fillHeader()
     m_nameLabel->setText(m_card.name);
     m_summaryLabel->setText(m_card.brief_info);
     m_downloadsLabel->setText(tr("%1 downloads").arg(Utils::transDownloadCount(m_card.down_count)));
+    m_downloadsLabel->setFixedWidth(textWidth(m_downloadsLabel, m_downloadsLabel->text()));
     const int score = m_card.score_info.totalScore;
     m_headerStars->setHighlightCount(score);
     m_starsText->setText(score == 1 ? tr("1 star") : tr("%n stars", "", score));
+    m_starsText->setFixedWidth(textWidth(m_starsText, m_starsText->text()));
 
     qDeleteAll(m_tags);
     m_tags.clear();
@@ -523,6 +530,7 @@ void InfoWidget::onBundleComboxSelect(int mode)
 void InfoWidget::fillScreenshots()
 {
     m_screenshots = m_screenshotStrip->showScreenshots(m_card.screenshots);
+    m_screenshotSection->setVisible(!m_screenshots.isEmpty());
 }
 
 void InfoWidget::fillRelated()
@@ -538,7 +546,9 @@ void InfoWidget::fillRelated()
     header.max_rows = 1;
     header.name = tr("Related Apps");
     header.fontSize = youngster ? 24 : 20;
-    header.fontColor = youngster ? QStringLiteral("#FF5681") : QStringLiteral("#000000");
+    // No colour of its own outside the youngster layout: the window's ink,
+    // black on a light window, which still reads on a dark one.
+    header.fontColor = youngster ? QStringLiteral("#FF5681") : QString();
     header.iconUrl = youngster ? QStringLiteral(":/images/EducationCenter/titleicons/applications.svg") : QString();
     header.img_direction = 0;
     header.is_show_order = -1;

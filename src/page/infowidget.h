@@ -121,6 +121,8 @@ public:
     NoBearigCommandLinkButton *askButton() const { return m_askButton; }
     ApplicationTextLabel *askCountLabel() const { return m_askCountLabel; }
     BannerDoubleCard *screenshotStrip() const { return m_screenshotStrip; }
+    // The strip with its gap; hidden without screenshots.
+    QWidget *screenshotSection() const { return m_screenshotSection; }
     QList<StoreService::_ScreenShot> screenshots() const { return m_screenshots; }
     ImageViewer *imageViewer() const { return m_imageViewer; }
     QWidget *descriptionSection() const { return m_descriptionSection; }
@@ -229,6 +231,7 @@ private:
     NoBearigCommandLinkButton *m_copyButton = nullptr;
     NoBearigCommandLinkButton *m_askButton = nullptr;
     ApplicationTextLabel *m_askCountLabel = nullptr;
+    QWidget *m_screenshotSection = nullptr;
     BannerDoubleCard *m_screenshotStrip = nullptr;
     ImageViewer *m_imageViewer = nullptr; // no parent: a dialog of its own
     QWidget *m_descriptionSection = nullptr;

@@ -46,6 +46,7 @@ ApplicationTextLabel *makeTitle(QWidget *parent, const QString &text)
     label->setWidthType(ApplicationTextLabel::FullTextWidth);
     label->setAlignment(Qt::AlignCenter);
     label->setText(text);
+    label->setMaximumWidth(textWidth(label, text));
     return label;
 }
 
@@ -320,7 +321,9 @@ void InfoWidget::slot_switchVersionAndName()
         return;
     m_showingVersion = !m_showingVersion;
     m_versionStack->setCurrentWidget(m_showingVersion ? m_versionPage : m_packageNamePage);
-    m_titles.at(VersionColumn)->setText(m_showingVersion ? tr("Version") : tr("Package Name"));
+    ApplicationTextLabel *title = m_titles.at(VersionColumn);
+    title->setText(m_showingVersion ? tr("Version") : tr("Package Name"));
+    title->setMaximumWidth(textWidth(title, title->text()));
     showDetailText();
 }
 

@@ -630,6 +630,7 @@ void TestFixedDetailPage::screenshotModes_data()
     QTest::addColumn<int>("rule");
     QTest::newRow("mixed: only the wide ones") << "0 1 0 1" << "1 3" << int(BannerDoubleCard::ScreenshotRule);
     QTest::newRow("only tall ones") << "0 0" << "0 1" << int(BannerDoubleCard::TallScreenshotRule);
+    QTest::newRow("none of a known mode: no strip") << "3" << "-" << int(BannerDoubleCard::TallScreenshotRule);
 }
 
 void TestFixedDetailPage::screenshotModes()
@@ -655,6 +656,7 @@ void TestFixedDetailPage::screenshotModes()
         positions.append(shot.screenshot_url.section(QLatin1Char('?'), 1).toInt());
     QCOMPARE(join(positions), shown);
     QCOMPARE(int(opened->page->screenshotStrip()->changeRule()), rule);
+    QCOMPARE(opened->page->screenshotSection()->isVisibleTo(opened->page->content()), !positions.isEmpty());
 }
 
 // "More" shows only for a text cut short; expanded, "Collapse" shows only
