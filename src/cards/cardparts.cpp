@@ -1,6 +1,7 @@
 #include "cards/cardparts.h"
 
 #include "common/utils.h"
+#include "controls/applicationtextlabel.h"
 #include "controls/cardtitle.h"
 #include "controls/inkcolour.h"
 #include "display/utils_display.h"
@@ -12,6 +13,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QWidget>
 
@@ -48,6 +50,31 @@ void colourCaption(QLabel *caption, const QWidget *card)
         palette.setColor(group, QPalette::Text, ink);
     }
     helper->setPalette(caption, palette);
+}
+
+QFont pixelFont(bool bold, int px)
+{
+    QFont font = bold ? Utils::getBoldFont() : Utils::getRegularFont();
+    font.setPixelSize(px);
+    return font;
+}
+
+ApplicationTextLabel *makeTextLabel(QWidget *parent, bool bold, int px)
+{
+    auto *label = new ApplicationTextLabel(parent);
+    label->setFont(pixelFont(bold, px));
+    label->setWidthType(ApplicationTextLabel::FullTextWidth);
+    return label;
+}
+
+int textWidth(const QWidget *widget, const QString &text)
+{
+    return QFontMetrics(widget->font()).horizontalAdvance(text);
+}
+
+int knownPackageMode(int mode)
+{
+    return mode >= 0 && mode <= 2 ? mode : 0;
 }
 
 StoreService::_AppBriefInfo detailApplication(const StoreService::_DetailsPage_Card &details)

@@ -377,17 +377,7 @@ void IndexWidget::slotBackToTopClicked()
     }
     if (!m_scrollArea)
         return;
-    SmoothScrollBar *bar = m_scrollArea->verticalScrollBar();
-    if (Utils::getBIsYoungster()) {
-        auto *animation = new QPropertyAnimation(bar, "value", bar);
-        animation->setDuration(1200);
-        animation->setEasingCurve(QEasingCurve::InQuad);
-        animation->setStartValue(bar->value());
-        animation->setEndValue(0);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-        return;
-    }
-    bar->setValue(0);
+    m_scrollArea->verticalScrollBar()->backToTop();
 }
 
 void IndexWidget::scrollToMyComment()

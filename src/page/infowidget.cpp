@@ -38,7 +38,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedLayout>
@@ -54,32 +53,6 @@ bool InfoWidget::__init__ = InfoWidget::initRegisted();
 namespace {
 
 constexpr int kHeaderHeight = 160;
-
-QFont fontOf(bool bold, int px)
-{
-    QFont font = bold ? Utils::getBoldFont() : Utils::getRegularFont();
-    font.setPixelSize(px);
-    return font;
-}
-
-ApplicationTextLabel *makeLabel(QWidget *parent, bool bold, int px)
-{
-    auto *label = new ApplicationTextLabel(parent);
-    label->setFont(fontOf(bold, px));
-    label->setWidthType(ApplicationTextLabel::FullTextWidth);
-    return label;
-}
-
-int textWidth(const QWidget *widget, const QString &text)
-{
-    return QFontMetrics(widget->font()).horizontalAdvance(text);
-}
-
-// The package modes the switch knows; any other value is the native one.
-int knownMode(int mode)
-{
-    return mode >= 0 && mode <= 2 ? mode : 0;
-}
 
 } // namespace
 
@@ -174,20 +147,20 @@ void InfoWidget::initHeader()
     textColumn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);
-    m_nameLabel = makeLabel(m_header, true, 24);
+    m_nameLabel = CardParts::makeTextLabel(m_header, true, 24);
     nameRow->addWidget(m_nameLabel);
     nameRow->addStretch(1);
     textColumn->addLayout(nameRow);
-    m_summaryLabel = makeLabel(m_header, false, 14);
+    m_summaryLabel = CardParts::makeTextLabel(m_header, false, 14);
     textColumn->addWidget(m_summaryLabel);
     textColumn->addSpacing(1);
     auto *scoreRow = new QHBoxLayout;
     scoreRow->setContentsMargins(0, 0, 0, 0);
     scoreRow->setSpacing(0);
-    m_downloadsLabel = makeLabel(m_header, false, 12);
+    m_downloadsLabel = CardParts::makeTextLabel(m_header, false, 12);
     m_downloadsLabel->setFixedHeight(18);
     m_headerStars = new scoreContainer(m_header, false, 0, 5);
-    m_starsText = makeLabel(m_header, false, 12);
+    m_starsText = CardParts::makeTextLabel(m_header, false, 12);
     m_starsText->setFixedHeight(18);
     scoreRow->addWidget(m_downloadsLabel);
     scoreRow->addSpacing(20);
@@ -220,17 +193,17 @@ void InfoWidget::initHeader()
     m_packageModeHelp = new AppPackageModeHelpWidget(m_switchLeft);
     m_typesLabel = new QLabel(tr("Types") + QLatin1Char(':'), m_switchLeft);
     m_typesLabel->setTextFormat(Qt::PlainText);
-    m_typesLabel->setFont(fontOf(false, 14));
+    m_typesLabel->setFont(CardParts::pixelFont(false, 14));
     m_switchLeft->addWidget(m_packageModeHelp);
     m_switchLeft->addWidget(m_typesLabel);
     m_bundleButtons = new AppBundleButtonBox(m_header);
-    m_switchLeft->setFixedSize(qMax(m_packageModeHelp->sizeHint().width(), textWidth(m_typesLabel, m_typesLabel->text())),
+    m_switchLeft->setFixedSize(qMax(m_packageModeHelp->sizeHint().width(), CardParts::textWidth(m_typesLabel, m_typesLabel->text())),
                                AppBundleButtonBox::boxHeight);
     switchRow->addWidget(m_switchLeft);
     switchRow->addSpacing(8);
     switchRow->addWidget(m_bundleButtons);
     m_bundleCombo = new AppBundleComboBox(m_header);
-    m_bundleCombo->setFont(fontOf(false, 14));
+    m_bundleCombo->setFont(CardParts::pixelFont(false, 14));
     m_bundleCombo->setFixedHeight(28);
     switchRow->addWidget(m_bundleCombo);
     actionColumn->addLayout(switchRow);
@@ -444,11 +417,11 @@ void InfoWidget::fillHeader()
     m_nameLabel->setText(m_card.name);
     m_summaryLabel->setText(m_card.brief_info);
     m_downloadsLabel->setText(tr("%1 downloads").arg(Utils::transDownloadCount(m_card.down_count)));
-    m_downloadsLabel->setFixedWidth(textWidth(m_downloadsLabel, m_downloadsLabel->text()));
+    m_downloadsLabel->setFixedWidth(CardParts::textWidth(m_downloadsLabel, m_downloadsLabel->text()));
     const int score = m_card.score_info.totalScore;
     m_headerStars->setHighlightCount(score);
     m_starsText->setText(score == 1 ? tr("1 star") : tr("%n stars", "", score));
-    m_starsText->setFixedWidth(textWidth(m_starsText, m_starsText->text()));
+    m_starsText->setFixedWidth(CardParts::textWidth(m_starsText, m_starsText->text()));
 
     qDeleteAll(m_tags);
     m_tags.clear();
@@ -467,7 +440,7 @@ void InfoWidget::handleButtonBox()
     m_recommendedMode = -1;
     m_bundleList = m_card.bundle_apps;
     if (!m_bundleList.isEmpty()) {
-        m_recommendedMode = knownMode(m_bundleList.first().package_mode);
+        m_recommendedMode = CardParts::knownPackageMode(m_bundleList.first().package_mode);
         // Stable: variants of one mode keep the server's order.
         std::stable_sort(m_bundleList.begin(), m_bundleList.end(),
                          [](const StoreService::_BundleApp &a, const StoreService::_BundleApp &b) {
@@ -485,11 +458,11 @@ void InfoWidget::handleButtonBox()
     }
     QList<int> modes;
     for (const StoreService::_BundleApp &bundle : std::as_const(m_bundleList)) {
-        if (!modes.contains(knownMode(bundle.package_mode)))
-            modes.append(knownMode(bundle.package_mode));
+        if (!modes.contains(CardParts::knownPackageMode(bundle.package_mode)))
+            modes.append(CardParts::knownPackageMode(bundle.package_mode));
     }
-    if (!modes.contains(knownMode(m_card.package_mode)))
-        modes.append(knownMode(m_card.package_mode));
+    if (!modes.contains(CardParts::knownPackageMode(m_card.package_mode)))
+        modes.append(CardParts::knownPackageMode(m_card.package_mode));
     for (int mode = 0; mode <= 2; ++mode) {
         if (!modes.contains(mode))
             m_bundleButtons->setDisabled(mode);
@@ -598,15 +571,5 @@ void InfoWidget::slotMouseWheelRolled(QWheelEvent *event)
 
 void InfoWidget::slotBackToTopClicked()
 {
-    SmoothScrollBar *bar = m_scrollArea->verticalScrollBar();
-    if (Utils::getBIsYoungster()) {
-        auto *animation = new QPropertyAnimation(bar, "value", bar);
-        animation->setDuration(1200);
-        animation->setEasingCurve(QEasingCurve::InQuad);
-        animation->setStartValue(bar->value());
-        animation->setEndValue(0);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-        return;
-    }
-    bar->setValue(0);
+    m_scrollArea->verticalScrollBar()->backToTop();
 }

@@ -1,6 +1,7 @@
 // The information row of the fixed-layout detail page: category, version
 // (or package name with "Copy"), size, update date with "Ask for update",
 // developer; columns without a value hide, and no divider trails the row.
+#include "cards/cardparts.h"
 #include "common/csingleton.h"
 #include "common/utils.h"
 #include "controls/applicationtextlabel.h"
@@ -27,26 +28,14 @@
 
 namespace {
 
-QFont regular(int px)
-{
-    QFont font = Utils::getRegularFont();
-    font.setPixelSize(px);
-    return font;
-}
-
-int textWidth(const QWidget *widget, const QString &text)
-{
-    return QFontMetrics(widget->font()).horizontalAdvance(text);
-}
-
 ApplicationTextLabel *makeTitle(QWidget *parent, const QString &text)
 {
     auto *label = new ApplicationTextLabel(parent);
-    label->setFont(regular(12));
+    label->setFont(CardParts::pixelFont(false, 12));
     label->setWidthType(ApplicationTextLabel::FullTextWidth);
     label->setAlignment(Qt::AlignCenter);
     label->setText(text);
-    label->setMaximumWidth(textWidth(label, text));
+    label->setMaximumWidth(CardParts::textWidth(label, text));
     return label;
 }
 
@@ -55,7 +44,7 @@ InfoToolTipTextLabel *makeValue(QWidget *parent)
     auto *label = new InfoToolTipTextLabel(parent);
     // Server text: shown, never read as markup.
     label->setTextFormat(Qt::PlainText);
-    label->setFont(regular(14));
+    label->setFont(CardParts::pixelFont(false, 14));
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumWidth(10);
     return label;
@@ -64,7 +53,7 @@ InfoToolTipTextLabel *makeValue(QWidget *parent)
 NoBearigCommandLinkButton *makeLink(const QString &text, QWidget *parent)
 {
     auto *link = new NoBearigCommandLinkButton(text, parent);
-    link->setFont(regular(12));
+    link->setFont(CardParts::pixelFont(false, 12));
     return link;
 }
 
@@ -133,7 +122,7 @@ QWidget *InfoWidget::initInfoRow()
     namePageLayout->setAlignment(Qt::AlignCenter);
     m_packageNameLabel = makeValue(m_packageNamePage);
     m_copyButton = makeLink(tr("Copy"), m_packageNamePage);
-    m_copyButton->setFont(regular(14));
+    m_copyButton->setFont(CardParts::pixelFont(false, 14));
     // The link shortens its text unless it has a little more room than the text.
     m_copyButton->setFixedWidth(m_copyButton->sizeHint().width());
     namePageLayout->addWidget(m_packageNameLabel);
@@ -152,13 +141,13 @@ QWidget *InfoWidget::initInfoRow()
     QHBoxLayout *dateTitle = titleRow();
     dateTitle->setSpacing(8);
     m_titles.append(makeTitle(m_infoRow, tr("Updated Date")));
-    m_titles.last()->setMinimumWidth(textWidth(m_titles.last(), QStringLiteral("更新日期")));
+    m_titles.last()->setMinimumWidth(CardParts::textWidth(m_titles.last(), QStringLiteral("更新日期")));
     m_askButton = makeLink(tr("Ask for update"), m_infoRow);
-    m_askButton->setMinimumWidth(textWidth(m_askButton, QStringLiteral("催更")));
+    m_askButton->setMinimumWidth(CardParts::textWidth(m_askButton, QStringLiteral("催更")));
     // Shown once the reminder service says the application may be asked for.
     m_askButton->hide();
     m_askCountLabel = new ApplicationTextLabel(m_infoRow);
-    m_askCountLabel->setFont(regular(12));
+    m_askCountLabel->setFont(CardParts::pixelFont(false, 12));
     m_askCountLabel->hide();
     dateTitle->addWidget(m_titles.last());
     dateTitle->addWidget(m_askButton);
@@ -309,7 +298,7 @@ void InfoWidget::showDetailText()
     m_packageNamePage->setFixedWidth(width);
     // The name leaves room for the gap and "Copy", which never shortens.
     const int copyWidth = m_copyButton->width() + 8;
-    const int nameWidth = textWidth(m_packageNameLabel, m_packageNameText);
+    const int nameWidth = CardParts::textWidth(m_packageNameLabel, m_packageNameText);
     m_packageNameLabel->setFixedWidth(qMax(10, qMin(nameWidth, width - copyWidth)));
     m_packageNameLabel->setText(QFontMetrics(m_packageNameLabel->font())
                                     .elidedText(m_packageNameText, Qt::ElideMiddle, m_packageNameLabel->width()));
@@ -323,7 +312,7 @@ void InfoWidget::slot_switchVersionAndName()
     m_versionStack->setCurrentWidget(m_showingVersion ? m_versionPage : m_packageNamePage);
     ApplicationTextLabel *title = m_titles.at(VersionColumn);
     title->setText(m_showingVersion ? tr("Version") : tr("Package Name"));
-    title->setMaximumWidth(textWidth(title, title->text()));
+    title->setMaximumWidth(CardParts::textWidth(title, title->text()));
     showDetailText();
 }
 

@@ -1,6 +1,7 @@
 // The description and "New features" of the fixed-layout detail page: plain
 // paragraphs, collapsed to two rows with a "More" button over the end of the
 // last one.
+#include "cards/cardparts.h"
 #include "common/utils.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/cardtitle.h"
@@ -19,13 +20,6 @@ namespace {
 
 constexpr int kSectionGap = 40;
 
-QFont regular(int px)
-{
-    QFont font = Utils::getRegularFont();
-    font.setPixelSize(px);
-    return font;
-}
-
 } // namespace
 
 QWidget *InfoWidget::makeTextSection(ExpandableTextEdit **text, NoBearigCommandLinkButton **more, CardTitle *title)
@@ -43,13 +37,13 @@ QWidget *InfoWidget::makeTextSection(ExpandableTextEdit **text, NoBearigCommandL
         layout->addSpacing(24);
     }
     *text = new ExpandableTextEdit({}, section);
-    (*text)->setFont(regular(14));
+    (*text)->setFont(CardParts::pixelFont(false, 14));
     (*text)->setMaxRowCount(-1);
     layout->addWidget(*text);
     layout->addSpacing(kSectionGap);
     // Over the section's end, outside any layout.
     *more = new NoBearigCommandLinkButton(tr("More"), m_content);
-    (*more)->setFont(regular(14));
+    (*more)->setFont(CardParts::pixelFont(false, 14));
     (*text)->setBlankAreaWidth(QFontMetrics((*more)->font()).horizontalAdvance(tr("More")) + 8);
     return section;
 }
