@@ -9,6 +9,7 @@
 #include "widgetpictures.h"
 
 #include "cards/bannerdoublecard.h"
+#include "cards/filletedimagelabel.h"
 #include "cards/smallrecmmendcard.h"
 #include "controls/appbundlebutton.h"
 #include "controls/apppackagemodecheckbox.h"
@@ -19,11 +20,13 @@
 #include "controls/detailstrips.h"
 #include "controls/downloadbtn.h"
 #include "controls/expandabletextedit.h"
+#include "controls/imageviewer.h"
 #include "controls/infotooltiptextlabel.h"
 #include "controls/rightcontrolwidget.h"
 #include "controls/scorecontainer.h"
 #include "controls/scrollarea.h"
 #include "controls/smoothscrollbar.h"
+#include "controls/switchpagewidget.h"
 #include "controls/tagslabel.h"
 #include "page/infowidget.h"
 #include "routing/pageitemfactory.h"
@@ -218,6 +221,8 @@ private Q_SLOTS:
     void serverMarkupShowsAsText();
     void headerWidthAndHorizontalScrolling_data();
     void headerWidthAndHorizontalScrolling();
+    void screenshotClickOpensTheViewer();
+    void wheelOverTheHeaderScrollsTheColumn();
 
 private:
     // A page of the sample application, `detail` served for its address.
@@ -763,6 +768,64 @@ void TestFixedDetailPage::headerWidthAndHorizontalScrolling()
     }
     QVERIFY(WidgetPictures::saveInBothPalettes(opened->owner.data(),
                                                QStringLiteral("fixeddetail-width-%1").arg(pageWidth)));
+}
+
+// A click on the second wide screenshot opens the viewer on it, with the
+// screenshots shown and no others.
+void TestFixedDetailPage::screenshotClickOpensTheViewer()
+{
+    QJsonArray screenshots;
+    for (int i = 0; i < 4; ++i) {
+        screenshots.append(QJsonObject{
+            {"screenshot_url",
+             m_world.staged().server().url(QStringLiteral("/pictures/sample/wide/100x50.png?%1").arg(i)).toString()},
+            {"sort", i + 1},
+            {"image_mode", i == 2 ? 0 : 1}});
+    }
+    QJsonObject detail = sampleDetail();
+    detail.insert("screenshots", screenshots);
+    std::unique_ptr<OpenedPage> opened = sample(detail);
+    QVERIFY(opened);
+    QVERIFY(CardPage::picturesAnswered(kWaitMs));
+    QCoreApplication::sendPostedEvents();
+    const QList<FilletedImageLabel *> pictures = opened->page->screenshotStrip()->pictures();
+    QVERIFY(pictures.size() >= 2);
+    ImageViewer *viewer = opened->page->imageViewer();
+    QVERIFY(!viewer->isVisible());
+    QTest::mouseClick(pictures.at(1), Qt::LeftButton);
+    QTRY_VERIFY(viewer->isVisible());
+    QCOMPARE(viewer->carousel()->getStackedCount(), 3);
+    QCOMPARE(viewer->carousel()->getCurrentIndex(), 1);
+    viewer->hide();
+}
+
+// A wheel turn over the pinned header reaches the column under it.
+void TestFixedDetailPage::wheelOverTheHeaderScrollsTheColumn()
+{
+    QJsonObject detail = sampleDetail();
+    detail.insert("desc_info", QStringLiteral("A paragraph of the description.\n").repeated(40));
+    std::unique_ptr<OpenedPage> opened = sample(detail, QSize(1000, 400));
+    QVERIFY(opened);
+    InfoWidget *page = opened->page;
+    QTest::mouseClick(page->descriptionMoreButton(), Qt::LeftButton);
+    SmoothScrollBar *bar = page->scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->targetValue(), 0);
+    const QPointF at(200, 80);
+    QWheelEvent turn(at, page->header()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(page->header(), &turn);
+    const int overHeader = bar->targetValue();
+    QVERIFY(overHeader > 0);
+    QCOMPARE(page->header()->pos(), QPoint(0, 0));
+    // As far as the same turn over the column itself: one turn scrolls once.
+    bar->setValue(0);
+    QWidget *viewport = page->scrollArea()->viewport();
+    const QPointF inColumn(200, 300);
+    QWheelEvent sameTurn(inColumn, viewport->mapToGlobal(inColumn), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &sameTurn);
+    QCOMPARE(overHeader, bar->targetValue());
 }
 
 QTEST_MAIN(TestFixedDetailPage)
