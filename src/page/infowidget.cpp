@@ -304,6 +304,8 @@ void InfoWidget::applyColours()
     CardParts::setInkText(m_downloadsLabel, this, 0.45);
     CardParts::setInkText(m_starsText, this, 0.45);
     CardParts::setInkText(m_typesLabel, this, 0.85);
+    // The line under the header: a faint stroke of the ink, not the ink itself.
+    CardParts::setInkText(m_line, this, 0.1);
     for (ApplicationTextLabel *title : std::as_const(m_titles))
         CardParts::setInkText(title, this, 0.45);
     for (InfoToolTipTextLabel *value : std::as_const(m_values))

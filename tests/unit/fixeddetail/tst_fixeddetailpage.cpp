@@ -223,6 +223,7 @@ private Q_SLOTS:
     void headerWidthAndHorizontalScrolling();
     void screenshotClickOpensTheViewer();
     void wheelOverTheHeaderScrollsTheColumn();
+    void backToTop();
 
 private:
     // A page of the sample application, `detail` served for its address.
@@ -826,6 +827,30 @@ void TestFixedDetailPage::wheelOverTheHeaderScrollsTheColumn()
                          Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewport, &sameTurn);
     QCOMPARE(overHeader, bar->targetValue());
+}
+
+// Back to top is wanted once the column is more than twice the page's
+// height and scrolled further than that; a click goes back to the top.
+void TestFixedDetailPage::backToTop()
+{
+    QJsonObject detail = sampleDetail();
+    detail.insert("desc_info", QStringLiteral("A paragraph of the description.\n").repeated(60));
+    std::unique_ptr<OpenedPage> opened = sample(detail, QSize(1000, 300));
+    QVERIFY(opened);
+    InfoWidget *page = opened->page;
+    QSignalSpy wanted(page, &PageItem::sigBackToTopVisible);
+    QTest::mouseClick(page->descriptionMoreButton(), Qt::LeftButton);
+    SmoothScrollBar *bar = page->scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 2 * page->height());
+    QVERIFY(page->content()->height() >= 2 * page->height() + 1);
+    bar->setValue(2 * page->height());
+    QCOMPARE(wanted.last().at(0).toBool(), false);
+    bar->setValue(2 * page->height() + 1);
+    QCOMPARE(wanted.last().at(0).toBool(), true);
+    QVERIFY(page->getBackToTopVisible());
+    page->slotBackToTopClicked();
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(wanted.last().at(0).toBool(), false);
 }
 
 QTEST_MAIN(TestFixedDetailPage)
