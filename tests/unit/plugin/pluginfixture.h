@@ -155,3 +155,62 @@ struct Notice
 };
 
 } // namespace PluginFixture
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace PluginFixture {
+
+// Writes the client's translation file for the system's locale into `dir`:
+// one message of the context "QObject", in Qt's compiled form.
+inline bool writeTranslation(const QString &dir, const QString &source, const QString &translation)
+{
+    const QByteArray sourceBytes = source.toUtf8();
+    quint32 hash = 0;
+    for (const char c : sourceBytes) {
+        hash = (hash << 4) + uchar(c);
+        const quint32 high = hash & 0xf0000000;
+        if (high)
+            hash ^= high >> 24;
+        hash &= ~high;
+    }
+    if (!hash)
+        hash = 1;
+
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    const QByteArray utf16(reinterpret_cast<const char *>(translation.utf16()), translation.size() * 2);
+    QByteArray bigEndian;
+    for (qsizetype i = 0; i < utf16.size(); i += 2)
+        bigEndian.append(utf16.at(i + 1)).append(utf16.at(i));
+    out << quint8(3) << quint32(bigEndian.size());
+    out.writeRawData(bigEndian.constData(), int(bigEndian.size()));
+    out << quint8(6) << quint32(sourceBytes.size());
+    out.writeRawData(sourceBytes.constData(), int(sourceBytes.size()));
+    out << quint8(7) << quint32(7);
+    out.writeRawData("QObject", 7);
+    out << quint8(8) << quint32(0);
+    out << quint8(1);
+
+    QByteArray hashes;
+    QDataStream hashOut(&hashes, QIODevice::WriteOnly);
+    hashOut << hash << quint32(0);
+
+    QDir().mkpath(dir);
+    QFile file(QDir(dir).filePath(QStringLiteral("orvane-home-wareloft-client_%1.qm").arg(QLocale::system().name())));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    static const uchar magic[] = {0x3c, 0xb8, 0x64, 0x18, 0xca, 0xef, 0x9c, 0x95,
+                                  0xcd, 0x21, 0x1c, 0xbf, 0x60, 0xa1, 0xbd, 0xdd};
+    QDataStream qm(&file);
+    qm.writeRawData(reinterpret_cast<const char *>(magic), sizeof(magic));
+    qm << quint8(0x42) << quint32(hashes.size());
+    qm.writeRawData(hashes.constData(), int(hashes.size()));
+    qm << quint8(0x69) << quint32(message.size());
+    qm.writeRawData(message.constData(), int(message.size()));
+    return qm.status() == QDataStream::Ok;
+}
+
+} // namespace PluginFixture

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void noConnectionNameClaimsTheBusName();
     void givenConnectionIsUsedWithoutTheBusName();
     void registerUnregisterRegisterInOneProcess();
+    void translationComesAndGoesWithTheRegistration();
     // Last: the stand-in that owns the name is ended at its end.
     void nameOwnedElsewhereRegistersNothing();
 
@@ -56,7 +57,11 @@ void TestPluginEntry::initTestCase()
     QVERIFY(m_data.isValid());
     prepareProcess(m_data);
     QVERIFY(SessionHost::stageOsVersion(m_data.filePath(QStringLiteral("etc")), QStringLiteral("Community")));
-    m_host.setEnvironment(environment());
+    QVERIFY(writeTranslation(m_data.filePath(QStringLiteral("translations")), QStringLiteral("View"),
+                             QStringLiteral("Voir")));
+    SessionEnvironment system = environment();
+    system.translationsDir = m_data.filePath(QStringLiteral("translations"));
+    m_host.setEnvironment(system);
     QVERIFY2(m_host.load(), qPrintable(m_host.errorString()));
 }
 
@@ -143,6 +148,27 @@ void TestPluginEntry::registerUnregisterRegisterInOneProcess()
     QCOMPARE(m_notifications.calls(QStringLiteral("Notify")).size(), 2);
 }
 
+void TestPluginEntry::translationComesAndGoesWithTheRegistration()
+{
+    const auto view = []() { return QCoreApplication::translate("QObject", "View"); };
+    QCOMPARE(view(), QStringLiteral("View"));
+    QCOMPARE(m_host.registerPlugin(), 0);
+    QCOMPARE(view(), QStringLiteral("Voir"));
+    QCOMPARE(m_host.unregisterPlugin(), 0);
+    QCOMPARE(view(), QStringLiteral("View"));
+
+    // A missing file leaves the host's translations as they were.
+    SessionEnvironment elsewhere = environment();
+    elsewhere.translationsDir = m_data.filePath(QStringLiteral("none"));
+    m_host.setEnvironment(elsewhere);
+    QCOMPARE(m_host.registerPlugin(), 0);
+    QCOMPARE(view(), QStringLiteral("View"));
+    QCOMPARE(m_host.unregisterPlugin(), 0);
+    SessionEnvironment system = environment();
+    system.translationsDir = m_data.filePath(QStringLiteral("translations"));
+    m_host.setEnvironment(system);
+}
+
 void TestPluginEntry::nameOwnedElsewhereRegistersNothing()
 {
     StandinControl other(kService, QDBusConnection::sessionBus());
@@ -153,6 +179,7 @@ void TestPluginEntry::nameOwnedElsewhereRegistersNothing()
     QCOMPARE(capture.count(QtCriticalMsg, kCategory, QStringLiteral("Register D-Bus service failed:")), 1);
     QCOMPARE(capture.texts(QtWarningMsg, kCategory), QStringList{QStringLiteral("Register D-Bus failed")});
     QVERIFY(!QDBusConnection::sessionBus().objectRegisteredAt(kPath));
+    QCOMPARE(QCoreApplication::translate("QObject", "View"), QStringLiteral("View"));
 
     // No notifier: nothing reported, no notice for the daemon's announcements.
     DaemonEcho echo;
