@@ -22,12 +22,6 @@ const QString kDaemonService = QStringLiteral("com.home.wareloft.daemon");
 const QString kDaemonPath = QStringLiteral("/wareloft");
 const QString kDaemonInterface = QStringLiteral("com.home.wareloft.daemon.interface");
 
-const QString kLockService = QStringLiteral("org.orvane.tlx.LockService1");
-const QString kLockPath = QStringLiteral("/org/orvane/tlx/LockService1");
-const QString kLockInterface = QStringLiteral("org.orvane.tlx.LockService1");
-const QString kOldLockService = QStringLiteral("com.orvane.tlx.LockService");
-const QString kOldLockPath = QStringLiteral("/com/orvane/tlx/LockService");
-const QString kOldLockInterface = QStringLiteral("com.orvane.tlx.LockService");
 
 const QString kIgnoreUpdatesKey = QStringLiteral("appsIgnoreUpdates");
 
@@ -97,11 +91,9 @@ void WareloftDaemonInterface::initDBusConnections()
                 SLOT(slotLocalAppsUpgradeNotify(QStringList)));
     bus.connect(kDaemonService, kDaemonPath, kDaemonInterface, QStringLiteral("sigSystemNotificationSent"), this,
                 SLOT(slotSystemNotificationSent(QString)));
-    const bool current = checkDBusServiceAvailable(kLockService, true);
-    m_lockService = current ? kLockService : kOldLockService;
-    m_lockPath = current ? kLockPath : kOldLockPath;
-    m_lockInterface = current ? kLockInterface : kOldLockInterface;
-    bus.connect(m_lockService, m_lockPath, m_lockInterface, QStringLiteral("UserChanged"), this,
+    m_lock = checkDBusServiceAvailable(LockServiceNames::current().service, true) ? LockServiceNames::current()
+                                                                                   : LockServiceNames::legacy();
+    bus.connect(m_lock.service, m_lock.path, m_lock.interface, QStringLiteral("UserChanged"), this,
                 SLOT(slotUserChanged(QString)));
     // A daemon that starts (again) has not heard this session's environment.
     m_daemonWatcher = new QDBusServiceWatcher(kDaemonService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
@@ -122,7 +114,7 @@ void WareloftDaemonInterface::disconnectAll()
                    SLOT(slotLocalAppsUpgradeNotify(QStringList)));
     bus.disconnect(kDaemonService, kDaemonPath, kDaemonInterface, QStringLiteral("sigSystemNotificationSent"), this,
                    SLOT(slotSystemNotificationSent(QString)));
-    bus.disconnect(m_lockService, m_lockPath, m_lockInterface, QStringLiteral("UserChanged"), this,
+    bus.disconnect(m_lock.service, m_lock.path, m_lock.interface, QStringLiteral("UserChanged"), this,
                    SLOT(slotUserChanged(QString)));
     if (m_daemonWatcher)
         m_daemonWatcher->disconnect(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dbus/lockservice.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -81,9 +83,7 @@ private:
     bool m_updateDecisionRunning = false;
     bool m_hasPendingInfos = false;
     QStringList m_pendingInfos;
-    QString m_lockService;
-    QString m_lockPath;
-    QString m_lockInterface;
+    LockServiceNames m_lock;
     QDBusServiceWatcher *m_daemonWatcher = nullptr;
     // Reports sent and not yet answered; the owner of the daemon's name now,
     // and the one that accepted the last report.

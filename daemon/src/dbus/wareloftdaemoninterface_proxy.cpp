@@ -95,14 +95,11 @@ void WareloftDaemonInterface::getLogName()
     m_logName = system.userName(system.realUserId()).trimmed();
     if (!m_logName.isEmpty())
         return;
-    const bool current = checkDBusServiceAvailable(QStringLiteral("org.orvane.tlx.LockService1"), true);
-    const QDBusMessage call = current
-        ? QDBusMessage::createMethodCall(QStringLiteral("org.orvane.tlx.LockService1"),
-                                         QStringLiteral("/org/orvane/tlx/LockService1"),
-                                         QStringLiteral("org.orvane.tlx.LockService1"), QStringLiteral("CurrentUser"))
-        : QDBusMessage::createMethodCall(QStringLiteral("com.orvane.tlx.LockService"),
-                                         QStringLiteral("/com/orvane/tlx/LockService"),
-                                         QStringLiteral("com.orvane.tlx.LockService"), QStringLiteral("CurrentUser"));
+    const LockServiceNames lock = checkDBusServiceAvailable(LockServiceNames::current().service, true)
+                                      ? LockServiceNames::current()
+                                      : LockServiceNames::legacy();
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(lock.service, lock.path, lock.interface, QStringLiteral("CurrentUser"));
     const QDBusMessage reply = QDBusConnection::systemBus().call(call);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return;

@@ -61,6 +61,15 @@ inline SessionEnvironment environment(const QString &login = QStringLiteral(" te
     return environment;
 }
 
+// For initTestCase: the process prepared, the edition staged, the plug-in loaded.
+inline void startHost(const QTemporaryDir &data, SessionHost &host, const QString &edition)
+{
+    QVERIFY(data.isValid());
+    prepareProcess(data);
+    QVERIFY(SessionHost::stageOsVersion(data.filePath(QStringLiteral("etc")), edition));
+    QVERIFY2(host.load(), qPrintable(host.errorString()));
+}
+
 inline QStringList stringsOf(const QList<StandinCall> &calls, int argument)
 {
     QStringList texts;

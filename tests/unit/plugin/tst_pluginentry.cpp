@@ -54,15 +54,12 @@ private:
 
 void TestPluginEntry::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    prepareProcess(m_data);
-    QVERIFY(SessionHost::stageOsVersion(m_data.filePath(QStringLiteral("etc")), QStringLiteral("Community")));
+    startHost(m_data, m_host, QStringLiteral("Community"));
     QVERIFY(writeTranslation(m_data.filePath(QStringLiteral("translations")), QStringLiteral("View"),
                              QStringLiteral("Voir")));
     SessionEnvironment system = environment();
     system.translationsDir = m_data.filePath(QStringLiteral("translations"));
     m_host.setEnvironment(system);
-    QVERIFY2(m_host.load(), qPrintable(m_host.errorString()));
 }
 
 void TestPluginEntry::init()

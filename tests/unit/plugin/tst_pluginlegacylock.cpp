@@ -27,12 +27,9 @@ private:
 
 void TestPluginLegacyLock::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    prepareProcess(m_data);
-    QVERIFY(SessionHost::stageOsVersion(m_data.filePath(QStringLiteral("etc")), QStringLiteral("Community")));
+    startHost(m_data, m_host, QStringLiteral("Community"));
     // Nothing known locally: the lock service is asked.
     m_host.setEnvironment(environment(QString()));
-    QVERIFY2(m_host.load(), qPrintable(m_host.errorString()));
 }
 
 void TestPluginLegacyLock::cleanup()

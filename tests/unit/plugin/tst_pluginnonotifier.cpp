@@ -27,11 +27,8 @@ private:
 
 void TestPluginNoNotifier::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    prepareProcess(m_data);
-    QVERIFY(SessionHost::stageOsVersion(m_data.filePath(QStringLiteral("etc")), QStringLiteral("Community")));
+    startHost(m_data, m_host, QStringLiteral("Community"));
     m_host.setEnvironment(environment());
-    QVERIFY2(m_host.load(), qPrintable(m_host.errorString()));
     QVERIFY(!QDBusConnection::sessionBus().interface()->activatableServiceNames().value().contains(
         QStringLiteral("org.freedesktop.Notifications")));
 }

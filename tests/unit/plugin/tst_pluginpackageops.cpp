@@ -47,9 +47,7 @@ private:
 
 void TestPluginPackageOps::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    prepareProcess(m_data);
-    QVERIFY2(m_host.load(), qPrintable(m_host.errorString()));
+    startHost(m_data, m_host, QStringLiteral("Community"));
 }
 
 void TestPluginPackageOps::init()

@@ -58,10 +58,7 @@ private:
 
 void TestPluginProxy::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    prepareProcess(m_data);
-    QVERIFY(SessionHost::stageOsVersion(m_data.filePath(QStringLiteral("etc")), QStringLiteral("Community")));
-    QVERIFY2(m_host.load(), qPrintable(m_host.errorString()));
+    startHost(m_data, m_host, QStringLiteral("Community"));
 }
 
 void TestPluginProxy::init()

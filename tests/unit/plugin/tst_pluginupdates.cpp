@@ -53,11 +53,8 @@ private:
 
 void TestPluginUpdates::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    prepareProcess(m_data);
-    QVERIFY(SessionHost::stageOsVersion(m_data.filePath(QStringLiteral("etc")), QStringLiteral("Home")));
+    startHost(m_data, m_host, QStringLiteral("Home"));
     m_host.setEnvironment(environment());
-    QVERIFY2(m_host.load(), qPrintable(m_host.errorString()));
 }
 
 void TestPluginUpdates::init()
