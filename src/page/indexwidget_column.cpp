@@ -18,6 +18,7 @@
 #include "controls/customspinner.h"
 #include "controls/scrollarea.h"
 #include "controls/smoothscrollbar.h"
+#include "page/pagescroll.h"
 #include "routing/urlmanager.h"
 #include "services/cardclickexposeuploadmanager.h"
 #include "services/cservicesinterfaceex.h"
@@ -377,17 +378,7 @@ void IndexWidget::slotBackToTopClicked()
     }
     if (!m_scrollArea)
         return;
-    SmoothScrollBar *bar = m_scrollArea->verticalScrollBar();
-    if (Utils::getBIsYoungster()) {
-        auto *animation = new QPropertyAnimation(bar, "value", bar);
-        animation->setDuration(1200);
-        animation->setEasingCurve(QEasingCurve::InQuad);
-        animation->setStartValue(bar->value());
-        animation->setEndValue(0);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-        return;
-    }
-    bar->setValue(0);
+    PageScroll::backToTop(m_scrollArea->verticalScrollBar());
 }
 
 void IndexWidget::scrollToMyComment()
