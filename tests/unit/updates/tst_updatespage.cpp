@@ -170,6 +170,7 @@ private Q_SLOTS:
     void freeSpaceBoundary();
     void refusals_data();
     void refusals();
+    void secondClickWhileWaiting();
     void dialogGoesWithThePage();
     void pictures();
 
@@ -586,6 +587,25 @@ void TestUpdatesPage::refusals()
     QVERIFY(updateAll(opened.page));
     QCOMPARE(sentKeys(), QStringList());
     QCOMPARE(GateFixture::recordedNames(m_world.staged().server()), QList<QStringList>());
+}
+
+// A second click while the first one's checks run sends nothing more.
+void TestUpdatesPage::secondClickWhileWaiting()
+{
+    QVERIFY(setIgnored(keysOf(QStringLiteral("photo globe solitaire draw notes"))));
+    QVERIFY(m_acl->scriptDelay(QStringLiteral("GetMode"), 200));
+    OpenedPage opened;
+    QVERIFY(opened.open());
+    InstallWatch watch;
+    m_packagesMoved = true;
+    QTest::mouseClick(opened.page->updateAllButton(), Qt::LeftButton);
+    QVERIFY(opened.page->isUpdateAllPending());
+    QVERIFY(updateAll(opened.page));
+    const QStringList keys = keysOf(QStringLiteral("downloader"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_world.daemon().calls(QStringLiteral("IntallPackage")).size() >= keys.size(); }, kWaitMs));
+    QVERIFY(watch.waitFor(keys));
+    QCOMPARE(sentKeys(), keys);
 }
 
 // The dialog hangs on the window, which outlives the pages the router drops.
