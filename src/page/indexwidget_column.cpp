@@ -18,16 +18,15 @@
 #include "controls/customspinner.h"
 #include "controls/scrollarea.h"
 #include "controls/smoothscrollbar.h"
+#include "page/pagescrolling.h"
 #include "routing/urlmanager.h"
 #include "services/cardclickexposeuploadmanager.h"
 #include "services/cservicesinterfaceex.h"
 
 #include <rvk/widget/dpalettehelper.h>
 
-#include <QEasingCurve>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
-#include <QPropertyAnimation>
 #include <QScroller>
 #include <QSpacerItem>
 #include <QTimer>
@@ -347,7 +346,7 @@ void IndexWidget::slot_indexScorllBarValueChanged(int value)
 
     const int pageHeight = height();
     const int contentHeight = m_contentWidget->height();
-    setBackToTopFlag(contentHeight > 2 * pageHeight && value > 2 * pageHeight);
+    setBackToTopFlag(PageScrolling::wantsBackToTop(contentHeight, pageHeight, value));
 
     const QList<BaseCard *> visible = m_visibleCards;
     for (BaseCard *card : visible)
@@ -377,17 +376,7 @@ void IndexWidget::slotBackToTopClicked()
     }
     if (!m_scrollArea)
         return;
-    SmoothScrollBar *bar = m_scrollArea->verticalScrollBar();
-    if (Utils::getBIsYoungster()) {
-        auto *animation = new QPropertyAnimation(bar, "value", bar);
-        animation->setDuration(1200);
-        animation->setEasingCurve(QEasingCurve::InQuad);
-        animation->setStartValue(bar->value());
-        animation->setEndValue(0);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-        return;
-    }
-    bar->setValue(0);
+    PageScrolling::backToTop(m_scrollArea->verticalScrollBar());
 }
 
 void IndexWidget::scrollToMyComment()
