@@ -9,6 +9,7 @@
 #include "cards/wine_accelarate_card.h"
 #include "config/configmanager.h"
 #include "controls/cardtitle.h"
+#include "controls/smoothscrollbar.h"
 #include "controls/sortselectionbuttonbox.h"
 #include "controls/sortselectionmenu.h"
 #include "services/cservicesinterfaceex.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void listEmptiedWhileShown();
     void savedPageReplacesTheEmptyView();
     void accelerationTab();
+    void backToTopFarDown();
 
 private:
     // The saved copy of "tab/manager" as the server's page left it, or
@@ -488,6 +490,39 @@ void TestInstalledPage::accelerationTab()
     QTRY_COMPARE(page.tabStack()->currentIndex(), 0);
     QCOMPARE(page.shownRows().size(), page.rows().size());
     QVERIFY(!page.rows().isEmpty());
+}
+
+void TestInstalledPage::backToTopFarDown()
+{
+    // Twenty rows: ten grid rows, about four times a page of 220 pixels.
+    QVERIFY(m_world.install(numbered(20)));
+    OpenedPage opened(QSize(1000, 220));
+    QVERIFY(opened.open());
+    AppManagerCard &page = *opened.page;
+    QSignalSpy wish(&page, &PageItem::sigBackToTopVisible);
+    SmoothScrollBar *bar = page.scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 2 * page.height());
+
+    // (what the user does, whether the button is wanted).
+    bar->setValue(2 * page.height());
+    QCOMPARE(wish.last().at(0).toBool(), false);
+    bar->setValue(2 * page.height() + 1);
+    QCOMPARE(wish.last().at(0).toBool(), true);
+    QVERIFY(page.getBackToTopVisible());
+    // The wheel over the host reaches the page's content.
+    const int before = bar->targetValue();
+    QWheelEvent turn(QPointF(50, 50), page.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    page.slotMouseWheelRolled(&turn);
+    QVERIFY(bar->targetValue() > before);
+    page.slotBackToTopClicked();
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(wish.last().at(0).toBool(), false);
+
+    // A page taller than half the content never wants it, however far down.
+    bar->setValue(bar->maximum());
+    page.resize(1000, page.scrollArea()->widget()->height() / 2 + 1);
+    QTRY_COMPARE(wish.last().at(0).toBool(), false);
 }
 
 QTEST_MAIN(TestInstalledPage)
