@@ -1,5 +1,6 @@
 #include "controls/sortselectionbuttonbox.h"
 
+#include "controls/inkcolour.h"
 #include "display/utils_display.h"
 
 #include <rvk/gui/dguiapplicationhelper.h>
@@ -108,7 +109,11 @@ std::pair<QColor, double> SortSelectionButton::foreground(bool follow) const
 {
     if (m_selected && follow)
         return {DGuiApplicationHelper::applicationPalette().color(QPalette::Highlight), 1.0};
-    return {QColor(Qt::black), 0.85};
+    // The selected face is white in either palette; the others lie on the
+    // window and take its ink.
+    if (m_selected)
+        return {QColor(Qt::black), 0.85};
+    return {inkColour(this), 0.85};
 }
 
 void SortSelectionButton::paintEvent(QPaintEvent *event)
@@ -248,7 +253,8 @@ void SortSelectionButtonBox::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
-    QColor background = m_backgroundColor;
+    // "Black" is the window's ink, so the box shows on a dark window too.
+    QColor background = m_backgroundColor == QColor(Qt::black) ? inkColour(this) : m_backgroundColor;
     background.setAlphaF(m_backgroundOpacity);
     fillRounded(painter, rect(), 4, background);
 }

@@ -1,5 +1,7 @@
 #include "controls/sortselectionmenu.h"
 
+#include "controls/inkcolour.h"
+#include "controls/svgicon.h"
 #include "display/utils_display.h"
 
 #include <QActionGroup>
@@ -137,17 +139,24 @@ void SortSelectionMenu::paintEvent(QPaintEvent *event)
         initStyleOption(&option);
         // Styles that shade their faces from Light to Dark get the same tint.
         for (const QPalette::ColorRole role : {QPalette::Button, QPalette::Light, QPalette::Dark})
-            option.palette.setBrush(QPalette::All, role, QColor(0, 0, 0, 26));
+            option.palette.setBrush(QPalette::All, role, inkColour(this, 0.1));
         option.rect = rect().adjusted(1, -1, -1, 1);
         style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
     }
     if (m_pressed)
         painter.setPen(palette().color(QPalette::Highlight));
 
-    Utils::initResources();
-    const QIcon sortIcon = QIcon::fromTheme(QStringLiteral("icon_sort"),
-                                            QIcon(QStringLiteral(":/icons/orvane/builtin/texts/icon_sort_16px.svg")));
-    sortIcon.paint(&painter, QRect(8, (height() - 16) / 2, 16, 16), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+    const QRect iconRect(8, (height() - 16) / 2, 16, 16);
+    if (QIcon::hasThemeIcon(QStringLiteral("icon_sort"))) {
+        QIcon::fromTheme(QStringLiteral("icon_sort")).paint(&painter, iconRect, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+    } else {
+        // The built-in glyph is drawn in the window's ink, so it reads on a dark window.
+        Utils::initResources();
+        QDomDocument glyph;
+        SvgIcon::load(QStringLiteral(":/icons/orvane/builtin/texts/icon_sort_16px.svg"), glyph);
+        SvgIcon::recolour(glyph, inkColour(this));
+        SvgIcon::render(glyph, &painter, iconRect);
+    }
 
     const QFont font = textFont();
     const QFontMetrics metrics(font);

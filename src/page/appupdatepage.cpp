@@ -17,6 +17,7 @@
 #include "display/utils_display.h"
 #include "page/ignoreupdatesdialog.h"
 #include "page/indexwidget.h"
+#include "page/pagescrolling.h"
 #include "process/installgate.h"
 #include "process/localappupdatemanager.h"
 #include "routing/pageitemfactory.h"
@@ -544,8 +545,7 @@ void AppUpdatePage::setCurrentPage(PageStatus status)
 
 void AppUpdatePage::slotScrollValueChanged(int value)
 {
-    const int twice = height() * 2;
-    const bool visible = m_scrollArea->widget()->height() > twice && value > twice;
+    const bool visible = PageScrolling::wantsBackToTop(m_scrollArea->widget()->height(), height(), value);
     m_backToTopVisible = visible;
     Q_EMIT sigBackToTopVisible(visible);
 }

@@ -18,16 +18,15 @@
 #include "controls/customspinner.h"
 #include "controls/scrollarea.h"
 #include "controls/smoothscrollbar.h"
+#include "page/pagescrolling.h"
 #include "routing/urlmanager.h"
 #include "services/cardclickexposeuploadmanager.h"
 #include "services/cservicesinterfaceex.h"
 
 #include <rvk/widget/dpalettehelper.h>
 
-#include <QEasingCurve>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
-#include <QPropertyAnimation>
 #include <QScroller>
 #include <QSpacerItem>
 #include <QTimer>
@@ -347,7 +346,7 @@ void IndexWidget::slot_indexScorllBarValueChanged(int value)
 
     const int pageHeight = height();
     const int contentHeight = m_contentWidget->height();
-    setBackToTopFlag(contentHeight > 2 * pageHeight && value > 2 * pageHeight);
+    setBackToTopFlag(PageScrolling::wantsBackToTop(contentHeight, pageHeight, value));
 
     const QList<BaseCard *> visible = m_visibleCards;
     for (BaseCard *card : visible)

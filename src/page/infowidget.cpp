@@ -26,6 +26,7 @@
 #include "controls/tagslabel.h"
 #include "display/utils_display.h"
 #include "page/indexwidget.h"
+#include "page/pagescrolling.h"
 #include "routing/pageitemfactory.h"
 #include "routing/urlmanager.h"
 #include "services/cservicesinterfaceex.h"
@@ -554,8 +555,7 @@ void InfoWidget::thisResize()
 
 void InfoWidget::slotScrollBarValueChanged(int value)
 {
-    const int page = height();
-    const bool visible = m_content->height() >= 2 * page + 1 && value > 2 * page;
+    const bool visible = PageScrolling::wantsBackToTop(m_content->height(), height(), value);
     m_backToTopVisible = visible;
     Q_EMIT sigBackToTopVisible(visible);
 }
