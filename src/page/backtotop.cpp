@@ -1,0 +1,23 @@
+#include "page/backtotop.h"
+
+#include "common/utils.h"
+#include "controls/smoothscrollbar.h"
+
+#include <QEasingCurve>
+#include <QPropertyAnimation>
+
+void BackToTop::scroll(SmoothScrollBar *bar)
+{
+    if (!bar)
+        return;
+    if (Utils::getBIsYoungster()) {
+        auto *animation = new QPropertyAnimation(bar, "value", bar);
+        animation->setDuration(1200);
+        animation->setEasingCurve(QEasingCurve::InQuad);
+        animation->setStartValue(bar->value());
+        animation->setEndValue(0);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    bar->setValue(0);
+}
