@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
@@ -881,10 +882,24 @@ void TestDownloadRecordPage::pagingWaitsForTheRequestUnderWay()
     QCOMPARE(opened.page->headerText(), QStringLiteral("51 apps in download record"));
     QVERIFY(!opened.page->spinner()->isVisible());
 
-    // Back to top jumps at once outside the youngster layout.
+    // Back to top jumps at once outside the youngster layout, and glides
+    // there over 1200 ms in it.
     opened.page->slotBackToTopClicked();
     QCOMPARE(bar->value(), 0);
     QVERIFY(!backToTop.constLast().at(0).toBool());
+    bar->setValue(bar->maximum());
+    Utils::setBIsYoungster(true);
+    opened.page->slotBackToTopClicked();
+    Utils::setBIsYoungster(false);
+    // The newest animation of the bar (the bar has a glide of its own).
+    const QList<QPropertyAnimation *> animations = bar->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly);
+    QVERIFY(!animations.isEmpty());
+    QPropertyAnimation *glide = animations.constLast();
+    QCOMPARE(glide->duration(), 1200);
+    QCOMPARE(glide->easingCurve().type(), QEasingCurve::InQuad);
+    QCOMPARE(glide->endValue().toInt(), 0);
+    glide->setCurrentTime(1200);
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestDownloadRecordPage::pictures()
