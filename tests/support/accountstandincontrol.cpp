@@ -30,6 +30,16 @@ bool AccountDaemonControl::setProfile(const QVariantMap &profile)
     return configure(QStringLiteral("userInfo"), QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
 }
 
+bool AccountDaemonControl::setRegion(const QString &region)
+{
+    QVariantMap profile = startProfile();
+    if (region.isEmpty())
+        profile.remove(QStringLiteral("Region"));
+    else
+        profile.insert(QStringLiteral("Region"), region);
+    return setProfile(profile);
+}
+
 bool AccountDaemonControl::setSilent(bool silent)
 {
     return configure(QStringLiteral("silent"), silent);

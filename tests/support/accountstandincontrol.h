@@ -24,6 +24,9 @@ public:
 
     // Replaces the profile, announced with "PropertiesChanged" unless silenced.
     bool setProfile(const QVariantMap &profile);
+    // The start profile with "Region" set to `region` (left out when empty),
+    // announced as setProfile() does.
+    bool setRegion(const QString &region);
     // Later changes, by setProfile() or "Logout", are not announced.
     bool setSilent(bool silent);
     // Announces the current profile, unchanged, as a change of `interface`'s properties.
