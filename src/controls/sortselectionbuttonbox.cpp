@@ -109,10 +109,6 @@ std::pair<QColor, double> SortSelectionButton::foreground(bool follow) const
 {
     if (m_selected && follow)
         return {DGuiApplicationHelper::applicationPalette().color(QPalette::Highlight), 1.0};
-    // The selected face is white in either palette; the others lie on the
-    // window and take its ink.
-    if (m_selected)
-        return {QColor(Qt::black), 0.85};
     return {inkColour(this), 0.85};
 }
 
@@ -122,7 +118,10 @@ void SortSelectionButton::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
-    fillRounded(painter, rect(), 3, m_selected ? QColor(Qt::white) : QColor(Qt::transparent));
+    // White on a light window; on a dark one a face a little lighter than it.
+    const bool dark = DGuiApplicationHelper::toColorType(palette().color(QPalette::Window)) == DGuiApplicationHelper::DarkType;
+    const QColor face = palette().color(dark ? QPalette::Button : QPalette::Base);
+    fillRounded(painter, rect(), 3, m_selected ? face : QColor(Qt::transparent));
 
     if (hasIcon()) {
         const auto [color, opacity] = foreground(m_iconFollowActiveColor);
@@ -140,7 +139,10 @@ void SortSelectionButton::paintEvent(QPaintEvent *event)
     const QFontMetrics metrics(font());
     const QRect textRect(hasIcon() ? 28 : 8, (widgetHeight - metrics.height()) / 2, metrics.horizontalAdvance(m_text),
                          metrics.height());
-    painter.drawText(textRect, m_text, QTextOption());
+    // The button is exactly as wide as its text: a wrap would cut it.
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    painter.drawText(textRect, m_text, option);
 }
 
 void SortSelectionButton::mouseReleaseEvent(QMouseEvent *event)
@@ -253,7 +255,7 @@ void SortSelectionButtonBox::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
-    // "Black" is the window's ink, so the box shows on a dark window too.
+    // The window's ink, so that the face shows on a dark window too.
     QColor background = m_backgroundColor == QColor(Qt::black) ? inkColour(this) : m_backgroundColor;
     background.setAlphaF(m_backgroundOpacity);
     fillRounded(painter, rect(), 4, background);

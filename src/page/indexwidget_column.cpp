@@ -14,7 +14,6 @@
 #include "common/logging.h"
 #include "common/performancelogmanager.h"
 #include "common/signalmanagersingleton.h"
-#include "common/utils.h"
 #include "controls/customspinner.h"
 #include "controls/scrollarea.h"
 #include "controls/smoothscrollbar.h"

@@ -4,6 +4,7 @@
 // sanitizer slows the build). Prints the figures and never fails on them.
 #include "pagetest.h"
 #include "../cards/cardpage.h"
+#include "benchfigures.h"
 
 #include "cards/cardfactory.h"
 
@@ -13,20 +14,7 @@
 #include <algorithm>
 
 using namespace PageTest;
-
-namespace {
-
-// "min <a> ms, median <b> ms, max <c> ms"
-QString figures(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return QStringLiteral("min %1 ms, median %2 ms, max %3 ms")
-        .arg(times.constFirst(), 0, 'f', 1)
-        .arg(times.at(times.size() / 2), 0, 'f', 1)
-        .arg(times.constLast(), 0, 'f', 1);
-}
-
-} // namespace
+using BenchFigures::figures;
 
 class BenchCardPage : public QObject
 {

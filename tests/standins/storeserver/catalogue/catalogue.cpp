@@ -106,6 +106,7 @@ bool Catalogue::load(const QString &dataDir, QString *error)
         m_developers.insert(developer.value(key("id")).toInt(), developer);
     m_categories = objects(files.value(key("categories")).value(key("categories")).toArray());
     m_sorts = files.value(key("categories")).value(key("sorts")).toArray();
+    m_longCategories = objects(files.value(key("categories")).value(key("long")).toArray());
     for (const QJsonObject &tag : objects(files.value(key("tags")).value(key("tags")).toArray()))
         m_tags.insert(tag.value(key("id")).toInt(), tag);
     m_rankings = objects(files.value(key("rankings")).value(key("rankings")).toArray());
@@ -235,11 +236,30 @@ QJsonArray Catalogue::categoryCards() const
 
 std::optional<QJsonObject> Catalogue::category(int id) const
 {
-    for (const QJsonObject &category : m_categories) {
-        if (category.value(key("id")).toInt() == id)
-            return category;
+    for (const QList<QJsonObject> *list : {&m_categories, &m_longCategories}) {
+        for (const QJsonObject &category : *list) {
+            if (category.value(key("id")).toInt() == id)
+                return category;
+        }
     }
     return std::nullopt;
+}
+
+QList<QJsonObject> Catalogue::categoryApps(const QJsonObject &category, const QString &sort) const
+{
+    AppQuery query;
+    query.sort = sort;
+    const int length = category.value(key("length")).toInt(-1);
+    if (length < 0) {
+        query.category = category.value(key("id")).toInt();
+        return select(query);
+    }
+    // Every application in turn, from the start again, until the length is reached.
+    const QList<QJsonObject> all = select(query);
+    QList<QJsonObject> apps;
+    for (int i = 0; i < length && !all.isEmpty(); ++i)
+        apps.append(all.at(i % all.size()));
+    return apps;
 }
 
 QJsonValue Catalogue::sortName(const QString &sort) const

@@ -53,7 +53,11 @@ public:
 
     // The categories in the form of a categories card; one category; one sort order's name.
     QJsonArray categoryCards() const;
+    // A category of the categories card or a long one.
     std::optional<QJsonObject> category(int id) const;
+    // A category's applications in a sort order; a long category names every
+    // application in turn until its "length".
+    QList<QJsonObject> categoryApps(const QJsonObject &category, const QString &sort) const;
     QJsonValue sortName(const QString &sort) const;
     std::optional<QJsonObject> tag(int id) const;
     std::optional<QJsonObject> ranking(const QString &key) const;
@@ -88,6 +92,8 @@ private:
     QHash<int, QJsonObject> m_developers;
     QList<QJsonObject> m_categories;
     QJsonArray m_sorts;
+    // Categories no card names, each of "length" entries.
+    QList<QJsonObject> m_longCategories;
     QHash<int, QJsonObject> m_tags;
     QList<QJsonObject> m_rankings;
     QJsonObject m_navigation;

@@ -158,14 +158,12 @@ ServerReply categoryReply(const Catalogue &catalogue, const ServerRequest &reque
     const std::optional<QJsonObject> category = catalogue.category(id);
     if (!category)
         return pageNotFound(request.rest);
-    AppQuery query;
-    query.category = id;
-    query.sort = request.queryValue(QStringLiteral("sort"), QStringLiteral("downloads"));
-    const QList<QJsonObject> apps = catalogue.select(query);
+    const QString sort = request.queryValue(QStringLiteral("sort"), QStringLiteral("downloads"));
+    const QList<QJsonObject> apps = catalogue.categoryApps(*category, sort);
     const Paging paging(request, 20);
     QJsonObject card = paging.numbers(apps.size());
     card.insert(key("card_def"), cardDef(QStringLiteral("category-%1").arg(id), 10, category->value(key("name")),
-                                         {{key("uri"), QStringLiteral("categoryApps/%1?sort=%2").arg(id).arg(query.sort)},
+                                         {{key("uri"), QStringLiteral("categoryApps/%1?sort=%2").arg(id).arg(sort)},
                                           {key("max_rows"), 4},
                                           {key("page_results"), paging.size}}));
     card.insert(key("datas"), numberedSlice(catalogue, apps, paging, false));
