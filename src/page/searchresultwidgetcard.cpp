@@ -28,6 +28,7 @@
 #include "services/cservicesinterfaceex.h"
 
 #include <rvk/widget/dlabel.h>
+#include <rvk/widget/dlistview.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -126,6 +127,8 @@ void SearchResultWidgetCard::initNoSelectedWidget()
     layout->addWidget(m_secondFilterRow);
 
     m_fullList->setHeightPolicy(App3AdapterScrollListWidget::HeightToRows);
+    // The rows stand on the page itself.
+    m_fullList->listView()->setFrameShape(QFrame::NoFrame);
     m_contentStack->addWidget(m_fullList);
     m_contentStack->addWidget(m_noResultCard);
     m_contentStack->addWidget(m_loadingSpinner);
@@ -134,6 +137,9 @@ void SearchResultWidgetCard::initNoSelectedWidget()
     content->setSpacing(0);
     content->addWidget(m_contentStack);
     layout->addLayout(content);
+    // The view is at least the viewport's height: the room left goes below
+    // the list, never between the rows of the page.
+    layout->addStretch(1);
 }
 
 void SearchResultWidgetCard::initFilterRow()
@@ -234,11 +240,13 @@ void SearchResultWidgetCard::initSelectedWidget()
     m_filteredListTitle->hide();
     layout->addWidget(m_filteredListTitle);
     m_filteredList->setHeightPolicy(App3AdapterScrollListWidget::HeightToRows);
+    m_filteredList->listView()->setFrameShape(QFrame::NoFrame);
     auto *content = new QVBoxLayout;
     content->setContentsMargins(40, 0, 0, 0);
     content->setSpacing(0);
     content->addWidget(m_filteredList);
     layout->addLayout(content);
+    layout->addStretch(1);
 }
 
 void SearchResultWidgetCard::initConnections()
@@ -248,6 +256,9 @@ void SearchResultWidgetCard::initConnections()
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &SearchResultWidgetCard::slotScrollBarValueChanged);
     connect(m_filterRow, &AppFilterWidget::sigSizeChanged, this, &SearchResultWidgetCard::slotAppFilterWidgetSizeChanged);
+    // The row also moves without changing its size, when the titles above
+    // it fill: the help icon follows it then as well.
+    m_filterRow->installEventFilter(this);
     connect(m_sortMenu, &SortSelectionMenu::currentChanged, this,
             &SearchResultWidgetCard::slotSortSelectionMenuCurrentChanged);
     for (AppPackageModeCheckBox *box : std::as_const(m_packageModeBoxes))
@@ -275,8 +286,12 @@ void SearchResultWidgetCard::setParam(const QString &address)
 {
     m_address = address;
     m_pageKind = SearchResultAddress::pageKind(address);
-    if (m_pageKind == 1 || m_pageKind == 2)
+    if (m_pageKind == 1 || m_pageKind == 2) {
         initCheckBoxList();
+        // A resize before the address may have taken the page for a list.
+        m_filterRow->show();
+    }
+    updateAppFilterWidget();
 }
 
 QString SearchResultWidgetCard::param() const
@@ -822,6 +837,13 @@ void SearchResultWidgetCard::resizeEvent(QResizeEvent *event)
     updateAppFilterWidget();
     slotScrollBarValueChanged(m_scrollArea->verticalScrollBar()->value());
     QWidget::resizeEvent(event);
+}
+
+bool SearchResultWidgetCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_filterRow && event->type() == QEvent::Move)
+        slotAppFilterWidgetSizeChanged();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchResultWidgetCard::changeEvent(QEvent *event)

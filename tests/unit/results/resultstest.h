@@ -125,4 +125,14 @@ inline QString boxes(const SearchResultWidgetCard *page)
     return text;
 }
 
+// Runs the layouts and the lists' queued layouts that are pending, so that
+// a picture shows the page as the user would.
+inline void settleLayouts()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace ResultsTest

@@ -460,6 +460,7 @@ void TestSearchResultPage::installRenumbersTheFilteredViewOnly()
     QCOMPARE(page.rankedItems().keys(), (QList<int>{1, 2, 3, 4}));
     QCOMPARE(rowsText(page.fullList()), QStringLiteral("A1 C2 D3 F4 G5"));
     QCOMPARE(page.viewStack()->currentIndex(), 1);
+    settleLayouts();
     WidgetPictures::saveInBothPalettes(&page, QStringLiteral("ranking-filtered-after-install"));
 }
 
@@ -501,8 +502,11 @@ void TestSearchResultPage::formatGroupFollowsTheWidth()
         // The state asserted below; waiting ends early once it is reached.
         (void)QTest::qWaitFor([&] { return place() == expected && page->filterRow()->width() <= width; }, 5000);
         states.append(QString::number(width) + QLatin1Char(' ') + place());
-        if (width < 700)
-            WidgetPictures::saveInBothPalettes(opened.page.get(), QStringLiteral("%1-narrow").arg(QTest::currentDataTag()));
+        if (width < 700) {
+            settleLayouts();
+            WidgetPictures::saveInBothPalettes(opened.page.get(),
+                                               QStringLiteral("%1-narrow").arg(QTest::currentDataTag()));
+        }
     }
     QCOMPARE(states.join(QStringLiteral(", ")), script);
     // The help icon stands after the word "Types", over the blanks.
@@ -532,6 +536,7 @@ void TestSearchResultPage::noResultCardTakesTheListsPlace()
                                      - (page->listTitle()->isVisibleTo(page) ? page->listTitle()->height() + 40 : 0)
                                      - (page->filterRow()->height() + 16));
     QTRY_COMPARE(page->contentStack()->height(), expected);
+    settleLayouts();
     WidgetPictures::saveInBothPalettes(opened.page.get(), QStringLiteral("search-no-result"));
 }
 
@@ -543,6 +548,7 @@ void TestSearchResultPage::pictures()
         SearchResultWidgetCard *page = resultPage(opened.page.get());
         QVERIFY(page && settled(page));
         QVERIFY(page->filterRow()->isVisibleTo(page));
+        settleLayouts();
         QVERIFY(WidgetPictures::saveInBothPalettes(opened.page.get(), QStringLiteral("search-with-filters")));
     }
     {
@@ -551,6 +557,7 @@ void TestSearchResultPage::pictures()
         SearchResultWidgetCard *page = resultPage(opened.page.get());
         QVERIFY(page && settled(page));
         QVERIFY(page->sortMenu()->isVisibleTo(page));
+        settleLayouts();
         QVERIFY(WidgetPictures::saveInBothPalettes(opened.page.get(), QStringLiteral("tag-with-sort-menu")));
     }
     {
@@ -558,6 +565,7 @@ void TestSearchResultPage::pictures()
         QVERIFY(opened.open(QStringLiteral("rankApps/downloads")));
         SearchResultWidgetCard *page = resultPage(opened.page.get());
         QVERIFY(page && settled(page));
+        settleLayouts();
         QVERIFY(WidgetPictures::saveInBothPalettes(opened.page.get(), QStringLiteral("ranking-list")));
     }
 }
