@@ -84,7 +84,22 @@ void BenchSearchResultList::fiftyRows()
         QCOMPARE(list->fullList()->getAllCount(), SearchResultWidgetCard::kPageSize);
         QCOMPARE(int(list->rankedItems().size()), ranked ? SearchResultWidgetCard::kPageSize : 0);
     }
+    // The same rows made alone, without the page, for comparison.
+    QList<double> bare;
+    for (int run = 0; run < 5; ++run) {
+        QWidget parent;
+        QElapsedTimer clock;
+        clock.start();
+        for (const StoreService::_AppBriefInfo &app : page.datas.constLast().appList.datas) {
+            if (ranked)
+                new LeaderboardCardItem(app.number, app, &parent);
+            else
+                new AppSmallRecommendWidget(app, &parent);
+        }
+        bare.append(clock.nsecsElapsed() / 1e6);
+    }
     qInfo("%s: 50 rows built (loadConfigData): %s", QTest::currentDataTag(), qPrintable(figures(built)));
+    qInfo("%s: the same 50 rows made alone: %s", QTest::currentDataTag(), qPrintable(figures(bare)));
     qInfo("%s: 50 rows built, laid out and painted: %s", QTest::currentDataTag(), qPrintable(figures(shown)));
 }
 

@@ -56,6 +56,28 @@ void play(SearchResultWidgetCard *page, const QString &step)
     }
 }
 
+// Serves a ranking of `pages` pages at `address`: each of `rows` rows but the
+// last, which has `lastRows`.
+bool serveRanking(StoreServerControl &server, const QString &address, int pages, int rows, int lastRows)
+{
+    const QStringList keys = CardsWorld::keysOf(QStringLiteral("A C D F G"));
+    int first = 1;
+    for (int page = 1; page <= pages; ++page) {
+        const bool more = page < pages;
+        const int count = more ? rows : lastRows;
+        QJsonArray cards;
+        if (page == 1)
+            cards.append(pageTitle("ranking", 0));
+        cards.append(listCard(address, rankedEntries(first, count, keys), page, more));
+        first += count;
+        const StoreServerFault fault = StoreServerFault::body(QStringLiteral("tabDetail"), body(cards))
+                                           .matching(address + QStringLiteral("?req_page_num=%1&").arg(page));
+        if (server.addFault(fault) == 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestSearchResultPage : public QObject
@@ -76,6 +98,7 @@ private Q_SLOTS:
     void lastBoxOfAGroupStays_data();
     void lastBoxOfAGroupStays();
     void listsPageByFifty();
+    void growingTheWindowLoadsMore();
     void failedAndForeignRepliesChangeNothing();
     void everyCardReportsTheLoad();
     void installFilterSwitchesViews_data();
@@ -285,14 +308,7 @@ void TestSearchResultPage::listsPageByFifty()
 {
     // Three pages of a ranking: 50 and 50 rows with more to come, then 10.
     const QString address = QStringLiteral("rankApps/big");
-    const QStringList keys = CardsWorld::keysOf(QStringLiteral("A C D F G"));
-    const auto serve = [&](const QString &match, const QJsonArray &cards) {
-        return server().addFault(StoreServerFault::body(QStringLiteral("tabDetail"), body(cards)).matching(match)) != 0;
-    };
-    QVERIFY(serve(address + "?req_page_num=1&",
-                  {pageTitle("big", 0), listCard(address, rankedEntries(1, 50, keys), 1, true)}));
-    QVERIFY(serve(address + "?req_page_num=2&", {listCard(address, rankedEntries(51, 50, keys), 2, true)}));
-    QVERIFY(serve(address + "?req_page_num=3&", {listCard(address, rankedEntries(101, 10, keys), 3, false)}));
+    QVERIFY(serveRanking(server(), address, 3, 50, 10));
     OpenedPage opened(QSize(1000, 700));
     QVERIFY(opened.open(address));
     SearchResultWidgetCard *page = resultPage(opened.page.get());
@@ -328,6 +344,26 @@ void TestSearchResultPage::listsPageByFifty()
     const QList<AppApplicationItem *> rows = page->fullList()->entries();
     for (qsizetype i = 0; i < rows.size(); ++i)
         QCOMPARE(static_cast<LeaderboardCardItem *>(rows.at(i))->badge()->num(), int(i + 1));
+}
+
+void TestSearchResultPage::growingTheWindowLoadsMore()
+{
+    // Pages of 12 rows: a short window is filled by the first; a tall one
+    // asks for further pages until it is filled or the server has no more.
+    const QString address = QStringLiteral("rankApps/short");
+    QVERIFY(serveRanking(server(), address, 3, 12, 12));
+    OpenedPage opened(QSize(1000, 300));
+    QVERIFY(opened.open(address));
+    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    QVERIFY(page);
+    QVERIFY(settled(page));
+    settleLayouts();
+    QCOMPARE(pagesAsked(server(), address), QStringList{"1/5"});
+    opened.page->resize(1000, 4000);
+    QTRY_COMPARE(pagesAsked(server(), address), (QStringList{"1/5", "2/50", "3/50"}));
+    QTRY_COMPARE(page->fullList()->getAllCount(), 36);
+    QVERIFY(settled(page));
+    QCOMPARE(page->listData().has_next_page, 0);
 }
 
 void TestSearchResultPage::failedAndForeignRepliesChangeNothing()
