@@ -14,10 +14,10 @@
 #include "common/logging.h"
 #include "common/performancelogmanager.h"
 #include "common/signalmanagersingleton.h"
-#include "common/utils.h"
 #include "controls/customspinner.h"
 #include "controls/scrollarea.h"
 #include "controls/smoothscrollbar.h"
+#include "page/pagescroll.h"
 #include "routing/urlmanager.h"
 #include "services/cardclickexposeuploadmanager.h"
 #include "services/cservicesinterfaceex.h"
@@ -27,7 +27,6 @@
 #include <QEasingCurve>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
-#include <QPropertyAnimation>
 #include <QScroller>
 #include <QSpacerItem>
 #include <QTimer>
@@ -375,19 +374,8 @@ void IndexWidget::slotBackToTopClicked()
         Q_EMIT sigNormalWidgetRequested();
         return;
     }
-    if (!m_scrollArea)
-        return;
-    SmoothScrollBar *bar = m_scrollArea->verticalScrollBar();
-    if (Utils::getBIsYoungster()) {
-        auto *animation = new QPropertyAnimation(bar, "value", bar);
-        animation->setDuration(1200);
-        animation->setEasingCurve(QEasingCurve::InQuad);
-        animation->setStartValue(bar->value());
-        animation->setEndValue(0);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-        return;
-    }
-    bar->setValue(0);
+    if (m_scrollArea)
+        PageScroll::backToTop(m_scrollArea->verticalScrollBar());
 }
 
 void IndexWidget::scrollToMyComment()

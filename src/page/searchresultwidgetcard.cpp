@@ -23,6 +23,7 @@
 #include "common/signalmanagersingleton.h"
 #include "dconfig/dconfigwatcher.h"
 #include "display/utils_display.h"
+#include "page/pagescroll.h"
 #include "page/searchresultaddress.h"
 #include "services/account/accountproxy.h"
 #include "services/cservicesinterfaceex.h"
@@ -32,34 +33,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMetaObject>
-#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-using Rvk::Widget::DLabel;
 
 namespace {
 
 const QString kFilterKey = QStringLiteral("filterInstalledApps");
-
-QFont pixelFont(QFont font, int size)
-{
-    font.setPixelSize(size);
-    return font;
-}
-
-QString typesText()
-{
-    return QObject::tr("Types");
-}
-
-QString noDesiredText()
-{
-    return QObject::tr("No desired application");
-}
 
 } // namespace
 
@@ -142,90 +123,6 @@ void SearchResultWidgetCard::initNoSelectedWidget()
     layout->addStretch(1);
 }
 
-void SearchResultWidgetCard::initFilterRow()
-{
-    m_filterRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(m_filterRow);
-    row->setContentsMargins(40, 8, 40, 8);
-    row->setSpacing(0);
-    row->setAlignment(Qt::AlignLeft);
-
-    m_typeGroup = new QWidget(m_filterRow);
-    auto *types = new QHBoxLayout(m_typeGroup);
-    types->setContentsMargins(0, 0, 0, 0);
-    types->setSpacing(0);
-    types->setAlignment(Qt::AlignLeft);
-    // The help icon stands over the blanks before the colon.
-    m_typesLabel = new DLabel(typesText() + QStringLiteral("        : "), m_typeGroup);
-    m_typesLabel->setFont(pixelFont(Utils::getRegularFont(), 14));
-    m_typesLabel->setAlignment(Qt::AlignVCenter);
-    types->addWidget(m_typesLabel);
-    types->addSpacing(8);
-    for (int mode = 0; mode < 3; ++mode) {
-        auto *box = new AppPackageModeCheckBox(AppPackageModeCheckBox::PackageMode(mode), m_filterRow);
-        if (mode > 0)
-            types->addSpacing(8);
-        types->addWidget(box);
-        m_packageModeBoxes.append(box);
-    }
-
-    // Without a parent until a row takes it.
-    m_formatGroup = new QWidget;
-    auto *formats = new QHBoxLayout(m_formatGroup);
-    formats->setContentsMargins(0, 0, 0, 0);
-    formats->setSpacing(0);
-    formats->setAlignment(Qt::AlignLeft);
-    m_formatLabel = new DLabel(tr("Format:"), m_formatGroup);
-    m_formatLabel->setFont(pixelFont(Utils::getRegularFont(), 14));
-    formats->addWidget(m_formatLabel);
-    formats->addSpacing(8);
-    for (int format = 1; format <= 2; ++format) {
-        auto *box = new AppPackageModeCheckBox(AppPackageModeCheckBox::PkgInstallMode(format), m_filterRow);
-        if (format > 1)
-            formats->addSpacing(8);
-        formats->addWidget(box);
-        m_installModeBoxes.append(box);
-    }
-
-    m_wishArea = new QWidget(m_filterRow);
-    auto *wish = new QHBoxLayout(m_wishArea);
-    wish->setContentsMargins(16, 0, 0, 0);
-    wish->setSpacing(8);
-    wish->setAlignment(Qt::AlignRight);
-    m_wishLabel = new ApplicationTextLabel(m_wishArea);
-    m_wishLabel->setFont(pixelFont(Utils::getRegularFont(), 14));
-    m_wishLabel->setText(noDesiredText());
-    m_wishLabel->setMinimumWidth(1);
-    m_wishLabel->setMaximumWidth(QFontMetrics(m_wishLabel->font()).horizontalAdvance(noDesiredText()));
-    m_wishButton = new CustomPushButton(tr("Add wish list"), m_wishArea);
-    m_wishButton->setFixedSize(124, 24);
-    m_wishButton->setFont(pixelFont(Utils::getRegularFont(), 12));
-    wish->addWidget(m_wishLabel);
-    wish->addWidget(m_wishButton);
-    m_wishArea->hide();
-
-    m_sortMenu = new SortSelectionMenu(m_filterRow);
-    m_sortMenu->hide();
-
-    row->addWidget(m_typeGroup);
-    row->addSpacing(16);
-    m_formatGroup->setParent(m_filterRow);
-    row->addWidget(m_formatGroup);
-    row->addWidget(m_wishArea);
-    row->addWidget(m_sortMenu, 1, Qt::AlignRight);
-
-    m_secondFilterRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *second = new QHBoxLayout(m_secondFilterRow);
-    second->setContentsMargins(40, 8, 40, 8);
-    second->setSpacing(0);
-    second->setAlignment(Qt::AlignLeft);
-    m_secondFilterRow->hide();
-
-    m_helpIcon = new AppPackageModeHelpWidget(m_fullView);
-    m_helpIcon->setOffSetX(-AppPackageModeHelpWidget::widgetSize / 2);
-    m_helpIcon->hide();
-}
-
 void SearchResultWidgetCard::initSelectedWidget()
 {
     m_filteredView->setContentsMargins(0, 0, 0, 0);
@@ -297,26 +194,6 @@ void SearchResultWidgetCard::setParam(const QString &address)
 QString SearchResultWidgetCard::param() const
 {
     return m_address;
-}
-
-void SearchResultWidgetCard::initCheckBoxList()
-{
-    const auto setGroup = [this](const QList<AppPackageModeCheckBox *> &boxes, const QString &key, int first) {
-        if (!SearchResultAddress::hasFilter(m_address, key)) {
-            for (AppPackageModeCheckBox *box : boxes)
-                box->setSelected(true);
-            return;
-        }
-        for (AppPackageModeCheckBox *box : boxes)
-            box->setSelected(false);
-        for (int value : SearchResultAddress::filterValues(m_address, key)) {
-            const int at = value - first;
-            if (at >= 0 && at < boxes.size())
-                boxes.at(at)->setSelected(true);
-        }
-    };
-    setGroup(m_packageModeBoxes, QLatin1String(SearchResultAddress::kPackageModeKey), 0);
-    setGroup(m_installModeBoxes, QLatin1String(SearchResultAddress::kInstallModeKey), 1);
 }
 
 void SearchResultWidgetCard::loadConfigData(const StoreService::_Business_Page &page)
@@ -676,148 +553,9 @@ void SearchResultWidgetCard::slotLoginCanceled()
     m_wishAfterLogin = false;
 }
 
-QList<int> SearchResultWidgetCard::selectedPackageModes() const
-{
-    QList<int> modes;
-    for (AppPackageModeCheckBox *box : m_packageModeBoxes) {
-        if (box->isSelected())
-            modes.append(box->packageMode());
-    }
-    return modes;
-}
-
-QList<int> SearchResultWidgetCard::selectedInstallModes() const
-{
-    QList<int> modes;
-    for (AppPackageModeCheckBox *box : m_installModeBoxes) {
-        if (box->isSelected())
-            modes.append(box->pkgInstallMode());
-    }
-    return modes;
-}
-
-void SearchResultWidgetCard::slotAppPackageModeCheckBoxSelected(int packageMode, bool select)
-{
-    if (packageMode < 0 || packageMode >= m_packageModeBoxes.size())
-        return;
-    AppPackageModeCheckBox *box = m_packageModeBoxes.at(packageMode);
-    box->setSelected(select);
-    const QList<int> modes = selectedPackageModes();
-    if (modes.isEmpty()) {
-        // The last selected box of a group stays selected.
-        box->setSelected(true);
-        return;
-    }
-    QString address;
-    if (m_pageKind == 1) {
-        address = SearchResultAddress::withSearchFilter(m_address, QLatin1String(SearchResultAddress::kPackageModeKey),
-                                                        modes);
-        m_address = address;
-    } else {
-        address = SearchResultAddress::tagRequestAddress(m_address, modes, selectedInstallModes());
-    }
-    resetSearchOptions(address);
-}
-
-void SearchResultWidgetCard::slotAppPkgInstallModeCheckBoxSelected(int pkgInstallMode, bool select)
-{
-    const int at = pkgInstallMode - 1;
-    if (at < 0 || at >= m_installModeBoxes.size())
-        return;
-    AppPackageModeCheckBox *box = m_installModeBoxes.at(at);
-    box->setSelected(select);
-    const QList<int> formats = selectedInstallModes();
-    if (formats.isEmpty()) {
-        box->setSelected(true);
-        return;
-    }
-    QString address;
-    if (m_pageKind == 1) {
-        address = SearchResultAddress::withSearchFilter(m_address, QLatin1String(SearchResultAddress::kInstallModeKey),
-                                                        formats);
-        m_address = address;
-    } else {
-        address = SearchResultAddress::tagRequestAddress(m_address, selectedPackageModes(), formats);
-    }
-    resetSearchOptions(address);
-}
-
-void SearchResultWidgetCard::slotSortSelectionMenuCurrentChanged(int index)
-{
-    if (index < 0 || index >= m_sortCard.datas.size())
-        return;
-    m_address = m_sortCard.datas.at(index).uri;
-    resetSearchOptions(SearchResultAddress::tagRequestAddress(m_address, selectedPackageModes(), selectedInstallModes()));
-}
-
-void SearchResultWidgetCard::slotAppFilterWidgetSizeChanged()
-{
-    if (m_pageKind != 1 && m_pageKind != 2) {
-        m_helpIcon->hide();
-        return;
-    }
-    const QRect row = m_filterRow->geometry();
-    const int x = row.x() + QFontMetrics(m_typesLabel->font()).horizontalAdvance(typesText()) + 44;
-    const int y = row.y() + (row.height() - m_helpIcon->height() - 16) / 2 + 8;
-    m_helpIcon->move(x, y);
-    m_helpIcon->show();
-    m_helpIcon->raise();
-    updateAppFilterWidget();
-}
-
-void SearchResultWidgetCard::updateAppFilterWidget()
-{
-    if (m_pageKind == 0) {
-        m_filterRow->hide();
-        m_secondFilterRow->hide();
-        m_helpIcon->hide();
-        return;
-    }
-    int beside = 0;
-    if (m_pageKind == 1)
-        beside = QFontMetrics(m_wishLabel->font()).horizontalAdvance(noDesiredText()) + m_wishButton->width() + 24;
-    else
-        beside = m_sortMenu->width();
-    auto *first = static_cast<QHBoxLayout *>(m_filterRow->layout());
-    auto *second = static_cast<QHBoxLayout *>(m_secondFilterRow->layout());
-    const int needed = beside + m_typeGroup->sizeHint().width() + m_formatGroup->sizeHint().width() + 112;
-    if (m_filterRow->width() < needed) {
-        if (m_formatGroup->parentWidget() == m_secondFilterRow)
-            return;
-        first->removeWidget(m_formatGroup);
-        m_formatGroup->setParent(m_secondFilterRow);
-        second->addWidget(m_formatGroup);
-        m_formatGroup->show();
-        m_secondFilterRow->show();
-        return;
-    }
-    if (m_formatGroup->parentWidget() == m_filterRow)
-        return;
-    second->removeWidget(m_formatGroup);
-    m_formatGroup->setParent(m_filterRow);
-    QWidget *before = m_pageKind == 1 ? static_cast<QWidget *>(m_wishArea) : static_cast<QWidget *>(m_sortMenu);
-    const int at = first->indexOf(before);
-    if (at < 0)
-        first->addWidget(m_formatGroup);
-    else
-        first->insertWidget(at, m_formatGroup);
-    m_formatGroup->show();
-    m_secondFilterRow->hide();
-}
-
 void SearchResultWidgetCard::slotBackToTopClicked()
 {
-    SmoothScrollBar *bar = m_scrollArea->verticalScrollBar();
-    if (Utils::getBIsYoungster()) {
-        auto *animation = new QPropertyAnimation(bar, "value", bar);
-        animation->setDuration(1200);
-        animation->setEasingCurve(QEasingCurve::InQuad);
-        animation->setStartValue(bar->value());
-        animation->setEndValue(0);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-        return;
-    }
-    bar->setValue(0);
+    PageScroll::backToTop(m_scrollArea->verticalScrollBar());
 }
 
 void SearchResultWidgetCard::slotMouseWheelRolled(QWheelEvent *event)

@@ -151,8 +151,14 @@ private:
     void stopListSpinners();
     void onFullListHeightChanged(int newHeight);
     void applyInk();
+    // The values of the selected boxes of a group, in box order.
+    static QList<int> selectedValues(const QList<AppPackageModeCheckBox *> &boxes);
     QList<int> selectedPackageModes() const;
     QList<int> selectedInstallModes() const;
+    // A box of `group` at `at` changed: the request address with `key`.
+    void onBoxChanged(const QList<AppPackageModeCheckBox *> &group, int at, bool select, const QString &key);
+    static QString typesText();
+    static QString noDesiredText();
     int emptyContentHeight() const;
 
     ScrollArea *m_scrollArea = nullptr;

@@ -14,20 +14,6 @@
 
 using namespace PageTest;
 
-namespace {
-
-// "min <a> ms, median <b> ms, max <c> ms"
-QString figures(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return QStringLiteral("min %1 ms, median %2 ms, max %3 ms")
-        .arg(times.constFirst(), 0, 'f', 1)
-        .arg(times.at(times.size() / 2), 0, 'f', 1)
-        .arg(times.constLast(), 0, 'f', 1);
-}
-
-} // namespace
-
 class BenchCardPage : public QObject
 {
     Q_OBJECT

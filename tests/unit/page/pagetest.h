@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace PageTest {
@@ -104,6 +105,16 @@ inline bool servePage(StoreServerControl &server, const QString &address, int nu
     StoreServerFault fault = StoreServerFault::body(QStringLiteral("tabDetail"), body(cards, number, more ? 1 : 0));
     fault.matching(address + QStringLiteral("?req_page_num=%1&").arg(number));
     return server.addFault(fault) != 0;
+}
+
+// Benchmark times as "min <a> ms, median <b> ms, max <c> ms".
+inline QString figures(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return QStringLiteral("min %1 ms, median %2 ms, max %3 ms")
+        .arg(times.constFirst(), 0, 'f', 1)
+        .arg(times.at(times.size() / 2), 0, 'f', 1)
+        .arg(times.constLast(), 0, 'f', 1);
 }
 
 inline QString stateName(StoreService::LoadingState state)

@@ -12,19 +12,6 @@
 using namespace PageTest;
 using namespace ResultsTest;
 
-namespace {
-
-QString figures(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return QStringLiteral("min %1 ms, median %2 ms, max %3 ms")
-        .arg(times.constFirst(), 0, 'f', 1)
-        .arg(times.at(times.size() / 2), 0, 'f', 1)
-        .arg(times.constLast(), 0, 'f', 1);
-}
-
-} // namespace
-
 class BenchSearchResultList : public QObject
 {
     Q_OBJECT
