@@ -252,12 +252,7 @@ void SearchResultWidgetCard::loadConfigData(const StoreService::_Business_Page &
                 m_helpIcon->hide();
             }
             addData(card.appList);
-            chooseView();
-            m_loading = false;
-            setControlsEnabled(true);
-            const int value = m_scrollArea->verticalScrollBar()->value();
-            QMetaObject::invokeMethod(
-                this, [this, value] { slotScrollBarValueChanged(value); }, Qt::QueuedConnection);
+            listSettled();
             break;
         }
         default:
@@ -412,6 +407,11 @@ void SearchResultWidgetCard::slotReplySearchAppPageData(qulonglong id, StoreServ
         m_viewStack->setCurrentIndex(0);
     }
     stopListSpinners();
+    listSettled();
+}
+
+void SearchResultWidgetCard::listSettled()
+{
     chooseView();
     m_loading = false;
     setControlsEnabled(true);

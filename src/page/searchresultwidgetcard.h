@@ -146,6 +146,9 @@ private:
     void addData(const StoreService::_AppList_Card &card);
     void appendItem(const QList<StoreService::_AppBriefInfo> &apps);
     void chooseView();
+    // After a list card or reply: the view, the controls again, and a scroll
+    // check from the event loop.
+    void listSettled();
     void setControlsEnabled(bool enabled);
     void startListSpinners();
     void stopListSpinners();

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void formatGroupFollowsTheWidth_data();
     void formatGroupFollowsTheWidth();
     void noResultCardTakesTheListsPlace();
+    void pictures_data();
     void pictures();
 
 private:
@@ -576,34 +577,27 @@ void TestSearchResultPage::noResultCardTakesTheListsPlace()
     WidgetPictures::saveInBothPalettes(opened.page.get(), QStringLiteral("search-no-result"));
 }
 
+void TestSearchResultPage::pictures_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("search page with filters") << "searchApp?keyword=quillworks&package_mode=0,2" << "search-with-filters";
+    QTest::newRow("tag page with its sort menu") << "tagApps/29" << "tag-with-sort-menu";
+    QTest::newRow("ranking list") << "rankApps/downloads" << "ranking-list";
+}
+
 void TestSearchResultPage::pictures()
 {
-    {
-        OpenedPage opened(QSize(1100, 760));
-        QVERIFY(opened.open(QStringLiteral("searchApp?keyword=quillworks&package_mode=0,2")));
-        SearchResultWidgetCard *page = resultPage(opened.page.get());
-        QVERIFY(page && settled(page));
-        QVERIFY(page->filterRow()->isVisibleTo(page));
-        settleLayouts();
-        QVERIFY(WidgetPictures::saveInBothPalettes(opened.page.get(), QStringLiteral("search-with-filters")));
-    }
-    {
-        OpenedPage opened(QSize(1100, 760));
-        QVERIFY(opened.open(QStringLiteral("tagApps/29")));
-        SearchResultWidgetCard *page = resultPage(opened.page.get());
-        QVERIFY(page && settled(page));
-        QVERIFY(page->sortMenu()->isVisibleTo(page));
-        settleLayouts();
-        QVERIFY(WidgetPictures::saveInBothPalettes(opened.page.get(), QStringLiteral("tag-with-sort-menu")));
-    }
-    {
-        OpenedPage opened(QSize(1100, 760));
-        QVERIFY(opened.open(QStringLiteral("rankApps/downloads")));
-        SearchResultWidgetCard *page = resultPage(opened.page.get());
-        QVERIFY(page && settled(page));
-        settleLayouts();
-        QVERIFY(WidgetPictures::saveInBothPalettes(opened.page.get(), QStringLiteral("ranking-list")));
-    }
+    QFETCH(QString, address);
+    QFETCH(QString, name);
+    OpenedPage opened(QSize(1100, 760));
+    QVERIFY(opened.open(address));
+    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    QVERIFY(page && settled(page));
+    QCOMPARE(page->filterRow()->isVisibleTo(page), page->pageKind() != 0);
+    QCOMPARE(page->sortMenu()->isVisibleTo(page), page->pageKind() == 2);
+    settleLayouts();
+    QVERIFY(WidgetPictures::saveInBothPalettes(opened.page.get(), name));
 }
 
 QTEST_MAIN(TestSearchResultPage)
