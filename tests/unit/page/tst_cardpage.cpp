@@ -292,9 +292,8 @@ void TestCardPage::specialPagesFromServer_data()
 
     QTest::newRow("category") << "tab/category" << 1 << "Loading LoadSuccess";
     QTest::newRow("education cloud") << "tab/eduCloud" << 3 << "Loading LoadSuccess";
-    // Reported by the result list once per card of its page: a title and
-    // the list.
-    QTest::newRow("ranking list") << "rankApps/downloads" << 2 << "Loading LoadSuccess LoadSuccess";
+    // Reported by the result list, once it has its first list.
+    QTest::newRow("ranking list") << "rankApps/downloads" << 2 << "Loading LoadSuccess";
 }
 
 void TestCardPage::specialPagesFromServer()
