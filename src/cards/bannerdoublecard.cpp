@@ -17,6 +17,28 @@ BannerDoubleCard::BannerDoubleCard(bool twoColumns, QWidget *parent)
 
 BannerDoubleCard::~BannerDoubleCard() = default;
 
+QList<StoreService::_ScreenShot> BannerDoubleCard::showScreenshots(const QList<StoreService::_ScreenShot> &screenshots)
+{
+    bool landscape = false;
+    for (const StoreService::_ScreenShot &shot : screenshots)
+        landscape = landscape || shot.image_mode == 1;
+    const int shownMode = landscape ? 1 : 0;
+    QList<StoreService::_ScreenShot> shown;
+    StoreService::_Middle_SliderChart_Card strip;
+    for (const StoreService::_ScreenShot &shot : screenshots) {
+        if (shot.image_mode != shownMode)
+            continue;
+        shown.append(shot);
+        StoreService::_RotationChart_Data item;
+        item.slider_image_url = shot.screenshot_url;
+        item.uri = shot.screenshot_url;
+        strip.datas.append(item);
+    }
+    setChangeRule(landscape ? ScreenshotRule : TallScreenshotRule);
+    updateData(StoreService::_CardType(), &strip);
+    return shown;
+}
+
 void BannerDoubleCard::setChangeRule(EMDoubleType rule)
 {
     m_changeRule = rule;

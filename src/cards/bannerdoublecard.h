@@ -38,6 +38,12 @@ public:
     void setPicRadius(int radius);
     void setPicClickIsBig();
 
+    // The screenshot strip of a detail page: the wide screenshots (image
+    // mode 1) with their rule when there is one, else the tall ones (mode 0)
+    // with theirs, in order; any other mode never shows. Returns the ones
+    // shown.
+    QList<StoreService::_ScreenShot> showScreenshots(const QList<StoreService::_ScreenShot> &screenshots);
+
     EMDoubleType changeRule() const;
     double aspectRatio() const;
     int itemHeight() const;

@@ -1,6 +1,7 @@
 #include "cards/cardparts.h"
 
 #include "common/utils.h"
+#include "controls/applicationtextlabel.h"
 #include "controls/cardtitle.h"
 #include "controls/inkcolour.h"
 #include "display/utils_display.h"
@@ -11,6 +12,8 @@
 #include <rvk/widget/dpalettehelper.h>
 
 #include <QColor>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QWidget>
 
@@ -47,6 +50,66 @@ void colourCaption(QLabel *caption, const QWidget *card)
         palette.setColor(group, QPalette::Text, ink);
     }
     helper->setPalette(caption, palette);
+}
+
+QFont pixelFont(bool bold, int px)
+{
+    QFont font = bold ? Utils::getBoldFont() : Utils::getRegularFont();
+    font.setPixelSize(px);
+    return font;
+}
+
+ApplicationTextLabel *makeTextLabel(QWidget *parent, bool bold, int px)
+{
+    auto *label = new ApplicationTextLabel(parent);
+    label->setFont(pixelFont(bold, px));
+    label->setWidthType(ApplicationTextLabel::FullTextWidth);
+    return label;
+}
+
+int textWidth(const QWidget *widget, const QString &text)
+{
+    return QFontMetrics(widget->font()).horizontalAdvance(text);
+}
+
+int knownPackageMode(int mode)
+{
+    return mode >= 0 && mode <= 2 ? mode : 0;
+}
+
+StoreService::_AppBriefInfo detailApplication(const StoreService::_DetailsPage_Card &details)
+{
+    StoreService::_AppBriefInfo app;
+    app.number = -1;
+    app.id = details.id;
+    app.uri = details.uri;
+    app.appid = details.appid;
+    app.file_size = details.file_size;
+    app.package_name = details.package_name;
+    app.package_version = details.package_version;
+    app.app_package_url = details.app_package_url;
+    app.name = details.name;
+    app.brief_info = details.brief_info;
+    app.update_desc = details.update_desc;
+    app.icon_url = details.icon_url;
+    app.copywriting.clear();
+    app.category_id = details.category_id;
+    app.category_name = details.category_name;
+    app.is_forced_update = details.is_forced_update;
+    app.sha256 = details.sha256;
+    app.package_mode = details.package_mode;
+    app.isSpecificPkg = details.isSpecificPkg;
+    app.pkgInstallMode = details.pkgInstallMode;
+    app.channelPkgs = details.channelPkgs;
+    app.channelPkgMap = details.channelPkgMap;
+    app.channelId = details.channelId;
+    app.downCount = details.down_count;
+    app.updateDate = QDateTime::fromString(details.update_date, QStringLiteral("yyyy-MM-dd"))
+                         .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    app.score = QString::number(double(details.score_info.totalScore), 'f', 1);
+    app.inAppPayment = details.inAppPayment;
+    app.appType = 1;
+    return app;
 }
 
 void openPage(const QString &uri)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/storeservice.h"
 #include "common/storeservice_page.h"
 
 #include <QList>
@@ -7,7 +8,9 @@
 
 #include <functional>
 
+class ApplicationTextLabel;
 class CardTitle;
+class QFont;
 class QLabel;
 class QWidget;
 
@@ -27,6 +30,22 @@ void fillTitle(CardTitle *title, const StoreService::_CardType &header);
 QLabel *makeCaption(QWidget *card);
 // Gives the caption the ink of `card`'s window again; for a palette change.
 void colourCaption(QLabel *caption, const QWidget *card);
+
+// The client's regular or bold font at `px` pixels.
+QFont pixelFont(bool bold, int px);
+// A one-line label in that font that asks for its whole text's width.
+ApplicationTextLabel *makeTextLabel(QWidget *parent, bool bold, int px);
+// The advance of `text` in the widget's font.
+int textWidth(const QWidget *widget, const QString &text);
+// The package mode the selectors know for a value: 1 Windows, 2 Android,
+// any other value the native one (0).
+int knownPackageMode(int mode);
+
+// The install controls' record of a detail card's application: its ids,
+// package, texts, channels and flags, the score as text with one decimal,
+// the update date read as "yyyy-MM-dd" and written with the time, and the
+// detail views' number -1 and application type 1.
+StoreService::_AppBriefInfo detailApplication(const StoreService::_DetailsPage_Card &details);
 
 // Opens an in-app address through the page router, as a new page.
 void openPage(const QString &uri);

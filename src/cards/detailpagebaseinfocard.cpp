@@ -15,7 +15,6 @@
 #include "display/utils_display.h"
 #include "routing/urlmanager.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
@@ -25,32 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-QFont fontOf(bool bold, int px)
-{
-    QFont font = bold ? Utils::getBoldFont() : Utils::getRegularFont();
-    font.setPixelSize(px);
-    return font;
-}
-
-ApplicationTextLabel *makeLabel(QWidget *parent, bool bold, int px)
-{
-    auto *label = new ApplicationTextLabel(parent);
-    label->setFont(fontOf(bold, px));
-    label->setWidthType(ApplicationTextLabel::FullTextWidth);
-    return label;
-}
-
-int textWidth(const QWidget *widget, const QString &text)
-{
-    return QFontMetrics(widget->font()).horizontalAdvance(text);
-}
-
-// The package modes the selector knows; any other value is the native one.
-int knownMode(int mode)
-{
-    return mode >= 0 && mode <= 2 ? mode : 0;
-}
 
 void openVariant(const QString &uri)
 {
@@ -69,11 +42,11 @@ DetailPageBaseInfoCard::DetailPageBaseInfoCard(QWidget *parent)
     m_titleWidget->setObjectName(QStringLiteral("DetailPageTitleWidget"));
     m_titleWidget->hide();
     m_icon = new ImageItem(m_titleWidget);
-    m_nameLabel = makeLabel(m_titleWidget, true, 24);
-    m_descriptionLabel = makeLabel(m_titleWidget, false, 14);
-    m_downloadsLabel = makeLabel(m_titleWidget, false, 12);
+    m_nameLabel = CardParts::makeTextLabel(m_titleWidget, true, 24);
+    m_descriptionLabel = CardParts::makeTextLabel(m_titleWidget, false, 14);
+    m_downloadsLabel = CardParts::makeTextLabel(m_titleWidget, false, 12);
     m_stars = new scoreContainer(m_titleWidget, false, 0, 5);
-    m_starsText = makeLabel(m_titleWidget, false, 12);
+    m_starsText = CardParts::makeTextLabel(m_titleWidget, false, 12);
     m_bundleButtons = new AppBundleButtonBox(m_titleWidget);
     m_typeButton = new AppTypeButton(m_titleWidget);
     m_packageModeHelp = new AppPackageModeHelpWidget(m_titleWidget);
@@ -256,11 +229,11 @@ void DetailPageBaseInfoCard::fillTitle()
     m_nameLabel->setMinimumWidth(120);
     m_descriptionLabel->setText(m_record.brief_info);
     m_downloadsLabel->setText(tr("%1 downloads").arg(Utils::transDownloadCount(m_record.down_count)));
-    m_downloadsLabel->setMaximumWidth(textWidth(m_downloadsLabel, m_downloadsLabel->text()));
+    m_downloadsLabel->setMaximumWidth(CardParts::textWidth(m_downloadsLabel, m_downloadsLabel->text()));
     const int score = m_record.score_info.totalScore;
     m_stars->setHighlightCount(score);
     m_starsText->setText(score == 1 ? tr("1 star") : tr("%n stars", "", score));
-    m_starsText->setMaximumWidth(textWidth(m_starsText, m_starsText->text()));
+    m_starsText->setMaximumWidth(CardParts::textWidth(m_starsText, m_starsText->text()));
 
     qDeleteAll(m_tags);
     m_tags.clear();
@@ -275,37 +248,7 @@ void DetailPageBaseInfoCard::fillTitle()
 
 StoreService::_AppBriefInfo DetailPageBaseInfoCard::applicationRecord() const
 {
-    StoreService::_AppBriefInfo app;
-    app.number = -1;
-    app.id = m_record.id;
-    app.uri = m_record.uri;
-    app.appid = m_record.appid;
-    app.file_size = m_record.file_size;
-    app.package_name = m_record.package_name;
-    app.package_version = m_record.package_version;
-    app.app_package_url = m_record.app_package_url;
-    app.name = m_record.name;
-    app.brief_info = m_record.brief_info;
-    app.update_desc = m_record.update_desc;
-    app.icon_url = m_record.icon_url;
-    app.copywriting.clear();
-    app.category_id = m_record.category_id;
-    app.category_name = m_record.category_name;
-    app.is_forced_update = m_record.is_forced_update;
-    app.sha256 = m_record.sha256;
-    app.package_mode = m_record.package_mode;
-    app.isSpecificPkg = m_record.isSpecificPkg;
-    app.pkgInstallMode = m_record.pkgInstallMode;
-    app.channelPkgs = m_record.channelPkgs;
-    app.channelPkgMap = m_record.channelPkgMap;
-    app.channelId = m_record.channelId;
-    app.downCount = m_record.down_count;
-    app.updateDate = QDateTime::fromString(m_record.update_date, QStringLiteral("yyyy-MM-dd"))
-                         .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    app.score = QString::number(double(m_record.score_info.totalScore), 'f', 1);
-    app.inAppPayment = m_record.inAppPayment;
-    app.appType = 1;
-    return app;
+    return CardParts::detailApplication(m_record);
 }
 
 void DetailPageBaseInfoCard::updateButtonBox()
@@ -321,11 +264,11 @@ void DetailPageBaseInfoCard::updateButtonBox()
 
     QList<int> modes;
     for (const StoreService::_BundleApp &bundle : std::as_const(m_bundleList)) {
-        if (!modes.contains(knownMode(bundle.package_mode)))
-            modes.append(knownMode(bundle.package_mode));
+        if (!modes.contains(CardParts::knownPackageMode(bundle.package_mode)))
+            modes.append(CardParts::knownPackageMode(bundle.package_mode));
     }
-    if (!modes.contains(knownMode(m_record.package_mode)))
-        modes.append(knownMode(m_record.package_mode));
+    if (!modes.contains(CardParts::knownPackageMode(m_record.package_mode)))
+        modes.append(CardParts::knownPackageMode(m_record.package_mode));
     for (int mode = 0; mode <= 2; ++mode) {
         if (!modes.contains(mode))
             m_bundleButtons->setDisabled(mode);

@@ -159,24 +159,7 @@ void DetailPageBaseInfoCard::fillBody()
 
 void DetailPageBaseInfoCard::fillScreenshots()
 {
-    bool landscape = false;
-    for (const StoreService::_ScreenShot &shot : std::as_const(m_record.screenshots))
-        landscape = landscape || shot.image_mode == 1;
-    const int shownMode = landscape ? 1 : 0;
-    QList<StoreService::_ScreenShot> shown;
-    StoreService::_Middle_SliderChart_Card strip;
-    for (const StoreService::_ScreenShot &shot : std::as_const(m_record.screenshots)) {
-        if (shot.image_mode != shownMode)
-            continue;
-        shown.append(shot);
-        StoreService::_RotationChart_Data item;
-        item.slider_image_url = shot.screenshot_url;
-        item.uri = shot.screenshot_url;
-        strip.datas.append(item);
-    }
-    m_record.screenshots = shown;
-    m_screenshots->setChangeRule(landscape ? BannerDoubleCard::ScreenshotRule : BannerDoubleCard::TallScreenshotRule);
-    m_screenshots->updateData(StoreService::_CardType(), &strip);
+    m_record.screenshots = m_screenshots->showScreenshots(m_record.screenshots);
 }
 
 void DetailPageBaseInfoCard::addDIDWidget(const QString &did)

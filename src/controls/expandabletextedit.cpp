@@ -3,6 +3,7 @@
 #include "controls/inapplinks.h"
 #include "controls/richtextcommon.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QWheelEvent>
 
@@ -84,6 +85,17 @@ int ExpandableTextEdit::calculateHeight() const
     return int(doc->size().height());
 }
 
+void ExpandableTextEdit::appendParagraph(const QString &paragraph)
+{
+    // Server text: QTextEdit::append would read anything that looks like
+    // markup as rich text (and load the pictures it names).
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(paragraph);
+}
+
 QString ExpandableTextEdit::elided(const QString &paragraph, double width) const
 {
     return fontMetrics().elidedText(paragraph, Qt::ElideRight, int(width));
@@ -118,12 +130,12 @@ bool ExpandableTextEdit::layOutCollapsed(const QString &paragraph, double width)
     if (m_rowCount == 0) {
         const double share = (advance + m_blankAreaWidth) / width;
         if (share > 2) {
-            append(elided(paragraph, 2 * width - m_blankAreaWidth));
+            appendParagraph(elided(paragraph, 2 * width - m_blankAreaWidth));
             m_omitted = true;
             m_rowCount += 2;
             return false;
         }
-        append(paragraph);
+        appendParagraph(paragraph);
         if (share > 1) {
             m_rowCount += 2;
             m_omitted = m_paragraphs.size() >= 2;
@@ -133,11 +145,11 @@ bool ExpandableTextEdit::layOutCollapsed(const QString &paragraph, double width)
         return true;
     }
     if (advance / width > 1) {
-        append(elided(paragraph, width - m_blankAreaWidth));
+        appendParagraph(elided(paragraph, width - m_blankAreaWidth));
         m_rowCount += 1;
         m_omitted = true;
     } else {
-        append(paragraph);
+        appendParagraph(paragraph);
         m_rowCount += 1;
         m_omitted = m_rowCount < m_paragraphs.size();
     }
@@ -149,7 +161,7 @@ bool ExpandableTextEdit::layOutExpanded(const QString &paragraph, double width)
     const double advance = fontMetrics().horizontalAdvance(paragraph);
     const int rows = int(std::ceil(advance / width));
     if (m_maxRowCount == -1) {
-        append(paragraph);
+        appendParagraph(paragraph);
         m_rowCount += rows;
         // The blank area would not fit after the last row: one row more.
         if (elided(paragraph, rows * width - m_blankAreaWidth) != paragraph)
@@ -157,13 +169,13 @@ bool ExpandableTextEdit::layOutExpanded(const QString &paragraph, double width)
         return true;
     }
     if (m_rowCount + rows > m_maxRowCount) {
-        append(elided(paragraph, width * (m_maxRowCount - m_rowCount) - m_blankAreaWidth));
+        appendParagraph(elided(paragraph, width * (m_maxRowCount - m_rowCount) - m_blankAreaWidth));
         m_omitted = true;
         m_rowCount = m_maxRowCount;
         return false;
     }
     m_omitted = false;
-    append(paragraph);
+    appendParagraph(paragraph);
     m_rowCount += rows;
     return m_rowCount != m_maxRowCount;
 }

@@ -5,7 +5,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-// A read-only list of paragraphs laid out collapsed (two rows at most) or
+// A read-only list of plain-text paragraphs laid out collapsed (two rows at most) or
 // expanded (up to the maximum row count), eliding what does not fit; the
 // owner draws its own expand button over the blank area kept free at the
 // end of the last row. Links open through InAppLinks; the browser never
@@ -51,6 +51,8 @@ private:
     bool layOutCollapsed(const QString &paragraph, double width);
     bool layOutExpanded(const QString &paragraph, double width);
     QString elided(const QString &paragraph, double width) const;
+    // A paragraph after the last one, as plain text.
+    void appendParagraph(const QString &paragraph);
 
     bool m_pointerOver = false;
     bool m_expanded = false;

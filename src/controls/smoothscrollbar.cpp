@@ -1,5 +1,7 @@
 #include "controls/smoothscrollbar.h"
 
+#include "common/utils.h"
+
 #include <QPropertyAnimation>
 
 namespace {
@@ -79,4 +81,18 @@ void SmoothScrollBar::mouseMoveEvent(QMouseEvent *event)
     m_animation->stop();
     QScrollBar::mouseMoveEvent(event);
     m_targetValue = value();
+}
+
+void SmoothScrollBar::backToTop()
+{
+    if (Utils::getBIsYoungster()) {
+        auto *fall = new QPropertyAnimation(this, "value", this);
+        fall->setDuration(1200);
+        fall->setEasingCurve(QEasingCurve::InQuad);
+        fall->setStartValue(value());
+        fall->setEndValue(0);
+        fall->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    setValue(0);
 }

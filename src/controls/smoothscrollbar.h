@@ -25,6 +25,10 @@ public Q_SLOTS:
     void setValue(int value);
     // A wheel delta (120 a notch, positive towards the start).
     void scroll(int delta);
+    // A page's back-to-top: in the youngster layout the value falls to 0
+    // over 1200 ms (easing InQuad, the animation deleted when it stops),
+    // otherwise it jumps there (setValue(0)).
+    void backToTop();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

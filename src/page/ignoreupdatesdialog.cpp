@@ -206,9 +206,14 @@ void IgnoreUpdatesDialog::slotRemoveItem(const QString &packageName)
 
 void IgnoreUpdatesDialog::slotIgnoredUpdatesPackageNamesChanged(const QStringList &packageNames)
 {
+    // The notice comes queued and a later write may stand already (two
+    // ignores in a row): rows follow the list as it is now, or a row just
+    // ignored would leave and its notice take it off the list again.
+    LocalAppUpdateManager *updates = LocalAppUpdateManager::instance();
+    const QStringList current = updates ? updates->getIgnoredUpdatesPackageNames() : packageNames;
     QStringList gone;
     for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
-        if (!packageNames.contains(it.key()))
+        if (!current.contains(it.key()))
             gone.append(it.key());
     }
     for (const QString &packageName : std::as_const(gone))

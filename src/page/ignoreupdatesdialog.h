@@ -70,7 +70,8 @@ protected:
 
 private Q_SLOTS:
     void slotHasBlurWindowChanged();
-    // Rows whose key the list lost leave; keys without a row are not added.
+    // Rows whose key the update list's ignore list no longer holds leave;
+    // keys without a row are not added.
     void slotIgnoredUpdatesPackageNamesChanged(const QStringList &packageNames);
 
 private:

@@ -86,8 +86,9 @@ void IgnoreUpdatesItem::initUI()
 
     m_button = new CustomPushButton(QObject::tr("Notify updates"), this);
     m_button->setAccessibleName(QStringLiteral("IgnoreUpdatesItemNotifyButton"));
-    m_button->setFixedSize(88, 24);
     setFontPixelSize(m_button, 12);
+    // 88 wide at least, wider where the translation needs it
+    m_button->setFixedSize(qMax(88, m_button->sizeHint().width()), 24);
     row->addWidget(m_button);
 
     layout->addLayout(row);

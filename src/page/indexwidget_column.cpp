@@ -14,10 +14,10 @@
 #include "common/logging.h"
 #include "common/performancelogmanager.h"
 #include "common/signalmanagersingleton.h"
+#include "common/utils.h"
 #include "controls/customspinner.h"
 #include "controls/scrollarea.h"
 #include "controls/smoothscrollbar.h"
-#include "page/pagescroll.h"
 #include "routing/urlmanager.h"
 #include "services/cardclickexposeuploadmanager.h"
 #include "services/cservicesinterfaceex.h"
@@ -27,6 +27,7 @@
 #include <QEasingCurve>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QScroller>
 #include <QSpacerItem>
 #include <QTimer>
@@ -374,8 +375,9 @@ void IndexWidget::slotBackToTopClicked()
         Q_EMIT sigNormalWidgetRequested();
         return;
     }
-    if (m_scrollArea)
-        PageScroll::backToTop(m_scrollArea->verticalScrollBar());
+    if (!m_scrollArea)
+        return;
+    m_scrollArea->verticalScrollBar()->backToTop();
 }
 
 void IndexWidget::scrollToMyComment()

@@ -1,23 +1,264 @@
 #pragma once
 
+#include "common/storeservice_outcome.h"
+#include "common/storeservice_page.h"
+#include "page/indexwidget.h"
 #include "routing/pageitem.h"
 
-// The fixed-layout application detail page.
-// Registered under the page key "app" while static data is initialised.
-// Its content is still to come: it shows nothing and reports every address
-// as loaded at once (PageItem::setParam).
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+class AppBundleButtonBox;
+class AppBundleComboBox;
+class AppLineLabel;
+class AppPackageModeHelpWidget;
+class ApplicationTextLabel;
+class BannerDoubleCard;
+class CardTitle;
+class DownloadBtn;
+class ExpandableTextEdit;
+class ImageItem;
+class ImageViewer;
+class InfoToolTipTextLabel;
+class NoBearigCommandLinkButton;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class QStackedWidget;
+class QVBoxLayout;
+class ScrollArea;
+class SmallRecmmendCard;
+class TagsLabel;
+class TitleWidget;
+class TopWidget;
+class scoreContainer;
+
+// The fixed-layout application detail page, under the page key "app" (and
+// "app_detail_info"). It asks the store server for its address once and
+// takes the first detail card of the reply (type 8): a header pinned over
+// one scrolling column (icon, name, summary, downloads, stars, tags, the
+// package-mode switch and the install button), then the information row,
+// the screenshots, the description, "New features" and the related
+// applications. A reply whose first such card is of type 16 is shown as a
+// card page instead, for good. Only the reply to the page's latest request
+// for its own address counts; a reply while the page goes is dropped.
+//
+// The header never scrolls vertically and follows horizontal scrolling; it
+// is never narrower than the column's narrowest width (864). Server texts
+// (names, tags, the developer, the description) show as plain text.
+// GUI thread only.
 class InfoWidget : public PageItem
 {
     Q_OBJECT
 
 public:
+    // The columns of the information row, left to right.
+    enum InfoColumn { CategoryColumn = 0, VersionColumn, SizeColumn, UpdatedDateColumn, DeveloperColumn, InfoColumnCount };
+
     explicit InfoWidget(QWidget *parent = nullptr);
+    ~InfoWidget() override;
 
     // The registry's creator: a new page with the given parent.
     static PageItem *init(QWidget *parent);
     // Registers "app" with init() and answers true.
     static bool initRegisted();
 
+    // Stores the address, reports Loading and sends the one request: an
+    // address holding "app_detail_info" goes to the application-detail
+    // service, any other as tab page 1 of page size 5.
+    void setParam(const QString &address) override;
+    QString getParam() override;
+    void onShow() override;
+
+    // What the page shows, for its hosts and tests.
+    StoreService::_DetailsPage_Card card() const { return m_card; }
+    qulonglong requestId() const { return m_requestId; }
+    // The variants as sorted for the switch; -1 when none is recommended.
+    QList<StoreService::_BundleApp> bundleList() const { return m_bundleList; }
+    int recommendedMode() const { return m_recommendedMode; }
+    QString versionText() const { return m_versionText; }
+    QString packageNameText() const { return m_packageNameText; }
+    qint64 sizeShown() const { return m_sizeShown; }
+    bool isShowingVersion() const { return m_showingVersion; }
+    // Visibility of the information row's columns in the order Developer,
+    // Updated Date, Size, Version, Category; empty before the first fill.
+    QList<bool> infoVisibility() const { return m_infoVisible; }
+    int getTypeCount() const;
+    int getItemWidth() const;
+    // The page-1 view and the card page that a type-16 reply made (or null).
+    IndexWidget *cardPage() const { return m_cardPage; }
+    QStackedLayout *stackedLayout() const { return m_stack; }
+
+    ScrollArea *scrollArea() const { return m_scrollArea; }
+    TitleWidget *header() const { return m_header; }
+    TopWidget *content() const { return m_content; }
+    ImageItem *iconLabel() const { return m_icon; }
+    ApplicationTextLabel *nameLabel() const { return m_nameLabel; }
+    ApplicationTextLabel *summaryLabel() const { return m_summaryLabel; }
+    ApplicationTextLabel *downloadsLabel() const { return m_downloadsLabel; }
+    scoreContainer *headerStars() const { return m_headerStars; }
+    ApplicationTextLabel *starsTextLabel() const { return m_starsText; }
+    QList<TagsLabel *> tags() const { return m_tags; }
+    AppBundleButtonBox *bundleButtons() const { return m_bundleButtons; }
+    AppBundleComboBox *bundleComboBox() const { return m_bundleCombo; }
+    // Page 0 the package-mode help icon, page 1 the Types label.
+    QStackedWidget *switchLeft() const { return m_switchLeft; }
+    AppPackageModeHelpWidget *packageModeHelp() const { return m_packageModeHelp; }
+    QLabel *typesLabel() const { return m_typesLabel; }
+    DownloadBtn *downloadButton() const { return m_downloadBtn; }
+    QWidget *infoRow() const { return m_infoRow; }
+    QWidget *infoColumn(InfoColumn column) const { return m_columns.value(column); }
+    AppLineLabel *infoDivider(InfoColumn column) const { return m_dividers.value(column); }
+    InfoToolTipTextLabel *infoValue(InfoColumn column) const;
+    ApplicationTextLabel *infoTitle(InfoColumn column) const { return m_titles.value(column); }
+    InfoToolTipTextLabel *packageNameLabel() const { return m_packageNameLabel; }
+    QStackedWidget *versionStack() const { return m_versionStack; }
+    QPushButton *switchButton() const { return m_switchButton; }
+    NoBearigCommandLinkButton *copyButton() const { return m_copyButton; }
+    NoBearigCommandLinkButton *askButton() const { return m_askButton; }
+    ApplicationTextLabel *askCountLabel() const { return m_askCountLabel; }
+    BannerDoubleCard *screenshotStrip() const { return m_screenshotStrip; }
+    // The strip with its gap; hidden without screenshots.
+    QWidget *screenshotSection() const { return m_screenshotSection; }
+    QList<StoreService::_ScreenShot> screenshots() const { return m_screenshots; }
+    ImageViewer *imageViewer() const { return m_imageViewer; }
+    QWidget *descriptionSection() const { return m_descriptionSection; }
+    ExpandableTextEdit *descriptionText() const { return m_descriptionText; }
+    NoBearigCommandLinkButton *descriptionMoreButton() const { return m_descriptionMore; }
+    QWidget *newFeaturesSection() const { return m_newFeaturesSection; }
+    ExpandableTextEdit *newFeaturesText() const { return m_newFeaturesText; }
+    NoBearigCommandLinkButton *newFeaturesMoreButton() const { return m_newFeaturesMore; }
+    QWidget *relatedSection() const { return m_relatedSection; }
+    SmallRecmmendCard *relatedCard() const { return m_relatedCard; }
+
+public Q_SLOTS:
+    void slotBackToTopClicked() override;
+    void slotMouseWheelRolled(QWheelEvent *event) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private Q_SLOTS:
+    void onSigReplyAppDetailPageData(qulonglong id, StoreService::ServicesInterface status, QString uri,
+                                     StoreService::Business_Page page);
+    void handleBriefInfoDisPlay();
+    void onBundleComboxSelect(int mode);
+    void slot_switchVersionAndName();
+    void onPicClick(QPixmap pixmap, int index);
+    void onIntroLinkBtnClick();
+    void onNewIntroLinkBtnClick();
+    void onIntroWidgetReceiveStatusChanged(bool isOmitted, bool isExpended, int currentHeight);
+    void onNewIntroWidgetReceiveStatusChanged(bool isOmitted, bool isExpended, int currentHeight);
+    void onTextEditSizeChange();
+    void slotScrollBarValueChanged(int value);
+    void slotHorizontalScrollBarValueChanged(int value);
+    void showDetailText();
+    void thisResize();
+
 private:
+    void initUI();
+    void initHeader();
+    void initContent();
+    void initStyle();
+    void initConnect();
+    void applyColours();
+    void fitHeader();
+
+    // Filling from the card (infowidget.cpp).
+    void updateInfo(const StoreService::_DetailsPage_Card &card);
+    void fillHeader();
+    void handleButtonBox();
+    void handleButtonBoxButton();
+    void fillScreenshots();
+    void fillTexts();
+    void fillRelated();
+    void showEmbeddedCardPage(const StoreService::_Business_Page &page);
+
+    // The information row (infowidget_inforow.cpp).
+    QWidget *initInfoRow();
+    QWidget *makeInfoColumn(InfoColumn column, QLayout *title, QWidget *value);
+    void setInfoResizeText();
+    void updateInfoTextByWidth();
+    void copyPackageName();
+
+    // Description and "New features" (infowidget_texts.cpp).
+    QWidget *makeTextSection(ExpandableTextEdit **text, NoBearigCommandLinkButton **more, CardTitle *title);
+    void textStatusChanged(ExpandableTextEdit *text, NoBearigCommandLinkButton *more, bool isOmitted,
+                           bool isExpanded, int currentHeight);
+    static void placeMoreButton(NoBearigCommandLinkButton *more, const QWidget *section);
+
     static bool __init__;
+
+    QStackedLayout *m_stack = nullptr;
+    ScrollArea *m_scrollArea = nullptr;
+    TopWidget *m_content = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QPointer<IndexWidget> m_cardPage;
+
+    // Header.
+    TitleWidget *m_header = nullptr;
+    ImageItem *m_icon = nullptr;
+    ApplicationTextLabel *m_nameLabel = nullptr;
+    ApplicationTextLabel *m_summaryLabel = nullptr;
+    ApplicationTextLabel *m_downloadsLabel = nullptr;
+    scoreContainer *m_headerStars = nullptr;
+    ApplicationTextLabel *m_starsText = nullptr;
+    QHBoxLayout *m_tagRow = nullptr;
+    QList<TagsLabel *> m_tags;
+    QStackedWidget *m_switchLeft = nullptr;
+    AppPackageModeHelpWidget *m_packageModeHelp = nullptr;
+    QLabel *m_typesLabel = nullptr;
+    AppBundleButtonBox *m_bundleButtons = nullptr;
+    AppBundleComboBox *m_bundleCombo = nullptr;
+    DownloadBtn *m_downloadBtn = nullptr;
+
+    // Content.
+    QWidget *m_line = nullptr;
+    QWidget *m_infoRow = nullptr;
+    QList<QWidget *> m_columns;           // by InfoColumn
+    QList<AppLineLabel *> m_dividers;     // by InfoColumn
+    QList<ApplicationTextLabel *> m_titles; // by InfoColumn
+    QList<InfoToolTipTextLabel *> m_values; // by InfoColumn; the version label for VersionColumn
+    InfoToolTipTextLabel *m_packageNameLabel = nullptr;
+    QStackedWidget *m_versionStack = nullptr;
+    QWidget *m_versionPage = nullptr;
+    QWidget *m_packageNamePage = nullptr;
+    QPushButton *m_switchButton = nullptr;
+    NoBearigCommandLinkButton *m_copyButton = nullptr;
+    NoBearigCommandLinkButton *m_askButton = nullptr;
+    ApplicationTextLabel *m_askCountLabel = nullptr;
+    QWidget *m_screenshotSection = nullptr;
+    BannerDoubleCard *m_screenshotStrip = nullptr;
+    ImageViewer *m_imageViewer = nullptr; // no parent: a dialog of its own
+    QWidget *m_descriptionSection = nullptr;
+    ExpandableTextEdit *m_descriptionText = nullptr;
+    NoBearigCommandLinkButton *m_descriptionMore = nullptr;
+    QWidget *m_newFeaturesSection = nullptr;
+    CardTitle *m_newFeaturesTitle = nullptr;
+    ExpandableTextEdit *m_newFeaturesText = nullptr;
+    NoBearigCommandLinkButton *m_newFeaturesMore = nullptr;
+    QWidget *m_relatedSection = nullptr;
+    SmallRecmmendCard *m_relatedCard = nullptr;
+    // Where the ratings, the user's own comment and the comment list go.
+    QVBoxLayout *m_lowerSections = nullptr;
+
+    QString m_address;
+    qulonglong m_requestId = 0;
+    bool m_alive = true;
+    StoreService::_DetailsPage_Card m_card;
+    QList<StoreService::_ScreenShot> m_screenshots;
+    QString m_versionText;
+    QString m_packageNameText;
+    qint64 m_sizeShown = 0;
+    bool m_showingVersion = true;
+    bool m_descriptionExpanded = false;
+    bool m_newFeaturesExpanded = false;
+    QList<bool> m_infoVisible;            // Developer, Updated Date, Size, Version, Category
+    QList<AppLineLabel *> m_visibleDividers; // the same order
+    QList<StoreService::_BundleApp> m_bundleList;
+    int m_recommendedMode = -1;
 };

@@ -23,7 +23,6 @@
 #include "common/signalmanagersingleton.h"
 #include "dconfig/dconfigwatcher.h"
 #include "display/utils_display.h"
-#include "page/pagescroll.h"
 #include "page/searchresultaddress.h"
 #include "services/account/accountproxy.h"
 #include "services/cservicesinterfaceex.h"
@@ -555,7 +554,7 @@ void SearchResultWidgetCard::slotLoginCanceled()
 
 void SearchResultWidgetCard::slotBackToTopClicked()
 {
-    PageScroll::backToTop(m_scrollArea->verticalScrollBar());
+    m_scrollArea->verticalScrollBar()->backToTop();
 }
 
 void SearchResultWidgetCard::slotMouseWheelRolled(QWheelEvent *event)

@@ -15,12 +15,15 @@
 # folders include, and the whole check without a Ninja build. Every path is
 # compared once symbolic links and ".." are resolved.
 #
-#   cmake -DSOURCE_DIR=<src> [-DRVK_DIR=<rvk>] [-DQT_INCLUDE_DIR=<Qt's include folder>]
+#   cmake -DSOURCE_DIR=<src> [-DRVK_DIR=<rvk>] [-DDAEMON_DIR=<daemon>] [-DQT_INCLUDE_DIR=<Qt's include folder>]
 #         [-DBUILD_DIR=<build folder> -DNINJA=<ninja>] [-DCORE_TARGETS="<target> ..."]
 #         [-DCORE_FOLDERS="<folder> ..."] [-DCORE_QT_MODULES="<module> ..."]
-#         [-DSCAN=both|text|deps] -P check-layering.cmake
+#         [-DDAEMON_TARGETS="<target> ..."] [-DSCAN=both|text|deps] -P check-layering.cmake
 #
-# CORE_TARGETS names the core's libraries, whose generated sources (moc)
+# DAEMON_DIR is the session plug-in's folder: it stands on the core side, above
+# the core, and may use every core folder and rvk's core module, nothing of
+# the widget side; DAEMON_TARGETS names its library, whose generated sources
+# count as its own. CORE_TARGETS names the core's libraries, whose generated sources (moc)
 # count as core objects; CORE_FOLDERS, the folders the build puts into the
 # core, must be the core folders below; CORE_QT_MODULES replaces the Qt
 # modules the core side may use.
@@ -56,6 +59,7 @@ if(DEFINED CORE_QT_MODULES)
     separate_arguments(core_qt_modules UNIX_COMMAND "${CORE_QT_MODULES}")
 endif()
 separate_arguments(CORE_TARGETS UNIX_COMMAND "${CORE_TARGETS}")
+separate_arguments(DAEMON_TARGETS UNIX_COMMAND "${DAEMON_TARGETS}")
 # src/ folders that hold no code.
 set(codeless_folders resources)
 
@@ -67,6 +71,9 @@ get_filename_component(shown_root "${SOURCE_DIR}" DIRECTORY)
 if(RVK_DIR)
     file(REAL_PATH "${RVK_DIR}" RVK_DIR)
 endif()
+if(DAEMON_DIR)
+    file(REAL_PATH "${DAEMON_DIR}" DAEMON_DIR)
+endif()
 if(QT_INCLUDE_DIR)
     file(REAL_PATH "${QT_INCLUDE_DIR}" QT_INCLUDE_DIR)
 endif()
@@ -76,6 +83,7 @@ function(literal_pattern text out)
     set(${out} "${pattern}" PARENT_SCOPE)
 endfunction()
 literal_pattern("${RVK_DIR}" rvk_pattern)
+literal_pattern("${DAEMON_DIR}" daemon_pattern)
 literal_pattern("${QT_INCLUDE_DIR}" qt_pattern)
 
 # side_<area>: core or upper; may_<area>: the areas it may use.
@@ -119,6 +127,9 @@ if(DEFINED CORE_FOLDERS)
         message(FATAL_ERROR "The build's core folders (${CORE_FOLDERS}) are not the core layers here (${core_folders})")
     endif()
 endif()
+# The session plug-in: above the core, on its side.
+set(side_daemon core)
+set(may_daemon ${core_folders} rvk/core)
 # The generated sources of a core library (its moc code) may use the core.
 set(side_core-generated core)
 set(may_core-generated ${core_folders} rvk/core)
@@ -135,6 +146,8 @@ function(area_of path out)
         if(DEFINED side_${folder} AND NOT folder STREQUAL rest)
             set(area ${folder})
         endif()
+    elseif(DAEMON_DIR AND path MATCHES "^${daemon_pattern}/")
+        set(area daemon)
     elseif(RVK_DIR AND path MATCHES "^${rvk_pattern}/(include/rvk|src)/([a-z]+)/")
         if(DEFINED side_rvk/${CMAKE_MATCH_2})
             set(area rvk/${CMAKE_MATCH_2})
@@ -216,6 +229,10 @@ if(SCAN STREQUAL "both" OR SCAN STREQUAL "text")
             list(APPEND scanned ${files})
         endforeach()
     endif()
+    if(DAEMON_DIR)
+        file(GLOB_RECURSE files "${DAEMON_DIR}/*.h" "${DAEMON_DIR}/*.cpp")
+        list(APPEND scanned ${files})
+    endif()
 
     foreach(file ${scanned})
         file(REAL_PATH "${file}" real)
@@ -232,6 +249,9 @@ if(SCAN STREQUAL "both" OR SCAN STREQUAL "text")
                 set(candidates "${name}")
             elseif(quote STREQUAL "\"")
                 set(candidates "${dir}/${name}")
+                if(from STREQUAL "daemon")
+                    list(APPEND candidates "${DAEMON_DIR}/src/${name}")
+                endif()
                 foreach(search ${search_dirs})
                     list(APPEND candidates "${search}/${name}")
                 endforeach()
@@ -271,6 +291,9 @@ if((SCAN STREQUAL "both" OR SCAN STREQUAL "deps") AND BUILD_DIR AND NINJA
     if(RVK_DIR)
         list(APPEND own_dirs "${RVK_DIR}")
     endif()
+    if(DAEMON_DIR)
+        list(APPEND own_dirs "${DAEMON_DIR}")
+    endif()
     set(own_patterns "")
     foreach(dir ${own_dirs})
         literal_pattern("${dir}" pattern)
@@ -283,6 +306,12 @@ if((SCAN STREQUAL "both" OR SCAN STREQUAL "deps") AND BUILD_DIR AND NINJA
         list(APPEND core_object_pattern "CMakeFiles/${pattern}\\.dir/")
     endforeach()
     list(JOIN core_object_pattern "|" core_object_pattern)
+    set(daemon_object_pattern "")
+    foreach(target ${DAEMON_TARGETS})
+        literal_pattern("${target}" pattern)
+        list(APPEND daemon_object_pattern "CMakeFiles/${pattern}\\.dir/")
+    endforeach()
+    list(JOIN daemon_object_pattern "|" daemon_object_pattern)
 
     # The real path of a dependency as Ninja names it (relative to the
     # build folder or absolute), kept for the next object that names it.
@@ -322,6 +351,8 @@ if((SCAN STREQUAL "both" OR SCAN STREQUAL "deps") AND BUILD_DIR AND NINJA
             area_of("${source}" from)
             if(from STREQUAL "" AND core_object_pattern AND object MATCHES "${core_object_pattern}")
                 set(from core-generated)
+            elseif(from STREQUAL "" AND daemon_object_pattern AND object MATCHES "${daemon_object_pattern}")
+                set(from daemon)
             endif()
             if(from STREQUAL "" OR from MATCHES "^Qt\\.")
                 set(from "-")

@@ -18,11 +18,14 @@ set(upward_sources
     src/common/upward_qtwidgets.cpp    # <QtWidgets/QWidget>
     src/common/upward_qtgui.cpp        # <QtGui/QImage>
     src/common/upward_rvkwidget.cpp    # rvk's widgets from the client's core
-    rvk/src/core/upward_rvkcore.cpp)   # rvk's widgets from rvk's core
+    rvk/src/core/upward_rvkcore.cpp    # rvk's widgets from rvk's core
+    daemon/src/plugin/upward_daemon.cpp      # the widget side from the session plug-in
+    daemon/src/plugin/upward_daemonrvk.cpp   # rvk's widgets from the session plug-in
+    daemon/src/plugin/upward_daemonqt.cpp)   # <QtWidgets/QWidget> from the session plug-in
 # Only higher folders include it, so only its include lines show it.
 set(upward_headers src/common/upward_header.h)
 set(legal_files src/common/legal.cpp src/mainwindow/window.cpp src/mainwindow/upward_user.cpp
-    rvk/src/core/coreapi.cpp)
+    rvk/src/core/coreapi.cpp daemon/src/plugin/legal_daemon.cpp)
 
 set(failures "")
 
@@ -32,7 +35,7 @@ function(run_check tree scan build out passed)
     if(build)
         set(build_args -DBUILD_DIR=${build} -DNINJA=${NINJA})
     endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree}/src -DRVK_DIR=${tree}/rvk
+    execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree}/src -DRVK_DIR=${tree}/rvk -DDAEMON_DIR=${tree}/daemon
                             -DQT_INCLUDE_DIR=${tree}/qt -DSCAN=${scan} ${build_args} -P ${CHECKER}
                     OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
     set(${out} "${output}${errors}" PARENT_SCOPE)

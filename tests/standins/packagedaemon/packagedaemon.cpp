@@ -96,6 +96,10 @@ QString PackageDaemon::configure(const QString &key, const QVariant &value)
     }
     if (key == QLatin1String("configurationOutput"))
         return emitConfigurationOutput(QJsonDocument::fromJson(value.toString().toUtf8()).object());
+    if (key == QLatin1String("localUpgradeCheckRunning")) {
+        m_localUpgradeCheckRunning = value.toBool();
+        return {};
+    }
     if (key == QLatin1String("quillonSupported")) {
         m_database.quillonSupported = value.toBool();
         return {};
@@ -131,6 +135,7 @@ QString PackageDaemon::emitConfigurationOutput(const QJsonObject &script)
 
 void PackageDaemon::reset()
 {
+    m_localUpgradeCheckRunning = false;
     m_database = m_startDatabase;
     m_simulator.setStepInterval(m_startStepMs);
     m_simulator.reload();
@@ -148,7 +153,7 @@ bool PackageDaemon::isQuillonSupported() const
 
 bool PackageDaemon::localUpgradeCheckStatus() const
 {
-    return false;
+    return m_localUpgradeCheckRunning;
 }
 
 void PackageDaemon::IntallPackage(const QString &id, const QString &appBriefInfoJson)
@@ -284,6 +289,12 @@ void PackageDaemon::SetConfigByNodeName(const QString &nodeName, const QString &
         m_database.config.insert(nodeName, value);
         later([this, nodeName, value]() { Q_EMIT sigConfigNodeStatusChanged(nodeName, value); });
     });
+}
+
+void PackageDaemon::SetSystemProxy(const QString &, const QString &)
+{
+    // Recorded; what a daemon does with a user's proxy environment is its own matter.
+    answerCall(*m_control, *this, []() {});
 }
 
 QStringList PackageDaemon::GetPackageDesktopFile(const QString &packageName)

@@ -59,6 +59,7 @@ public:
     void setAgreeVersion(const QString &value);
     QString GetConfigByNodeName(const QString &nodeName);
     void SetConfigByNodeName(const QString &nodeName, const QString &value);
+    void SetSystemProxy(const QString &logname, const QString &json);
 
     QStringList GetPackageDesktopFile(const QString &packageName);
     QString GetLocalPackageInfo(const QString &packageName);
@@ -92,6 +93,7 @@ Q_SIGNALS:
     void sigGetLocalUpgradeCheckStatus(bool isLocalUpgradeCheckRunning);
     void WineAutoStartChanged(const QStringList &packageNames);
     void sigConfigNodeStatusChanged(const QString &nodeName, const QString &status);
+    void sigSystemNotificationSent(const QString &noticeJson);
 
 private:
     QString configure(const QString &key, const QVariant &value);
@@ -107,4 +109,5 @@ private:
     PackageDatabase m_database;
     InstallSimulator m_simulator;
     TestControl *m_control;
+    bool m_localUpgradeCheckRunning = false;
 };

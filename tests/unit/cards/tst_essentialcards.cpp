@@ -31,7 +31,6 @@ using namespace CardsTest;
 namespace {
 
 using W = CardsWorld;
-const QString kAcl = QStringLiteral("com.orvane.daemon.ACL");
 constexpr int kWaitMs = 20000;
 
 StoreService::_CardDetailInfo titleRecord(int clickInstall, const QString &name = QStringLiteral("Essentials"))
@@ -70,33 +69,7 @@ QString stateOf(PageTitleCard *title)
              title->installAllButton()->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
-// The install hook's answers for packages, so that no answer lands on a
-// later case's hub.
-class InstallWatch
-{
-public:
-    InstallWatch()
-    {
-        QObject::connect(HubFixtures::hub(), &DbusSignalReceiverSig::sig_AppDataChanged, &m_watch,
-                         [this](const StoreService::_AppBriefInfo &info) { m_answered.insert(info.package_name); });
-    }
-    bool waitFor(const QStringList &keys)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                for (const QString &key : keys) {
-                    if (!m_answered.contains(key) || !BaseCard::isInstalledPackage(key))
-                        return false;
-                }
-                return true;
-            },
-            kWaitMs);
-    }
-
-private:
-    QObject m_watch;
-    QSet<QString> m_answered;
-};
+using InstallWatch = GateFixture::InstallWatch;
 
 } // namespace
 
@@ -154,11 +127,8 @@ void TestEssentialCards::initTestCase()
     QString why;
     QVERIFY2(m_world.start(why), qPrintable(why));
     QVERIFY(m_dfDir.isValid());
-    QVERIFY(QDir(m_world.staged().root()).mkpath(QStringLiteral("var")));
-    RequestHeaders::setTokenLookup([] { return QStringLiteral("t-essentials"); });
-    GateFixture::signInForRecords();
-    m_acl = std::make_unique<StandinControl>(kAcl);
-    QVERIFY2(m_acl->reset(), qPrintable(m_acl->lastError()));
+    m_acl = GateFixture::prepare(m_world.staged().root(), QStringLiteral("t-essentials"), why);
+    QVERIFY2(m_acl, qPrintable(why));
     m_client = std::make_unique<CServicesInterfaceEx>();
     for (const QString &key : {W::chess(), W::terminal(), W::git(), W::writer()})
         QVERIFY2(!BaseCard::isInstalledPackage(key), qPrintable(key));

@@ -10,14 +10,20 @@
 #include "common/csingleton.h"
 #include "common/utils.h"
 #include "dbus/daemonidentity.h"
+#include "dbus/dbussignalreceiversig.h"
 #include "services/downloadrecordservice.h"
+#include "services/requestheaders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
+
+#include <memory>
 
 namespace GateFixture {
 
@@ -112,5 +118,59 @@ inline void refuse(StandinControl &acl, const QString &dfFolder, const QString &
         stageDf(dfFolder, Utils::kMinFreeSpaceKb);
     }
 }
+
+// What a widget test of the gate sets up once its stand-ins stand: the
+// "/var" whose free space is asked, in the staged root; a token and a
+// signed-in user for the install records; the install-policy stand-in,
+// reset. Null with a message when that stand-in cannot be had.
+inline std::unique_ptr<StandinControl> prepare(const QString &stagedRoot, const QString &token, QString &why)
+{
+    if (!QDir(stagedRoot).mkpath(QStringLiteral("var"))) {
+        why = QStringLiteral("no staged /var");
+        return nullptr;
+    }
+    RequestHeaders::setTokenLookup([token] { return token; });
+    signInForRecords();
+    auto acl = std::make_unique<StandinControl>(QStringLiteral("com.orvane.daemon.ACL"));
+    if (!acl->reset()) {
+        why = QStringLiteral("install-policy stand-in: ") + acl->lastError();
+        return nullptr;
+    }
+    return acl;
+}
+
+// The install hook's answers for packages, so that no answer lands on a
+// later case's hub.
+class InstallWatch
+{
+public:
+    InstallWatch()
+    {
+        QObject::connect(CSingleton<DbusSignalReceiverSig>::getInstace(), &DbusSignalReceiverSig::sig_AppDataChanged,
+                         &m_watch,
+                         [this](const StoreService::_AppBriefInfo &info) { m_answered.insert(info.package_name); });
+    }
+    // Every package answered and shown installed.
+    bool waitFor(const QStringList &keys, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString &key : keys) {
+                    AppStatus status;
+                    CSingleton<DbusSignalReceiverSig>::getInstace()->findStatus(key, status);
+                    if (!m_answered.contains(key)
+                        || (status.status != AppStatusCodes::Installed
+                            && status.status != AppStatusCodes::InstalledCantOpen))
+                        return false;
+                }
+                return true;
+            },
+            timeoutMs);
+    }
+
+private:
+    QObject m_watch;
+    QSet<QString> m_answered;
+};
 
 } // namespace GateFixture
