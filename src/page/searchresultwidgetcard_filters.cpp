@@ -3,30 +3,19 @@
 // where the "Format:" group stands at each width.
 #include "page/searchresultwidgetcard.h"
 
+#include "cards/cardparts.h"
 #include "controls/apppackagemodecheckbox.h"
 #include "controls/applicationtextlabel.h"
 #include "controls/custompushbutton.h"
 #include "controls/flowlayout.h"
 #include "controls/sortselectionmenu.h"
-#include "display/utils_display.h"
 #include "page/searchresultaddress.h"
 
 #include <rvk/widget/dlabel.h>
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 
 using Rvk::Widget::DLabel;
-
-namespace {
-
-QFont pixelFont(QFont font, int size)
-{
-    font.setPixelSize(size);
-    return font;
-}
-
-} // namespace
 
 QString SearchResultWidgetCard::typesText()
 {
@@ -53,7 +42,7 @@ void SearchResultWidgetCard::initFilterRow()
     types->setAlignment(Qt::AlignLeft);
     // The help icon stands over the blanks before the colon.
     m_typesLabel = new DLabel(typesText() + QStringLiteral("        : "), m_typeGroup);
-    m_typesLabel->setFont(pixelFont(Utils::getRegularFont(), 14));
+    m_typesLabel->setFont(CardParts::pixelFont(false, 14));
     m_typesLabel->setAlignment(Qt::AlignVCenter);
     types->addWidget(m_typesLabel);
     types->addSpacing(8);
@@ -72,7 +61,7 @@ void SearchResultWidgetCard::initFilterRow()
     formats->setSpacing(0);
     formats->setAlignment(Qt::AlignLeft);
     m_formatLabel = new DLabel(QObject::tr("Format:"), m_formatGroup);
-    m_formatLabel->setFont(pixelFont(Utils::getRegularFont(), 14));
+    m_formatLabel->setFont(CardParts::pixelFont(false, 14));
     formats->addWidget(m_formatLabel);
     formats->addSpacing(8);
     for (int format = 1; format <= 2; ++format) {
@@ -89,13 +78,13 @@ void SearchResultWidgetCard::initFilterRow()
     wish->setSpacing(8);
     wish->setAlignment(Qt::AlignRight);
     m_wishLabel = new ApplicationTextLabel(m_wishArea);
-    m_wishLabel->setFont(pixelFont(Utils::getRegularFont(), 14));
+    m_wishLabel->setFont(CardParts::pixelFont(false, 14));
     m_wishLabel->setText(noDesiredText());
     m_wishLabel->setMinimumWidth(1);
-    m_wishLabel->setMaximumWidth(QFontMetrics(m_wishLabel->font()).horizontalAdvance(noDesiredText()));
+    m_wishLabel->setMaximumWidth(CardParts::textWidth(m_wishLabel, noDesiredText()));
     m_wishButton = new CustomPushButton(QObject::tr("Add wish list"), m_wishArea);
     m_wishButton->setFixedSize(124, 24);
-    m_wishButton->setFont(pixelFont(Utils::getRegularFont(), 12));
+    m_wishButton->setFont(CardParts::pixelFont(false, 12));
     wish->addWidget(m_wishLabel);
     wish->addWidget(m_wishButton);
     m_wishArea->hide();
@@ -209,7 +198,7 @@ void SearchResultWidgetCard::slotAppFilterWidgetSizeChanged()
         return;
     }
     const QRect row = m_filterRow->geometry();
-    const int x = row.x() + QFontMetrics(m_typesLabel->font()).horizontalAdvance(typesText()) + 44;
+    const int x = row.x() + CardParts::textWidth(m_typesLabel, typesText()) + 44;
     const int y = row.y() + (row.height() - m_helpIcon->height() - 16) / 2 + 8;
     m_helpIcon->move(x, y);
     m_helpIcon->show();
@@ -227,7 +216,7 @@ void SearchResultWidgetCard::updateAppFilterWidget()
     }
     int beside = 0;
     if (m_pageKind == 1)
-        beside = QFontMetrics(m_wishLabel->font()).horizontalAdvance(noDesiredText()) + m_wishButton->width() + 24;
+        beside = CardParts::textWidth(m_wishLabel, noDesiredText()) + m_wishButton->width() + 24;
     else
         beside = m_sortMenu->width();
     auto *first = static_cast<QHBoxLayout *>(m_filterRow->layout());

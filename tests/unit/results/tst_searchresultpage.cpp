@@ -38,6 +38,16 @@ bool settled(SearchResultWidgetCard *page)
     return QTest::qWaitFor([page] { return !page->isLoading(); }, 20000);
 }
 
+// Opens `address` on the card page and waits until its result list has no
+// request out; null when the page became no result list.
+SearchResultWidgetCard *openResults(OpenedPage &opened, const QString &address)
+{
+    if (!opened.open(address))
+        return nullptr;
+    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    return page && settled(page) ? page : nullptr;
+}
+
 void click(QWidget *box)
 {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
@@ -154,8 +164,7 @@ void TestSearchResultPage::keywordsReachTheServerIntact()
     // The address the search box's Enter opens.
     const QString address = SearchFlow::searchAddress(keyword);
     OpenedPage opened;
-    QVERIFY(opened.open(address));
-    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    SearchResultWidgetCard *page = openResults(opened, address);
     QVERIFY(page);
     QCOMPARE(page->pageKind(), 1);
     QCOMPARE(boxes(page), QStringLiteral("+++ ++"));
@@ -245,10 +254,8 @@ void TestSearchResultPage::filterAndSortScripts()
     QFETCH(QString, address);
     QFETCH(QString, steps);
     OpenedPage opened(QSize(1200, 800));
-    QVERIFY(opened.open(address));
-    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    SearchResultWidgetCard *page = openResults(opened, address);
     QVERIFY(page);
-    QVERIFY(settled(page));
     for (const QString &step : steps.split(QLatin1Char(' '))) {
         play(page, step);
         QVERIFY(page->isLoading());
@@ -287,8 +294,7 @@ void TestSearchResultPage::lastBoxOfAGroupStays()
     QFETCH(QString, address);
     QFETCH(QString, step);
     OpenedPage opened;
-    QVERIFY(opened.open(address));
-    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    SearchResultWidgetCard *page = openResults(opened, address);
     QVERIFY(page);
     const QStringList steps = step.split(QLatin1Char(' '));
     for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
@@ -311,8 +317,7 @@ void TestSearchResultPage::listsPageByFifty()
     const QString address = QStringLiteral("rankApps/big");
     QVERIFY(serveRanking(server(), address, 3, 50, 10));
     OpenedPage opened(QSize(1000, 700));
-    QVERIFY(opened.open(address));
-    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    SearchResultWidgetCard *page = openResults(opened, address);
     QVERIFY(page);
     QCOMPARE(page->pageKind(), 0);
     QVERIFY(!page->filterRow()->isVisibleTo(page));
@@ -354,10 +359,8 @@ void TestSearchResultPage::growingTheWindowLoadsMore()
     const QString address = QStringLiteral("rankApps/short");
     QVERIFY(serveRanking(server(), address, 3, 12, 12));
     OpenedPage opened(QSize(1000, 300));
-    QVERIFY(opened.open(address));
-    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    SearchResultWidgetCard *page = openResults(opened, address);
     QVERIFY(page);
-    QVERIFY(settled(page));
     settleLayouts();
     QCOMPARE(pagesAsked(server(), address), QStringList{"1/5"});
     opened.page->resize(1000, 4000);
@@ -370,8 +373,7 @@ void TestSearchResultPage::growingTheWindowLoadsMore()
 void TestSearchResultPage::failedAndForeignRepliesChangeNothing()
 {
     OpenedPage opened;
-    QVERIFY(opened.open(QStringLiteral("searchApp?keyword=quillworks")));
-    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    SearchResultWidgetCard *page = openResults(opened, QStringLiteral("searchApp?keyword=quillworks"));
     QVERIFY(page);
     const int rows = page->fullList()->getAllCount();
     QVERIFY(rows > 0);
@@ -516,8 +518,7 @@ void TestSearchResultPage::formatGroupFollowsTheWidth()
     QFETCH(QString, address);
     QFETCH(QString, script);
     OpenedPage opened(QSize(1200, 800));
-    QVERIFY(opened.open(address));
-    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    SearchResultWidgetCard *page = openResults(opened, address);
     QVERIFY(page);
     QWidget *after = page->pageKind() == 1 ? page->wishArea() : static_cast<QWidget *>(page->sortMenu());
     const auto place = [page, after]() -> QString {
@@ -556,8 +557,7 @@ void TestSearchResultPage::formatGroupFollowsTheWidth()
 void TestSearchResultPage::noResultCardTakesTheListsPlace()
 {
     OpenedPage opened(QSize(1000, 800));
-    QVERIFY(opened.open(QStringLiteral("searchApp?keyword=zzzzqqq")));
-    SearchResultWidgetCard *page = resultPage(opened.page.get());
+    SearchResultWidgetCard *page = openResults(opened, QStringLiteral("searchApp?keyword=zzzzqqq"));
     QVERIFY(page);
     // The page reply's no-result card is not shown: the list is empty.
     QCOMPARE(page->fullList()->getAllCount(), 0);
@@ -591,9 +591,8 @@ void TestSearchResultPage::pictures()
     QFETCH(QString, address);
     QFETCH(QString, name);
     OpenedPage opened(QSize(1100, 760));
-    QVERIFY(opened.open(address));
-    SearchResultWidgetCard *page = resultPage(opened.page.get());
-    QVERIFY(page && settled(page));
+    SearchResultWidgetCard *page = openResults(opened, address);
+    QVERIFY(page);
     QCOMPARE(page->filterRow()->isVisibleTo(page), page->pageKind() != 0);
     QCOMPARE(page->sortMenu()->isVisibleTo(page), page->pageKind() == 2);
     settleLayouts();
