@@ -348,16 +348,20 @@ void IndexWidget::loadingAppPage(const StoreService::_Business_Page &page)
     removeSpecialPage();
     auto *list = new SearchResultWidgetCard(this);
     m_specialPage = list;
-    connect(list, &SearchResultWidgetCard::sigAppListFirstLoadComplete, this,
-            [this](StoreService::ServicesInterface status) {
-                if (status == StoreService::ServicesSuccess)
-                    m_loadingState = StoreService::LoadSuccess;
-                else if (status == StoreService::ServicesBadReply)
-                    m_loadingState = StoreService::LoadInterfaceError;
-                else if (status == StoreService::ServicesNetworkError)
-                    m_loadingState = StoreService::LoadError;
-                emitLoadComplete(m_loadingState, m_address, QString());
-            });
+    // The list reports once per card of its page; the router hears the
+    // first, as each report would show the page anew.
+    connect(
+        list, &SearchResultWidgetCard::sigAppListFirstLoadComplete, this,
+        [this](StoreService::ServicesInterface status) {
+            if (status == StoreService::ServicesSuccess)
+                m_loadingState = StoreService::LoadSuccess;
+            else if (status == StoreService::ServicesBadReply)
+                m_loadingState = StoreService::LoadInterfaceError;
+            else if (status == StoreService::ServicesNetworkError)
+                m_loadingState = StoreService::LoadError;
+            emitLoadComplete(m_loadingState, m_address, QString());
+        },
+        Qt::SingleShotConnection);
     connectSpecial(this, list, [this](bool visible) { setBackToTopFlag(visible); });
     list->setObjectName(QStringLiteral("SearchResultWidgetCard"));
     list->setParam(m_address);

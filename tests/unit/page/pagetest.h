@@ -5,6 +5,7 @@
 // of the page requests, a page opened against the stand-in with its delays
 // injected, and the load reports as text.
 #include "../cards/cardsworld.h"
+#include "benchfigures.h"
 
 #include "page/indexwidget.h"
 #include "services/catalogue/cardjson.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace PageTest {
@@ -105,6 +107,8 @@ inline bool servePage(StoreServerControl &server, const QString &address, int nu
     fault.matching(address + QStringLiteral("?req_page_num=%1&").arg(number));
     return server.addFault(fault) != 0;
 }
+
+using BenchFigures::figures;
 
 inline QString stateName(StoreService::LoadingState state)
 {

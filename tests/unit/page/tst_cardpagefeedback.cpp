@@ -1,8 +1,8 @@
-// The card page's feedback on the application of its detail header: the
-// form at once when signed in, a login first when signed out, and nothing
-// after a cancelled login; against the account daemon and account client
-// stand-ins on the private session bus and the store-server stand-in's token
-// route.
+// The card page's feedback on the application of its detail header, and
+// "Add wish list" of the search result list it hosts: the form at once when
+// signed in, a login first when signed out, and nothing after a cancelled
+// login; against the account daemon and account client stand-ins on the
+// private session bus and the store-server stand-in's token route.
 #include "../widgets/widgetkit.h"
 #include "accountstandincontrol.h"
 #include "loginservice.h"
@@ -11,14 +11,22 @@
 
 #include "common/csingleton.h"
 #include "common/systempaths.h"
+#include "controls/custompushbutton.h"
 #include "controls/feedback/feedbackdialog.h"
+#include "controls/feedback/wishlistdialog.h"
+#include "mainwindow/searchflow.h"
+#include "page/searchresultwidgetcard.h"
 #include "services/account/accountmanager.h"
 #include "services/account/accountproxy.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 using StoreService::LoginState;
 
@@ -29,6 +37,11 @@ const QString kClientId = QStringLiteral("0123456789abcdef0123456789abcdef");
 FeedBackDialog *dialog()
 {
     return CSingleton<FeedBackDialog>::getInstace();
+}
+
+WishListDialog *wishDialog()
+{
+    return CSingleton<WishListDialog>::getInstace();
 }
 
 } // namespace
@@ -44,15 +57,24 @@ private Q_SLOTS:
 
     void feedbackFlow_data();
     void feedbackFlow();
+    void wishListFlow_data();
+    void wishListFlow();
 
 private:
     bool logIn();
+    // Sets up how the account client answers the next login ("authorized",
+    // "cancelled", or "" for none), runs `click`, and plays the login.
+    void clickThroughLogin(bool loggedIn, const QString &answer, const std::function<void()> &click,
+                           const std::function<bool()> &opened);
 
     QTemporaryDir m_home;
     StoreServerControl m_server;
     AccountProxy *m_account = nullptr;
     AccountDaemonControl m_daemon;
     AccountClientControl m_client;
+    // The wish-list form takes the window it first shows over, which lives
+    // on, as the main window does.
+    QWidget m_window;
 };
 
 void TestCardPageFeedback::initTestCase()
@@ -75,11 +97,14 @@ void TestCardPageFeedback::init()
     QVERIFY2(LoginService::signOut(m_account, m_daemon), qPrintable(m_daemon.lastError()));
     dialog()->hide();
     dialog()->clearData();
+    wishDialog()->hide();
+    wishDialog()->clearData();
 }
 
 void TestCardPageFeedback::cleanupTestCase()
 {
     delete dialog();
+    delete wishDialog();
 }
 
 bool TestCardPageFeedback::logIn()
@@ -118,30 +143,76 @@ void TestCardPageFeedback::feedbackFlow()
     QCOMPARE(offered.size(), 1);
     QVERIFY(page.getFeedBackVisible());
 
-    QSignalSpy cancelled(m_account, &AccountProxy::sig_loginCancled);
-    if (answer == QLatin1String("authorized"))
-        QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-feedback"))));
-    else if (answer == QLatin1String("cancelled"))
-        QVERIFY(m_client.setAnswer(AccountClientControl::cancelled()));
-    page.slotFeedBackClicked();
-
-    if (!loggedIn) {
-        QVERIFY(!dialog()->isVisible());
-        QVERIFY(m_client.waitForCall(QStringLiteral("Authorize"), 10000));
-        if (answer == QLatin1String("cancelled")) {
-            QVERIFY(cancelled.wait(10000));
-            QVERIFY(logIn());
-            QCoreApplication::processEvents();
-        } else {
-            QTRY_VERIFY_WITH_TIMEOUT(dialog()->isVisible(), 10000);
-        }
-    }
+    clickThroughLogin(loggedIn, answer, [&page] { page.slotFeedBackClicked(); }, [] { return dialog()->isVisible(); });
     QCOMPARE(dialog()->isVisible(), opened);
     if (opened) {
         QCOMPARE(m_account->getCurrentLoginState(), StoreService::LoggedIn);
         QCOMPARE(dialog()->appInfo().package_name, page.pageApp().package_name);
         QCOMPARE(dialog()->appInfo().name, page.pageApp().name);
     }
+}
+
+void TestCardPageFeedback::clickThroughLogin(bool loggedIn, const QString &answer, const std::function<void()> &click,
+                                             const std::function<bool()> &opened)
+{
+    QSignalSpy cancelled(m_account, &AccountProxy::sig_loginCancled);
+    if (answer == QLatin1String("authorized"))
+        QVERIFY(m_client.setAnswer(AccountClientControl::authorized(QStringLiteral("code-click"))));
+    else if (answer == QLatin1String("cancelled"))
+        QVERIFY(m_client.setAnswer(AccountClientControl::cancelled()));
+    click();
+    if (loggedIn)
+        return;
+    QVERIFY(!opened());
+    QVERIFY(m_client.waitForCall(QStringLiteral("Authorize"), 10000));
+    if (answer == QLatin1String("cancelled")) {
+        QVERIFY(cancelled.wait(10000));
+        QVERIFY(logIn());
+        QCoreApplication::processEvents();
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(opened(), 10000);
+    }
+}
+
+void TestCardPageFeedback::wishListFlow_data()
+{
+    feedbackFlow_data();
+}
+
+void TestCardPageFeedback::wishListFlow()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+    if (loggedIn)
+        QVERIFY(logIn());
+    QVERIFY(m_client.clearCalls());
+
+    // A search page whose keyword holds "&", "#", "+" and non-ASCII text.
+    const QString keyword = QStringLiteral("a&b#c+d 文本");
+    const QString address = SearchFlow::searchAddress(keyword);
+    m_window.resize(1000, 700);
+    m_window.show();
+    SearchResultWidgetCard list(&m_window);
+    list.resize(1000, 700);
+    list.show();
+    const QJsonArray apps{QJsonObject{{"package_name", "org.prism.paint"}, {"name", "Paint"}, {"pkgInstallMode", 1},
+                                      {"uri", "app/paint"}}};
+    QJsonObject card = PageTest::card(11, QStringLiteral("list"), apps);
+    QJsonObject def = card.value("card_def").toObject();
+    def.insert("uri", address);
+    card.insert("card_def", def);
+    // As the card page hands it over.
+    list.setParam(address);
+    list.loadConfigData(PageTest::record({card}));
+    SearchResultWidgetCard *results = &list;
+    QVERIFY(results->wishArea()->isVisibleTo(results));
+
+    clickThroughLogin(loggedIn, answer, [results] { QTest::mouseClick(results->wishButton(), Qt::LeftButton); },
+                      [] { return wishDialog()->isVisible(); });
+    QCOMPARE(wishDialog()->isVisible(), opened);
+    if (opened)
+        QCOMPARE(wishDialog()->appName(), keyword);
 }
 
 QTEST_MAIN(TestCardPageFeedback)

@@ -7,6 +7,8 @@
 #include "mainwindow/searchcompletionwindow.h"
 #include "mainwindow/searchflow.h"
 #include "mainwindow/wareloftmainwindow.h"
+#include "controls/app3adapterscrolllistwidget.h"
+#include "page/searchresultwidgetcard.h"
 #include "routing/urlmanager.h"
 
 #include <rvk/gui/dguiapplicationhelper.h>
@@ -19,7 +21,7 @@
 // The search flow as the main window owns it, against the stand-ins: the
 // navigation's hot words reach the box, a name typed on the home page
 // completes from the stand-in's catalogue, and Enter opens the search page,
-// whose keyword the box then shows.
+// whose keyword the box then shows and whose result list shows the results.
 class TestSearchWindow : public QObject
 {
     Q_OBJECT
@@ -93,6 +95,20 @@ void TestSearchWindow::typedNameCompletesAndEnterSearches()
     const QString address = SearchFlow::searchAddress(QStringLiteral("Forge"));
     QTRY_COMPARE(UrlManager::instance()->getCurrentUrl(), address);
     QVERIFY(!flow->completionWindow()->isVisible());
+
+    // The search ends on the result page, with the stand-in's results.
+    const auto resultPage = [this, &address]() -> SearchResultWidgetCard * {
+        for (SearchResultWidgetCard *page : m_window->findChildren<SearchResultWidgetCard *>()) {
+            if (page->param() == address && page->isVisible())
+                return page;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(resultPage() && resultPage()->fullList()->getAllCount() > 0, 10000);
+    SearchResultWidgetCard *page = resultPage();
+    QCOMPARE(page->pageKind(), 1);
+    QCOMPARE(page->listAddress(), address);
+    QVERIFY(page->wishArea()->isVisible());
 }
 
 int main(int argc, char *argv[])

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void navigationHasItsTabsAndDetailAddress();
     void tabPagesHoldEveryCardTypeAcrossTheirPages();
     void rankingListIsPagedAndNumbered();
+    void tagAndSearchListsTakeModesAndSort_data();
+    void tagAndSearchListsTakeModesAndSort();
     void categoryAddressWithItsOwnQuery();
     void educationResourcesArePagedPerLocation();
     void searchFindsNamesInEveryLanguage_data();
@@ -161,6 +163,8 @@ void TestStoreServerCatalogue::unknownPagesAreEnvelopeErrors_data()
     QTest::newRow("ranking") << kTab + QStringLiteral("rankApps/worst?req_page_num=1&max_results=5");
     QTest::newRow("no data type") << QStringLiteral("/store-dist-operaton/noDataPageInfo/77");
     QTest::newRow("escape") << kTab + QStringLiteral("../../etc/passwd");
+    QTest::newRow("tag id that is no number") << kTab + QStringLiteral("tagApps/x_1?req_page_num=1");
+    QTest::newRow("tag sort after a mode") << kTab + QStringLiteral("tagApps/29_1_score?req_page_num=1");
 }
 
 void TestStoreServerCatalogue::unknownPagesAreEnvelopeErrors()
@@ -256,6 +260,39 @@ void TestStoreServerCatalogue::rankingListIsPagedAndNumbered()
     QVERIFY(std::is_sorted(downloads.rbegin(), downloads.rend()));
     for (int i = 0; i < numbers.size(); ++i)
         QCOMPARE(numbers.at(i), i + 1);
+}
+
+void TestStoreServerCatalogue::tagAndSearchListsTakeModesAndSort_data()
+{
+    // Tag 29 holds 23 applications, one of them in Quillset (the writer), none
+    // for Windows.
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("listUri");
+    QTest::newRow("tag") << "tagApps/29" << 23 << "tagApps/29";
+    QTest::newRow("tag, every mode") << "tagApps/29_0_1_2" << 23 << "tagApps/29_0_1_2";
+    QTest::newRow("tag, Windows only") << "tagApps/29_1" << 0 << "tagApps/29_1";
+    QTest::newRow("tag, Quillset only") << "tagApps/29_0_1_2?pkg_install_mode=2" << 1 << "tagApps/29_0_1_2";
+    QTest::newRow("tag, a sort order, deb only") << "tagApps/29_score_0?pkg_install_mode=1" << 22
+                                                 << "tagApps/29_score_0";
+    QTest::newRow("search, Quillset only") << "searchApp?keyword=quillworks&pkg_install_mode=2" << 1
+                                           << "searchApp/quillworks";
+}
+
+void TestStoreServerCatalogue::tagAndSearchListsTakeModesAndSort()
+{
+    QFETCH(QString, address);
+    const QString query = address.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?");
+    const QJsonArray cards = cardsOf(get(kTab + address + query + QStringLiteral("req_page_num=1&max_results=50")));
+    const QJsonObject list = cardOfType(cards, 11);
+    QTEST(int(list.value(QStringLiteral("datas")).toArray().size()), "count");
+    QTEST(list.value(QStringLiteral("card_def")).toObject().value(QStringLiteral("uri")).toString(), "listUri");
+    if (!address.startsWith(QLatin1String("tagApps/")))
+        return;
+    QStringList sorts;
+    for (const QJsonValue &option : cardOfType(cards, 29).value(QStringLiteral("datas")).toArray())
+        sorts.append(option.toObject().value(QStringLiteral("uri")).toString());
+    QCOMPARE(sorts, (QStringList{"tagApps/29_downloads", "tagApps/29_update", "tagApps/29_score"}));
 }
 
 void TestStoreServerCatalogue::categoryAddressWithItsOwnQuery()

@@ -107,13 +107,28 @@ ServerReply listReply(const Catalogue &catalogue, const ServerRequest &request, 
     return answer(request, cards, paging.numbers(apps.size()));
 }
 
+// The install modes a request keeps ("pkg_install_mode=1,2"); empty: any.
+QList<int> installModes(const ServerRequest &request)
+{
+    QList<int> modes;
+    for (const QString &mode : request.queryValue(QStringLiteral("pkg_install_mode")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        modes.append(mode.trimmed().toInt());
+    return modes;
+}
+
+bool keptByInstallMode(const QJsonObject &app, const QList<int> &modes)
+{
+    return modes.isEmpty() || modes.contains(app.value(key("pkgInstallMode")).toInt(1));
+}
+
 ServerReply searchReply(const Catalogue &catalogue, const ServerRequest &request)
 {
     const QString keyword = request.queryValue(QStringLiteral("keyword"));
     const QList<int> modes = packageModes(request);
     QList<QJsonObject> apps;
+    const QList<int> formats = installModes(request);
     for (const QJsonObject &app : catalogue.search(keyword)) {
-        if (modes.isEmpty() || modes.contains(app.value(key("package_mode")).toInt()))
+        if ((modes.isEmpty() || modes.contains(app.value(key("package_mode")).toInt())) && keptByInstallMode(app, formats))
             apps.append(app);
     }
     const QString sort = request.queryValue(QStringLiteral("sort"));
@@ -151,6 +166,46 @@ ServerReply searchReply(const Catalogue &catalogue, const ServerRequest &request
     const QJsonArray between{QJsonObject{{key("card_def"), cardDef(QStringLiteral("search-sort"), 29, QString())},
                                          {key("datas"), sorts}}};
     return listReply(catalogue, request, title, QStringLiteral("searchApp/") + keyword, apps, false, between);
+}
+
+// "tagApps/<tagId>[_<sort>][_<mode>...]": a sort order's name, then the package modes
+// kept (none: any), with "pkg_install_mode" in the query. The sort card offers the
+// orders as "tagApps/<tagId>_<sort>", the first the order of the plain address.
+ServerReply tagReply(const Catalogue &catalogue, const ServerRequest &request, const QString &address)
+{
+    const QStringList parts = address.section(QLatin1Char('/'), 1).split(QLatin1Char('_'));
+    bool ok = false;
+    const int id = parts.value(0).toInt(&ok);
+    const std::optional<QJsonObject> tag = ok ? catalogue.tag(id) : std::nullopt;
+    if (!tag)
+        return pageNotFound(address);
+    AppQuery query;
+    query.tag = id;
+    query.sort = QStringLiteral("downloads");
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        bool number = false;
+        const int mode = parts.at(i).toInt(&number);
+        if (number)
+            query.modes.append(mode);
+        else if (i == 1 && !parts.at(i).isEmpty())
+            query.sort = parts.at(i);
+        else
+            return pageNotFound(address);
+    }
+    const QList<int> formats = installModes(request);
+    QList<QJsonObject> apps;
+    for (const QJsonObject &app : catalogue.select(query)) {
+        if (keptByInstallMode(app, formats))
+            apps.append(app);
+    }
+    QJsonArray sorts;
+    for (const char *sortKey : {"downloads", "update", "score"}) {
+        sorts.append(QJsonObject{{key("uri"), QStringLiteral("tagApps/%1_%2").arg(id).arg(key(sortKey))},
+                                 {key("name"), catalogue.sortName(key(sortKey))}});
+    }
+    const QJsonArray between{QJsonObject{{key("card_def"), cardDef(QStringLiteral("tag-sort-%1").arg(id), 29, QString())},
+                                         {key("datas"), sorts}}};
+    return listReply(catalogue, request, *tag, address, apps, false, between);
 }
 
 ServerReply categoryReply(const Catalogue &catalogue, const ServerRequest &request, int id)
@@ -224,15 +279,8 @@ ServerReply tabDetail(const Catalogue &catalogue, const ServerRequest &request)
     if (address == QLatin1String("searchApp"))
         return searchReply(catalogue, request);
     const QString id = address.section(QLatin1Char('/'), 1);
-    if (address.startsWith(QLatin1String("tagApps/"))) {
-        const std::optional<QJsonObject> tag = catalogue.tag(id.toInt());
-        if (!tag)
-            return pageNotFound(address);
-        AppQuery query;
-        query.tag = id.toInt();
-        query.sort = QStringLiteral("downloads");
-        return listReply(catalogue, request, *tag, address, catalogue.select(query), false);
-    }
+    if (address.startsWith(QLatin1String("tagApps/")))
+        return tagReply(catalogue, request, address);
     if (address.startsWith(QLatin1String("rankApps/"))) {
         const std::optional<QJsonObject> ranking = catalogue.ranking(id);
         if (!ranking)
