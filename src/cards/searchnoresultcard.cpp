@@ -1,7 +1,6 @@
 #include "cards/searchnoresultcard.h"
 
 #include "cards/cardparts.h"
-#include "common/csingleton.h"
 #include "common/utils.h"
 #include "controls/custompushbutton.h"
 #include "controls/imageitem.h"
@@ -120,12 +119,7 @@ void SearchNoResultCard::slotAddToWishListButtonClicked()
         account->login();
         return;
     }
-    WishListDialog *dialog = CSingleton<WishListDialog>::getInstace();
-    if (!dialog)
-        return;
-    dialog->clearData();
-    dialog->show();
-    dialog->setAppName(m_appName);
+    WishListDialog::openFor(m_appName);
 }
 
 void SearchNoResultCard::slotLoginStateChanged(StoreService::LoginState state)

@@ -531,12 +531,7 @@ void SearchResultWidgetCard::slotAddToWishListButtonClicked()
         account->login();
         return;
     }
-    WishListDialog *dialog = CSingleton<WishListDialog>::getInstace();
-    if (!dialog)
-        return;
-    dialog->clearData();
-    dialog->show();
-    dialog->setAppName(SearchResultAddress::searchKeyword(m_address));
+    WishListDialog::openFor(SearchResultAddress::searchKeyword(m_address));
 }
 
 void SearchResultWidgetCard::slotLoginStateChanged(StoreService::LoginState state)

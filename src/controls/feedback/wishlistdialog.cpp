@@ -102,6 +102,16 @@ WishListDialog::~WishListDialog()
     CSingleton<WishListDialog>::forget(this);
 }
 
+void WishListDialog::openFor(const QString &appName)
+{
+    WishListDialog *dialog = CSingleton<WishListDialog>::getInstace();
+    if (!dialog)
+        return;
+    dialog->clearData();
+    dialog->show();
+    dialog->setAppName(appName);
+}
+
 void WishListDialog::initUI()
 {
     m_closeButton->setIconSize(QSize(48, 48));

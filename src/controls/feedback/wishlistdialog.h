@@ -55,6 +55,10 @@ public:
     explicit WishListDialog(QWidget *parent = nullptr);
     ~WishListDialog() override;
 
+    // The one instance shown with empty fields and `appName` in the name
+    // field: how every "Add wish list" opens it.
+    static void openFor(const QString &appName);
+
     // Empties every field and hides their bubbles; the failure line stays.
     void clearData();
     void setAppName(const QString &name);
