@@ -85,14 +85,22 @@ void SmoothScrollBar::mouseMoveEvent(QMouseEvent *event)
 
 void SmoothScrollBar::backToTop()
 {
+    backToTop(this);
+}
+
+void SmoothScrollBar::backToTop(QScrollBar *bar)
+{
     if (Utils::getBIsYoungster()) {
-        auto *fall = new QPropertyAnimation(this, "value", this);
+        auto *fall = new QPropertyAnimation(bar, "value", bar);
         fall->setDuration(1200);
         fall->setEasingCurve(QEasingCurve::InQuad);
-        fall->setStartValue(value());
+        fall->setStartValue(bar->value());
         fall->setEndValue(0);
         fall->start(QAbstractAnimation::DeleteWhenStopped);
         return;
     }
-    setValue(0);
+    if (auto *smooth = qobject_cast<SmoothScrollBar *>(bar))
+        smooth->setValue(0);
+    else
+        bar->setValue(0);
 }

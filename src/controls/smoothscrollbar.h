@@ -19,6 +19,8 @@ public:
     int targetValue() const;
     // The glide; it runs only while the bar moves towards its target.
     QPropertyAnimation *animation() const;
+    // backToTop() for any bar (a plain one jumps with its own setValue).
+    static void backToTop(QScrollBar *bar);
 
 public Q_SLOTS:
     // Jumps at once and forgets any glide (pages use it to go back to 0).

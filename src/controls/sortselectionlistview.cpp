@@ -1,5 +1,6 @@
 #include "controls/sortselectionlistview.h"
 
+#include "controls/inkcolour.h"
 #include "display/utils_display.h"
 
 #include <QFontMetrics>
@@ -38,7 +39,8 @@ void SortSelectionDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     QFont font = option.state.testFlag(QStyle::State_Selected) ? Utils::getBoldFont() : option.font;
     font.setPixelSize(20);
     painter->setFont(font);
-    painter->setPen(QColor(0, 0, 0, qRound(0.85 * 255)));
+    // The window's ink, so the choices read in the dark palette as well.
+    painter->setPen(option.widget ? inkColour(option.widget, 0.85) : QColor(0, 0, 0, qRound(0.85 * 255)));
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     painter->restore();
 }

@@ -158,6 +158,12 @@ StoreServerFault &StoreServerFault::after(int delayMs)
     return *this;
 }
 
+StoreServerFault &StoreServerFault::heldBack()
+{
+    m_json.insert(QStringLiteral("held"), true);
+    return *this;
+}
+
 QJsonObject StoreServerFault::toJson() const
 {
     return m_json;

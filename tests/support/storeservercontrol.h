@@ -68,6 +68,8 @@ public:
     StoreServerFault &times(int count);
     // Wait this long before the fault's answer.
     StoreServerFault &after(int delayMs);
+    // Hold the fault's answer until StoreServerControl::release() lets it go.
+    StoreServerFault &heldBack();
 
     QJsonObject toJson() const;
 
