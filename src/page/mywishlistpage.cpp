@@ -160,7 +160,9 @@ void MyWishListPage::initDeleteDialog()
     m_deleteDialog->setMessage(QObject::tr("Are you sure you want to delete this from wish list?"));
     m_deleteDialog->setTitle(QString());
     m_deleteDialog->setModal(true);
-    m_deleteDialog->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning")));
+    // The kit's own picture where the icon theme has none.
+    m_deleteDialog->setIcon(
+        QIcon::fromTheme(QStringLiteral("dialog-warning"), QIcon(QStringLiteral(":/images/dialog-warning.svg"))));
     m_deleteDialog->addButton(QObject::tr("Cancel"), false, DDialog::ButtonNormal);
     m_deleteDialog->addButton(QObject::tr("Delete"), true, DDialog::ButtonWarning);
 }

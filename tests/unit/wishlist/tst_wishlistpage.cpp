@@ -423,6 +423,11 @@ void TestWishListPage::pictures()
     const int right = opened.page->rows().at(3)->width();
     QVERIFY2(qAbs(left - right) <= 1, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
 
+    QTest::mouseClick(opened.page->rows().constFirst()->deleteLink(), Qt::LeftButton);
+    QVERIFY(opened.page->deleteDialog()->isVisible());
+    QVERIFY(WidgetPictures::saveInBothPalettes(opened.page->deleteDialog(), QStringLiteral("wishlistdeletedialog")));
+    opened.page->deleteDialog()->getButton(0)->click();
+
     QVERIFY(server().clearFaults());
     opened.page->onShow();
     QVERIFY(opened.settled(0));
