@@ -10,11 +10,16 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-QString PackageDesktop::namedDesktopFile(const QString &packageKey)
+bool PackageDesktop::isDpkgName(const QString &name)
 {
     static const QRegularExpression dpkgName(QStringLiteral("^[a-z0-9][a-z0-9+.-]+$"));
+    return dpkgName.match(name).hasMatch();
+}
+
+QString PackageDesktop::namedDesktopFile(const QString &packageKey)
+{
     const QString name = Utils::ensurePackageName(packageKey);
-    if (!dpkgName.match(name).hasMatch())
+    if (!isDpkgName(name))
         return QString();
     return SystemPaths::resolve(QString::fromLatin1(SystemPaths::kApplicationsDir)) + name
            + QStringLiteral(".desktop");

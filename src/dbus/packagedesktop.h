@@ -12,6 +12,11 @@
 // files of the package that the desktop would show and whose program can run.
 namespace PackageDesktop {
 
+// True for a name dpkg allows: lower-case letters, digits, "+", "-" and ".",
+// at least two, beginning with a letter or digit. Nothing else may become
+// part of a path or of an in-app address.
+bool isDpkgName(const QString &name);
+
 // "/usr/share/applications/<package name>.desktop", below the staged root
 // when one is set; empty when the name is not one dpkg allows, since it
 // becomes part of a path.

@@ -371,7 +371,8 @@ void TestUserLists::wishIsReadBackAndDeleted()
     QCOMPARE(wishes.datas.size(), 2);
     QCOMPARE(wishes.datas.at(0).appName, QStringLiteral("Sketchbook"));
     QCOMPARE(wishes.datas.at(0).status, 0);
-    QCOMPARE(wishes.datas.at(1).status, 2);
+    QCOMPARE(wishes.datas.at(1).status, 101);
+    QCOMPARE(wishes.datas.at(1).pkgName, QStringLiteral("org.quillworks.writer"));
     QCOMPARE(wishes.datas.at(1).uri, QStringLiteral("app/10001"));
     QCOMPARE(m_fixture.server().requests(QStringLiteral("wishes")).first().query,
              QStringLiteral("reqPageNum=1&maxResults=50"));

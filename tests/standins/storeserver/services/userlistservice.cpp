@@ -1,7 +1,8 @@
 // The user's install records and wish list, kept in memory per user token until the
 // reset. Records name applications of the catalogue and are listed as its list entries,
 // the latest first; a wish that names an application the catalogue has is marked
-// available (status 2) with its page address, the others wait (status 0). Every route
+// available (status 101; 103, available but not compatible, for an Android one, which
+// needs a runtime) with its package name and page address, the others wait (status 0). Every route
 // wants a "token" header: without one the service answers status 401.
 #include "catalogue.h"
 #include "localise.h"
@@ -155,7 +156,9 @@ ServerReply addWish(ListDesk &desk, const Catalogue &catalogue, const ServerRequ
     Wish wish{++desk.issuedWishes, name, body.value(key("pkgName")).toString(), QString(), 0, now()};
     QList<QJsonObject> known = catalogue.search(wish.pkgName.isEmpty() ? name : wish.pkgName);
     if (!known.isEmpty()) {
-        wish.status = 2;
+        const QJsonObject &app = known.constFirst();
+        wish.status = app.value(key("package_mode")).toInt() == 2 ? 103 : 101;
+        wish.pkgName = app.value(key("package")).toString();
         wish.uri = QStringLiteral("app/%1").arg(known.constFirst().value(key("appid")).toInt());
     }
     desk.wishes[token].prepend(wish);
