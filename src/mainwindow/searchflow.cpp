@@ -347,13 +347,6 @@ void SearchFlow::initSearchRecommendDialog()
                 &ScrollingSearchLineEdit::onSearchRecommendWindowHide);
         m_recommendWindow->setFocusProxy(m_box);
     }
-    connect(m_recommendWindow, &SearchRecommendWindow::hotWordChosen, this, [this](const QString &word) {
-        const QString term = Utils::getSearchKeyWord(word);
-        if (!term.isEmpty())
-            openPage(searchAddress(term));
-    });
-    connect(m_recommendWindow, &SearchRecommendWindow::applicationChosen, this,
-            [this](const StoreService::_AppBriefInfo &app) { openPage(app.uri); });
 }
 
 void SearchFlow::onShowSearchRecommendDialog()
@@ -387,10 +380,14 @@ void SearchFlow::onRecommendReply(StoreService::ServicesInterface ret, const QSt
         slot_hideSearchRecommendDialog();
         return;
     }
-    if (!SearchRecommendWindow::hasContent(businessPage))
+    if (!SearchRecommendWindow::hasContent(businessPage)) {
+        slot_hideSearchRecommendDialog();
         return;
+    }
     if (m_recommendWindow->loadPage(businessPage))
         showSearchRecommendDialog();
+    else
+        slot_hideSearchRecommendDialog();
     m_box->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,44 +1,40 @@
 #include "mainwindow/searchrecommendwindow.h"
 
 #include "common/utils.h"
-#include "controls/plaintooltip.h"
+#include "controls/scrollarea.h"
+#include "page/indexwidget.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
 
-const StoreService::_CardDetailInfo *cardOfKind(const StoreService::_Business_Page &page, int kind)
-{
-    for (const StoreService::_CardDetailInfo &card : page.datas) {
-        if (card.card_def.card_type == kind)
-            return &card;
-    }
-    return nullptr;
-}
+constexpr int kCardSpacing = 18;
+constexpr int kBottomMargin = 16;
 
 } // namespace
 
 SearchRecommendWindow::SearchRecommendWindow(QWidget *parent)
     : Rvk::Widget::DAbstractDialog(parent)
 {
+    initUi();
+}
+
+SearchRecommendWindow::~SearchRecommendWindow() = default;
+
+void SearchRecommendWindow::initUi()
+{
     setWindowFlags(Utils::isWayland() ? Qt::ToolTip : Qt::Tool);
     // Typing goes on in the search box while the pop-up shows.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setDisplayPosition(FollowsProgram);
+    setContentsMargins(0, 0, 0, 0);
     setFixedWidth(kWidth);
     setMaximumHeight(kMaxHeight);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(18, 12, 18, 12);
-    m_content = new QWidget(this);
-    m_layout = new QVBoxLayout(m_content);
+    m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(4);
-    outer->addWidget(m_content);
+    m_layout->setSpacing(0);
 }
-
-SearchRecommendWindow::~SearchRecommendWindow() = default;
 
 bool SearchRecommendWindow::hasContent(const StoreService::_Business_Page &page)
 {
@@ -51,58 +47,58 @@ bool SearchRecommendWindow::hasContent(const StoreService::_Business_Page &page)
     return false;
 }
 
-void SearchRecommendWindow::clearEntries()
+IndexWidget *SearchRecommendWindow::innerPage() const
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-}
-
-void SearchRecommendWindow::addCard(const QString &title, const QList<StoreService::_AppBriefInfo> &entries,
-                                    bool hotWords)
-{
-    if (entries.isEmpty())
-        return;
-    auto *heading = new QLabel(m_content);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setText(title);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(12);
-    heading->setFont(headingFont);
-    m_layout->addWidget(heading);
-    for (const StoreService::_AppBriefInfo &entry : entries) {
-        auto *button = new QPushButton(m_content);
-        button->setFlat(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setText(entry.name);
-        button->setToolTip(plainToolTip(entry.name));
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 8px;"));
-        m_layout->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, entry, hotWords] {
-            hide();
-            Q_EMIT itemClickedText();
-            if (hotWords)
-                Q_EMIT hotWordChosen(entry.name);
-            else
-                Q_EMIT applicationChosen(entry);
-        });
-    }
+    return m_page;
 }
 
 bool SearchRecommendWindow::loadPage(const StoreService::_Business_Page &page)
 {
-    clearEntries();
-    if (!hasContent(page)) {
-        hide();
-        return false;
+    if (m_page) {
+        m_layout->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
     }
-    if (const StoreService::_CardDetailInfo *card = cardOfKind(page, kHotWordCard))
-        addCard(card->card_def.name, card->hotWord.datas, true);
-    if (const StoreService::_CardDetailInfo *card = cardOfKind(page, kRecommendCard))
-        addCard(card->card_def.name, card->searchRecommend.datas, false);
-    m_layout->addStretch(1);
-    adjustSize();
-    return true;
+    m_page = new IndexWidget(this);
+    m_page->setNeedHorizonScroll(false);
+    m_page->setNeedTransparentBackground(true);
+    // The keyboard focus stays in the search box.
+    m_page->setFocusPolicy(Qt::NoFocus);
+    m_page->setSpacing(kCardSpacing);
+    m_page->setBottomMargin(kBottomMargin);
+    m_layout->addWidget(m_page);
+    connect(m_page, &IndexWidget::sig_hasContentChanged, this, &SearchRecommendWindow::slot_hasContent);
+    // Hidden before the pick is passed on: the search box, told of it,
+    // finds the pop-up gone.
+    connect(m_page, &IndexWidget::itemClickedText, this, &SearchRecommendWindow::hide);
+    connect(m_page, &IndexWidget::itemClickedText, this, &SearchRecommendWindow::itemClickedText);
+    const bool shown = m_page->loadPage(page);
+    if (ScrollArea *area = m_page->scrollArea())
+        area->setFocusPolicy(Qt::NoFocus);
+    fitHeight();
+    return shown && m_page->getHasContent();
+}
+
+void SearchRecommendWindow::fitHeight()
+{
+    // As tall as the cards, up to the maximum; past it the column scrolls.
+    QWidget *content = m_page ? m_page->contentWidget() : nullptr;
+    QLayout *column = content ? content->layout() : nullptr;
+    if (!column)
+        return;
+    column->activate();
+    const int height =
+        column->hasHeightForWidth() ? column->totalHeightForWidth(kWidth) : column->totalSizeHint().height();
+    resize(kWidth, qBound(0, height, kMaxHeight));
+}
+
+void SearchRecommendWindow::slot_hasContent(bool iVisible)
+{
+    if (!iVisible)
+        hide();
+}
+
+void SearchRecommendWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
 }

@@ -5,14 +5,17 @@
 
 #include <rvk/widget/dabstractdialog.h>
 
-#include <QList>
+#include <QPointer>
 
+class IndexWidget;
+class QMouseEvent;
 class QVBoxLayout;
 
-// The pop-up under an empty, focused search box: the hot words and the
-// recommended applications of the page the navigation names for it. Until
-// the search pages' card views exist it lists each card's title and its
-// entries as plain buttons. Empty until a page is loaded.
+// The pop-up under an empty, focused search box: the page the navigation
+// names for it (hot words, recommended applications) as a narrow,
+// transparent card column. The cards open what is picked themselves,
+// through the page router; the pop-up only hides first. Empty until a page
+// is loaded.
 class SearchRecommendWindow : public Rvk::Widget::DAbstractDialog
 {
     Q_OBJECT
@@ -20,12 +23,14 @@ public:
     explicit SearchRecommendWindow(QWidget *parent = nullptr);
     ~SearchRecommendWindow() override;
 
-    // Replaces the entries by those of `page`'s hot-word (18) and
-    // recommendation (19) cards; true when there is at least one. A page
-    // without any hides the pop-up.
+    // Replaces the card page by a new one built from `page`; true when one
+    // of its cards shows. The old page is deleted from the event loop.
     bool loadPage(const StoreService::_Business_Page &page);
     // True when the page has a hot-word or a recommendation card with an entry.
     static bool hasContent(const StoreService::_Business_Page &page);
+
+    // The card page of the latest loadPage, or null.
+    IndexWidget *innerPage() const;
 
     static constexpr int kWidth = 350;
     static constexpr int kMaxHeight = 466;
@@ -33,16 +38,22 @@ public:
     static constexpr int kRecommendCard = 19;
 
 Q_SIGNALS:
-    // The user clicked an entry; the pop-up hides at the same moment.
+    // A card reported a pick; the pop-up is hidden by then.
     void itemClickedText();
-    // Which entry: a hot word to search for, or an application to open.
-    void hotWordChosen(QString word);
-    void applicationChosen(StoreService::_AppBriefInfo app);
+
+public Q_SLOTS:
+    // A card that withdraws its wish to be shown hides the pop-up; one that
+    // shows again does not bring it back.
+    void slot_hasContent(bool iVisible);
+
+protected:
+    // The pop-up stays under the box: it is not dragged.
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    void clearEntries();
-    void addCard(const QString &title, const QList<StoreService::_AppBriefInfo> &entries, bool hotWords);
+    void initUi();
+    void fitHeight();
 
-    QWidget *m_content = nullptr;
+    QPointer<IndexWidget> m_page;
     QVBoxLayout *m_layout = nullptr;
 };

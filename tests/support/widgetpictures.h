@@ -47,4 +47,20 @@ inline bool saveInBothPalettes(QWidget *widget, const QString &name)
     return written;
 }
 
+// What `read` gives in the palette of `type`; the palette type in force
+// before is restored.
+template<typename Read>
+auto inPalette(Rvk::Gui::DGuiApplicationHelper::ColorType type, Read read) -> decltype(read())
+{
+    using Rvk::Gui::DGuiApplicationHelper;
+    DGuiApplicationHelper *helper = DGuiApplicationHelper::instance();
+    const DGuiApplicationHelper::ColorType before = helper->paletteType();
+    helper->setPaletteType(type);
+    QCoreApplication::sendPostedEvents();
+    auto result = read();
+    helper->setPaletteType(before);
+    QCoreApplication::sendPostedEvents();
+    return result;
+}
+
 } // namespace WidgetPictures

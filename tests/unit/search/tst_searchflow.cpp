@@ -7,11 +7,15 @@
 #include "../widgets/widgetkit.h"
 #include "widgetpictures.h"
 
+#include "cards/searchhotwordcard.h"
+#include "cards/searchrecommendlistcard.h"
 #include "common/signalmanagersingleton.h"
+#include "controls/appapplicationitem.h"
 #include "mainwindow/scrollingsearchlineedit.h"
 #include "mainwindow/searchcompletionwindow.h"
 #include "mainwindow/searchflow.h"
 #include "mainwindow/searchrecommendwindow.h"
+#include "page/indexwidget.h"
 #include "routing/urlmanager.h"
 
 #include <QJsonArray>
@@ -19,7 +23,6 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -609,29 +612,39 @@ void TestSearchFlow::windowsApplicationGoesToTheEngine()
 
 void TestSearchFlow::recommendationPicks_data()
 {
-    // The first entry of each card of the stand-in's recommendation page.
-    QTest::addColumn<int>("entry");
+    // A chip of the stand-in's typed words, and the first row of its first
+    // recommendation list.
+    QTest::addColumn<bool>("hotWord");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("hot word searches") << 0 << SearchFlow::searchAddress(QStringLiteral("Wayfarer Browser"));
-    QTest::newRow("recommended application opens") << 6 << "";
+    QTest::newRow("hot word searches") << true << "searchApp?keyword=pdf";
+    QTest::newRow("recommended application opens") << false << "app/";
 }
 
 void TestSearchFlow::recommendationPicks()
 {
-    QFETCH(int, entry);
+    QFETCH(bool, hotWord);
     QFETCH(QString, opened);
     m_box->setHotWords({QStringLiteral("a"), QStringLiteral("b")});
     focusBox();
     QTRY_VERIFY(m_flow->recommendWindow() && m_flow->recommendWindow()->isVisible());
-    const QList<QPushButton *> entries = m_flow->recommendWindow()->findChildren<QPushButton *>();
-    QVERIFY(entries.size() > entry);
-    QTest::mouseClick(entries.at(entry), Qt::LeftButton);
+    QWidget *target = nullptr;
+    for (BaseCard *card : m_flow->recommendWindow()->innerPage()->visibleCards()) {
+        if (auto *words = qobject_cast<SearchHotWordCard *>(card); words && hotWord && !target) {
+            const QList<SearchHotWordLabel *> chips = words->wordLabels();
+            if (!chips.isEmpty() && chips.constFirst()->fullText() == QLatin1String("pdf"))
+                target = chips.constFirst();
+        }
+        if (auto *list = qobject_cast<SearchRecommendListCard *>(card); list && !hotWord && !target)
+            target = list->shownRows().value(0);
+    }
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
     QVERIFY(!m_flow->recommendWindow()->isVisible());
-    QCOMPARE(m_pages.size(), 1);
-    if (opened.isEmpty())
-        QVERIFY2(m_pages.constFirst().startsWith(QStringLiteral("app")), qPrintable(m_pages.constFirst()));
-    else
-        QCOMPARE(m_pages.constFirst(), opened);
+    // The card opens its target through the process's router; the flow
+    // itself asks for nothing.
+    QVERIFY(m_pages.isEmpty());
+    const QString current = UrlManager::instance()->getCurrentUrl();
+    QVERIFY2(current.startsWith(opened), qPrintable(current));
     // The box rolls its words again.
     QVERIFY(m_box->rollTimer()->isActive());
     QCOMPARE(m_box->placeholderText(), QString());
