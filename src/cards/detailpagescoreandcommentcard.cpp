@@ -1,6 +1,7 @@
 #include "cards/detailpagescoreandcommentcard.h"
 
 #include "cards/cardresources.h"
+#include "cards/ratingparts.h"
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/utils.h"
@@ -209,13 +210,7 @@ void DetailPageScoreAndCommentCard::initDialogs()
     m_messageDialog = new DownloadMessageDialog(host);
     m_messageDialog->hide();
 
-    m_deleteDialog = new DDialog(host);
-    m_deleteDialog->hide();
-    m_deleteDialog->setModal(true);
-    m_deleteDialog->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning")));
-    m_deleteDialog->setMessage(QObject::tr("Are you sure you want to delete this comment?"));
-    m_deleteDialog->addButton(QObject::tr("Cancel"), false, DDialog::ButtonNormal);
-    m_deleteDialog->addButton(QObject::tr("Delete"), true, DDialog::ButtonWarning);
+    m_deleteDialog = RatingParts::makeDeleteDialog(host);
 }
 
 void DetailPageScoreAndCommentCard::applyColours()
@@ -261,21 +256,12 @@ void DetailPageScoreAndCommentCard::updateData(const StoreService::_CardType &ca
 
 void DetailPageScoreAndCommentCard::handleScoreProgressBar()
 {
-    for (CustomProgressBar *bar : std::as_const(m_bars))
-        bar->setValue(0);
     int total = 0;
-    for (const StoreService::_ScoreStar &level : std::as_const(m_record.scoreLevel)) {
-        if (level.star >= 1 && level.star <= kStarCount)
-            total += level.persons;
-    }
-    if (total <= 0) {
+    const QList<int> shares = RatingParts::starShares(m_record.scoreLevel, &total);
+    for (int i = 0; i < m_bars.size(); ++i)
+        m_bars.at(i)->setValue(shares.value(i));
+    if (total <= 0)
         qCDebug(logMain()) << "Calculate star progress failed: Total is zero";
-        return;
-    }
-    for (const StoreService::_ScoreStar &level : std::as_const(m_record.scoreLevel)) {
-        if (level.star >= 1 && level.star <= kStarCount)
-            m_bars.at(kStarCount - level.star)->setValue(level.persons * 100 / total);
-    }
 }
 
 void DetailPageScoreAndCommentCard::setAppData(const StoreService::_AppBriefInfo &app)
