@@ -151,32 +151,8 @@ QWidget *DetailPageScoreAndCommentCard::buildSummary()
     totals->addWidget(averageBox);
     totals->addStretch(1);
 
-    auto *legend = new QWidget(summary);
-    legend->setFixedSize(80, 65);
-    auto *legendColumn = new QVBoxLayout(legend);
-    legendColumn->setContentsMargins(0, 0, 0, 0);
-    legendColumn->setSpacing(0);
-    auto *barBox = new QWidget(summary);
-    barBox->setFixedHeight(65);
-    auto *barColumn = new QVBoxLayout(barBox);
-    barColumn->setContentsMargins(0, 3, 0, 0);
-    barColumn->setSpacing(6);
-    for (int i = 0; i < kStarCount; ++i) {
-        auto *stars = new scoreContainer(legend, false, 0, kStarCount - i);
-        stars->setStarSize(8);
-        legendColumn->addWidget(stars, 0, Qt::AlignRight);
-        m_legendStars.append(stars);
-        auto *bar = new CustomProgressBar(barBox);
-        bar->setRange(0, 100);
-        bar->setTextVisible(false);
-        bar->setFixedSize(90, 2);
-        bar->setValue(kInitialBarValues[i]);
-        barColumn->addWidget(bar);
-        m_bars.append(bar);
-    }
-    totals->addWidget(legend);
-    totals->addSpacing(5);
-    totals->addWidget(barBox);
+    RatingParts::addStarBars(totals, summary, QList<int>(std::begin(kInitialBarValues), std::end(kInitialBarValues)),
+                             m_legendStars, m_bars);
     scoreRow->addLayout(totals, 3);
 
     auto *divider = new AppLineLabel(AppLineLabel::VerticalLine, summary);

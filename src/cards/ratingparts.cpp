@@ -1,6 +1,12 @@
 #include "cards/ratingparts.h"
 
+#include "controls/customprogressbar.h"
+#include "controls/scorecontainer.h"
+
 #include <rvk/widget/ddialog.h>
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <QIcon>
 #include <QObject>
@@ -24,6 +30,37 @@ QList<int> starShares(const QList<StoreService::_ScoreStar> &levels, int *total)
             shares[kStarCount - level.star] = level.persons * 100 / sum;
     }
     return shares;
+}
+
+void addStarBars(QHBoxLayout *row, QWidget *parent, const QList<int> &initial, QList<scoreContainer *> &legend,
+                 QList<CustomProgressBar *> &bars)
+{
+    auto *legendBox = new QWidget(parent);
+    legendBox->setFixedSize(80, 65);
+    auto *legendColumn = new QVBoxLayout(legendBox);
+    legendColumn->setContentsMargins(0, 0, 0, 0);
+    legendColumn->setSpacing(0);
+    auto *barBox = new QWidget(parent);
+    barBox->setFixedHeight(65);
+    auto *barColumn = new QVBoxLayout(barBox);
+    barColumn->setContentsMargins(0, 3, 0, 0);
+    barColumn->setSpacing(6);
+    for (int i = 0; i < kStarCount; ++i) {
+        auto *stars = new scoreContainer(legendBox, false, 0, kStarCount - i);
+        stars->setStarSize(8);
+        legendColumn->addWidget(stars, 0, Qt::AlignRight);
+        legend.append(stars);
+        auto *bar = new CustomProgressBar(barBox);
+        bar->setRange(0, 100);
+        bar->setTextVisible(false);
+        bar->setFixedSize(90, 2);
+        bar->setValue(initial.value(i));
+        barColumn->addWidget(bar);
+        bars.append(bar);
+    }
+    row->addWidget(legendBox);
+    row->addSpacing(5);
+    row->addWidget(barBox);
 }
 
 Rvk::Widget::DDialog *makeDeleteDialog(QWidget *host)

@@ -4,7 +4,10 @@
 
 #include <QList>
 
+class CustomProgressBar;
+class QHBoxLayout;
 class QWidget;
+class scoreContainer;
 
 namespace Rvk {
 namespace Widget {
@@ -21,6 +24,14 @@ constexpr int kStarCount = 5;
 // entries of stars 1 to 5 (a later entry of a star wins, integer division).
 // All 0 when those entries count no one; `total` gets their sum.
 QList<int> starShares(const QList<StoreService::_ScoreStar> &levels, int *total = nullptr);
+
+// Adds to `row` the star-value column (80 x 65: rows of 5 down to 1 stars
+// of 8 pixels, aligned right), 5 pixels and the bar column (65 high, bars
+// of 90 x 2 from 0 to 100, 6 apart, 5 stars on top), children of `parent`;
+// `initial` holds the bars' first values. The rows and bars are appended
+// to `legend` and `bars`.
+void addStarBars(QHBoxLayout *row, QWidget *parent, const QList<int> &initial, QList<scoreContainer *> &legend,
+                 QList<CustomProgressBar *> &bars);
 
 // The confirmation of a delete, modal over `host` and hidden: the warning
 // icon, "Cancel" (index 0) and "Delete" (index 1, warning, default).

@@ -148,32 +148,7 @@ QWidget *InfoWidget::makeRatingSummary()
     left->addWidget(scoreBox);
     left->addStretch(1);
 
-    auto *legend = new QWidget(row);
-    legend->setFixedSize(80, 65);
-    auto *legendColumn = new QVBoxLayout(legend);
-    legendColumn->setContentsMargins(0, 0, 0, 0);
-    legendColumn->setSpacing(0);
-    auto *barBox = new QWidget(row);
-    barBox->setFixedHeight(65);
-    auto *barColumn = new QVBoxLayout(barBox);
-    barColumn->setContentsMargins(0, 3, 0, 0);
-    barColumn->setSpacing(6);
-    for (int i = 0; i < kStarCount; ++i) {
-        auto *stars = new scoreContainer(legend, false, 0, kStarCount - i);
-        stars->setStarSize(8);
-        legendColumn->addWidget(stars, 0, Qt::AlignRight);
-        m_legendStars.append(stars);
-        auto *bar = new CustomProgressBar(barBox);
-        bar->setRange(0, 100);
-        bar->setTextVisible(false);
-        bar->setFixedSize(90, 2);
-        bar->setValue(0);
-        barColumn->addWidget(bar);
-        m_bars.append(bar);
-    }
-    left->addWidget(legend);
-    left->addSpacing(5);
-    left->addWidget(barBox);
+    RatingParts::addStarBars(left, row, QList<int>(kStarCount, 0), m_legendStars, m_bars);
     left->addSpacing(17);
     rowLayout->addLayout(left, 6);
 

@@ -6,6 +6,7 @@
 // page then shows or sends.
 #include "../comments/seedemojis.h"
 #include "../detail/ratingscardfixture.h"
+#include "../detail/ratingslogin.h"
 #include "../widgets/widgetkit.h"
 #include "accountstandincontrol.h"
 #include "loginservice.h"
@@ -158,8 +159,8 @@ private Q_SLOTS:
     void looks();
 
 private:
-    bool signIn();
-    bool signOut();
+    bool signIn() { return m_signing.signIn(); }
+    bool signOut() { return m_signing.signOut(); }
     // The page with its detail card, page 1 of the comments and the own
     // comment in.
     std::unique_ptr<Page> opened();
@@ -168,10 +169,8 @@ private:
 
     EmojiFixture m_fixture;
     OwnCommentsClient m_client;
-    AccountDaemonControl m_accountDaemon;
-    AccountClientControl m_accountClient;
+    Signing m_signing;
     AccountProxy *m_account = nullptr;
-    int m_logins = 0;
 };
 
 void TestFixedDetailComments::initTestCase()
@@ -186,6 +185,7 @@ void TestFixedDetailComments::initTestCase()
                                               m_fixture.server().baseAddress()));
     m_account = LoginService::start();
     QVERIFY(m_account);
+    m_signing.setAccount(m_account);
     m_client.start([]() { return g_token.get(); });
     m_client.get()->setTimeoutMs(60000);
 }
@@ -212,32 +212,6 @@ void TestFixedDetailComments::cleanup()
 {
     stopSeedEmojis(m_fixture);
     installed(false);
-}
-
-bool TestFixedDetailComments::signIn()
-{
-    if (m_account->getCurrentLoginState() == StoreService::LoggedIn)
-        return true;
-    if (!m_accountClient.reset()
-        || !m_accountClient.setAnswer(AccountClientControl::authorized(QStringLiteral("code-%1").arg(++m_logins))))
-        return false;
-    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
-    m_account->login();
-    return QTest::qWaitFor(
-        [&changes]() {
-            return !changes.isEmpty() && changes.constLast().constFirst().value<LoginState>() == StoreService::LoggedIn;
-        },
-        kWaitMs);
-}
-
-bool TestFixedDetailComments::signOut()
-{
-    QSignalSpy signedOut(m_account, &AccountProxy::sig_stateChanged);
-    m_account->logout();
-    if (!signedOut.wait(kWaitMs) || m_account->getCurrentLoginState() == StoreService::LoggedIn)
-        return false;
-    return m_accountDaemon.setSilent(true) && m_accountDaemon.setProfile(AccountDaemonControl::startProfile())
-        && m_accountDaemon.setSilent(false);
 }
 
 std::unique_ptr<Page> TestFixedDetailComments::opened()
@@ -552,8 +526,7 @@ void TestFixedDetailComments::feedback()
 
     // Signed out: the click signs in, and the form follows.
     QVERIFY(signOut());
-    QVERIFY(m_accountClient.reset());
-    QVERIFY(m_accountClient.setAnswer(AccountClientControl::authorized(QStringLiteral("code-%1").arg(++m_logins))));
+    QVERIFY(m_signing.answerNextLogin());
     shown->page->slotFeedBackClicked();
     QTRY_VERIFY_WITH_TIMEOUT(m_account->getCurrentLoginState() == StoreService::LoggedIn, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWaitMs);
@@ -562,8 +535,7 @@ void TestFixedDetailComments::feedback()
     // A rating click while the sign-in of a feedback click is awaited
     // takes the sign-in for its own prompt: no form after it.
     QVERIFY(signOut());
-    QVERIFY(m_accountClient.reset());
-    QVERIFY(m_accountClient.setAnswer(AccountClientControl::authorized(QStringLiteral("code-%1").arg(++m_logins))));
+    QVERIFY(m_signing.answerNextLogin());
     QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
     shown->page->slotFeedBackClicked();
     const QList<starContainer *> stars = shown->page->myRatingStars()->findChildren<starContainer *>();
