@@ -133,22 +133,9 @@ QWidget *DetailPageScoreAndCommentCard::buildSummary()
     auto *totals = new QHBoxLayout;
     totals->setContentsMargins(0, 0, 0, 0);
     totals->setSpacing(0);
-    auto *averageBox = new QWidget(summary);
-    averageBox->setFixedWidth(200);
-    auto *averageGrid = new QGridLayout(averageBox);
-    averageGrid->setContentsMargins(0, 0, 0, 0);
-    averageGrid->setVerticalSpacing(0);
-    m_average = new DLabel(averageBox);
-    m_average->setFont(fontOf(Utils::getBoldFont(), 32));
-    m_average->setFixedSize(34, 34);
-    m_average->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_count = new DLabel(averageBox);
-    m_count->setFont(fontOf(Utils::getRegularFont(), 12));
-    m_averageStars = new scoreContainer(averageBox, false, 0, kStarCount);
-    averageGrid->addWidget(m_average, 0, 0);
-    averageGrid->addWidget(m_count, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
-    averageGrid->addWidget(m_averageStars, 1, 0, 1, 2);
-    totals->addWidget(averageBox);
+    m_average = new DLabel(summary);
+    m_count = new DLabel(summary);
+    totals->addWidget(RatingParts::makeAverageBox(summary, m_average, m_count, &m_averageStars));
     totals->addStretch(1);
 
     RatingParts::addStarBars(totals, summary, QList<int>(std::begin(kInitialBarValues), std::end(kInitialBarValues)),

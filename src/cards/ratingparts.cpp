@@ -1,11 +1,14 @@
 #include "cards/ratingparts.h"
 
+#include "cards/cardparts.h"
 #include "controls/customprogressbar.h"
 #include "controls/scorecontainer.h"
 
 #include <rvk/widget/ddialog.h>
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <QIcon>
@@ -30,6 +33,27 @@ QList<int> starShares(const QList<StoreService::_ScoreStar> &levels, int *total)
             shares[kStarCount - level.star] = level.persons * 100 / sum;
     }
     return shares;
+}
+
+QWidget *makeAverageBox(QWidget *parent, QLabel *average, QLabel *count, scoreContainer **stars)
+{
+    auto *box = new QWidget(parent);
+    box->setFixedWidth(200);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(0);
+    average->setTextFormat(Qt::PlainText);
+    average->setFont(CardParts::pixelFont(true, 32));
+    average->setFixedSize(34, 34);
+    average->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    count->setTextFormat(Qt::PlainText);
+    count->setFont(CardParts::pixelFont(false, 12));
+    count->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    *stars = new scoreContainer(box, false, 0, kStarCount);
+    grid->addWidget(average, 0, 0);
+    grid->addWidget(count, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(*stars, 1, 0, 1, 2);
+    return box;
 }
 
 void addStarBars(QHBoxLayout *row, QWidget *parent, const QList<int> &initial, QList<scoreContainer *> &legend,

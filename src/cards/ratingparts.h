@@ -6,6 +6,7 @@
 
 class CustomProgressBar;
 class QHBoxLayout;
+class QLabel;
 class QWidget;
 class scoreContainer;
 
@@ -24,6 +25,12 @@ constexpr int kStarCount = 5;
 // entries of stars 1 to 5 (a later entry of a star wins, integer division).
 // All 0 when those entries count no one; `total` gets their sum.
 QList<int> starShares(const QList<StoreService::_ScoreStar> &levels, int *total = nullptr);
+
+// The average block, a child of `parent`, 200 wide: `average` (bold 32,
+// 34 x 34, left and vertically centred) and `count` (regular 12, left and
+// bottom) side by side, and below them a new row of 5 summary stars, given
+// back in `stars`. Both labels show plain text.
+QWidget *makeAverageBox(QWidget *parent, QLabel *average, QLabel *count, scoreContainer **stars);
 
 // Adds to `row` the star-value column (80 x 65: rows of 5 down to 1 stars
 // of 8 pixels, aligned right), 5 pixels and the bar column (65 high, bars

@@ -127,25 +127,9 @@ QWidget *InfoWidget::makeRatingSummary()
     auto *left = new QHBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    auto *scoreBox = new QWidget(row);
-    scoreBox->setFixedWidth(200);
-    auto *grid = new QGridLayout(scoreBox);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(0);
-    m_average = new QLabel(scoreBox);
-    m_average->setTextFormat(Qt::PlainText);
-    m_average->setFont(CardParts::pixelFont(true, 32));
-    m_average->setFixedSize(34, 34);
-    m_average->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_ratingCount = new QLabel(scoreBox);
-    m_ratingCount->setTextFormat(Qt::PlainText);
-    m_ratingCount->setFont(CardParts::pixelFont(false, 12));
-    m_ratingCount->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    m_averageStars = new scoreContainer(scoreBox, false, 0, kStarCount);
-    grid->addWidget(m_average, 0, 0);
-    grid->addWidget(m_ratingCount, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
-    grid->addWidget(m_averageStars, 1, 0, 1, 2);
-    left->addWidget(scoreBox);
+    m_average = new QLabel(row);
+    m_ratingCount = new QLabel(row);
+    left->addWidget(RatingParts::makeAverageBox(row, m_average, m_ratingCount, &m_averageStars));
     left->addStretch(1);
 
     RatingParts::addStarBars(left, row, QList<int>(kStarCount, 0), m_legendStars, m_bars);
