@@ -10,6 +10,7 @@
 #include <QString>
 
 class AppBundleButtonBox;
+class AskForUpdate;
 class AppPackageModeHelpWidget;
 class AppTypeButton;
 class ApplicationTextLabel;
@@ -98,9 +99,6 @@ private Q_SLOTS:
     void slotIntroduceTextBrowserHeightChanged(int height);
     void slotNewFeatureTextBrowserHeightChanged(int height);
     void slotAppBriefInfoChanged();
-    void slotGetUrgeMoreReplyData(qulonglong replyCount, StoreService::ServicesInterface ret, QString appid,
-                                  StoreService::AppUrgeMoreInfoData urgeInfo);
-    void slotPutUrgeMoreReplyData(qulonglong replyCount, StoreService::ServicesInterface ret, QString appid);
 
 private:
     void initUI();
@@ -122,6 +120,7 @@ private:
     void openWebsite();
     void applyBodyColours();
     // Ask for update (detailpagebaseinfocard_urge.cpp).
+    void initAskForUpdate();
     void queryUrgeInfo();
     void sendMessage(bool success, const QString &text);
 
@@ -157,8 +156,5 @@ private:
     StoreService::_CardType m_cardType;
     StoreService::_DetailsPage_Card m_record;
     QList<StoreService::_BundleApp> m_bundleList;
-    quint64 m_urgeInfoRequestId = 0;
-    quint64 m_urgeRequestId = 0;
-    bool m_quiet = true;        // answers to the first query raise no message
-    bool m_urgePending = false; // an ask the user made is under way
+    AskForUpdate *m_askForUpdate = nullptr;
 };

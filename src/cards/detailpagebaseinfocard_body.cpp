@@ -115,11 +115,7 @@ void DetailPageBaseInfoCard::initBodyConnections()
             &DetailPageBaseInfoCard::slotIntroduceTextBrowserHeightChanged);
     connect(m_newFeaturesBrowser, &ExpandableTextBrowser::heightChanged, this,
             &DetailPageBaseInfoCard::slotNewFeatureTextBrowserHeightChanged);
-    CWareloftFeedbackAndReminderInterface *feedback = CSingleton<CWareloftFeedbackAndReminderInterface>::getInstace();
-    connect(feedback, &CWareloftFeedbackAndReminderInterface::sigReplyGetUrgeMoreInfo, this,
-            &DetailPageBaseInfoCard::slotGetUrgeMoreReplyData);
-    connect(feedback, &CWareloftFeedbackAndReminderInterface::sigReplyPutUrgeMore, this,
-            &DetailPageBaseInfoCard::slotPutUrgeMoreReplyData);
+    initAskForUpdate();
 }
 
 void DetailPageBaseInfoCard::applyBodyColours()

@@ -1,6 +1,7 @@
 #include "cards/detailpagescoreandcommentcard.h"
 
 #include "cards/cardresources.h"
+#include "cards/ratingparts.h"
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/utils.h"
@@ -132,50 +133,13 @@ QWidget *DetailPageScoreAndCommentCard::buildSummary()
     auto *totals = new QHBoxLayout;
     totals->setContentsMargins(0, 0, 0, 0);
     totals->setSpacing(0);
-    auto *averageBox = new QWidget(summary);
-    averageBox->setFixedWidth(200);
-    auto *averageGrid = new QGridLayout(averageBox);
-    averageGrid->setContentsMargins(0, 0, 0, 0);
-    averageGrid->setVerticalSpacing(0);
-    m_average = new DLabel(averageBox);
-    m_average->setFont(fontOf(Utils::getBoldFont(), 32));
-    m_average->setFixedSize(34, 34);
-    m_average->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_count = new DLabel(averageBox);
-    m_count->setFont(fontOf(Utils::getRegularFont(), 12));
-    m_averageStars = new scoreContainer(averageBox, false, 0, kStarCount);
-    averageGrid->addWidget(m_average, 0, 0);
-    averageGrid->addWidget(m_count, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
-    averageGrid->addWidget(m_averageStars, 1, 0, 1, 2);
-    totals->addWidget(averageBox);
+    m_average = new DLabel(summary);
+    m_count = new DLabel(summary);
+    totals->addWidget(RatingParts::makeAverageBox(summary, m_average, m_count, &m_averageStars));
     totals->addStretch(1);
 
-    auto *legend = new QWidget(summary);
-    legend->setFixedSize(80, 65);
-    auto *legendColumn = new QVBoxLayout(legend);
-    legendColumn->setContentsMargins(0, 0, 0, 0);
-    legendColumn->setSpacing(0);
-    auto *barBox = new QWidget(summary);
-    barBox->setFixedHeight(65);
-    auto *barColumn = new QVBoxLayout(barBox);
-    barColumn->setContentsMargins(0, 3, 0, 0);
-    barColumn->setSpacing(6);
-    for (int i = 0; i < kStarCount; ++i) {
-        auto *stars = new scoreContainer(legend, false, 0, kStarCount - i);
-        stars->setStarSize(8);
-        legendColumn->addWidget(stars, 0, Qt::AlignRight);
-        m_legendStars.append(stars);
-        auto *bar = new CustomProgressBar(barBox);
-        bar->setRange(0, 100);
-        bar->setTextVisible(false);
-        bar->setFixedSize(90, 2);
-        bar->setValue(kInitialBarValues[i]);
-        barColumn->addWidget(bar);
-        m_bars.append(bar);
-    }
-    totals->addWidget(legend);
-    totals->addSpacing(5);
-    totals->addWidget(barBox);
+    RatingParts::addStarBars(totals, summary, QList<int>(std::begin(kInitialBarValues), std::end(kInitialBarValues)),
+                             m_legendStars, m_bars);
     scoreRow->addLayout(totals, 3);
 
     auto *divider = new AppLineLabel(AppLineLabel::VerticalLine, summary);
@@ -209,13 +173,7 @@ void DetailPageScoreAndCommentCard::initDialogs()
     m_messageDialog = new DownloadMessageDialog(host);
     m_messageDialog->hide();
 
-    m_deleteDialog = new DDialog(host);
-    m_deleteDialog->hide();
-    m_deleteDialog->setModal(true);
-    m_deleteDialog->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning")));
-    m_deleteDialog->setMessage(QObject::tr("Are you sure you want to delete this comment?"));
-    m_deleteDialog->addButton(QObject::tr("Cancel"), false, DDialog::ButtonNormal);
-    m_deleteDialog->addButton(QObject::tr("Delete"), true, DDialog::ButtonWarning);
+    m_deleteDialog = RatingParts::makeDeleteDialog(host);
 }
 
 void DetailPageScoreAndCommentCard::applyColours()
@@ -261,21 +219,12 @@ void DetailPageScoreAndCommentCard::updateData(const StoreService::_CardType &ca
 
 void DetailPageScoreAndCommentCard::handleScoreProgressBar()
 {
-    for (CustomProgressBar *bar : std::as_const(m_bars))
-        bar->setValue(0);
     int total = 0;
-    for (const StoreService::_ScoreStar &level : std::as_const(m_record.scoreLevel)) {
-        if (level.star >= 1 && level.star <= kStarCount)
-            total += level.persons;
-    }
-    if (total <= 0) {
+    const QList<int> shares = RatingParts::starShares(m_record.scoreLevel, &total);
+    for (int i = 0; i < m_bars.size(); ++i)
+        m_bars.at(i)->setValue(shares.value(i));
+    if (total <= 0)
         qCDebug(logMain()) << "Calculate star progress failed: Total is zero";
-        return;
-    }
-    for (const StoreService::_ScoreStar &level : std::as_const(m_record.scoreLevel)) {
-        if (level.star >= 1 && level.star <= kStarCount)
-            m_bars.at(kStarCount - level.star)->setValue(level.persons * 100 / total);
-    }
 }
 
 void DetailPageScoreAndCommentCard::setAppData(const StoreService::_AppBriefInfo &app)

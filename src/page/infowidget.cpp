@@ -75,6 +75,7 @@ InfoWidget::~InfoWidget()
                this, &InfoWidget::onSigReplyAppDetailPageData);
     m_alive = false;
     m_imageViewer->deleteLater();
+    releaseDialogs();
 }
 
 PageItem *InfoWidget::init(QWidget *parent)
@@ -265,6 +266,7 @@ void InfoWidget::initContent()
     m_lowerSections->setSpacing(0);
     m_contentLayout->addLayout(m_lowerSections);
     m_contentLayout->addStretch(1);
+    initLowerSections();
 }
 
 void InfoWidget::initStyle()
@@ -295,6 +297,7 @@ void InfoWidget::initConnect()
             &InfoWidget::slotHorizontalScrollBarValueChanged);
     connect(m_switchButton, &QAbstractButton::clicked, this, &InfoWidget::slot_switchVersionAndName);
     connect(m_copyButton, &QAbstractButton::clicked, this, &InfoWidget::copyPackageName);
+    initCommentConnect();
     fitHeader();
 }
 
@@ -319,6 +322,7 @@ void InfoWidget::applyColours()
         colours.setBrush(QPalette::All, QPalette::Base, Qt::transparent);
         text->setPalette(colours);
     }
+    applyLowerColours();
 }
 
 void InfoWidget::changeEvent(QEvent *event)
@@ -410,6 +414,7 @@ void InfoWidget::updateInfo(const StoreService::_DetailsPage_Card &card)
     fillScreenshots();
     fillTexts();
     fillRelated();
+    loadLowerSections();
     m_icon->setFocus();
     QMetaObject::invokeMethod(this, "thisResize", Qt::QueuedConnection);
 }
@@ -546,6 +551,7 @@ void InfoWidget::resizeEvent(QResizeEvent *event)
     fitHeader();
     PageItem::resizeEvent(event);
     setInfoResizeText();
+    centreFloatingMessages();
 }
 
 void InfoWidget::thisResize()
@@ -558,6 +564,7 @@ void InfoWidget::slotScrollBarValueChanged(int value)
     const bool visible = PageScrolling::wantsBackToTop(m_content->height(), height(), value);
     m_backToTopVisible = visible;
     Q_EMIT sigBackToTopVisible(visible);
+    checkNextCommentPage(value);
 }
 
 void InfoWidget::slotHorizontalScrollBarValueChanged(int value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/storeservice_comment.h"
+#include "common/storeservice_login.h"
 #include "common/storeservice_outcome.h"
 #include "common/storeservice_page.h"
 #include "page/indexwidget.h"
@@ -11,6 +13,12 @@
 #include <QString>
 
 class AppBundleButtonBox;
+class AskForUpdate;
+class CommentListWidget;
+class CustomProgressBar;
+class DownloadMessageDialog;
+class LoginMessageDialog;
+class MyCommentDisplayWidget;
 class AppBundleComboBox;
 class AppLineLabel;
 class AppPackageModeHelpWidget;
@@ -36,6 +44,13 @@ class TitleWidget;
 class TopWidget;
 class scoreContainer;
 
+namespace Rvk {
+namespace Widget {
+class DDialog;
+class DFloatingMessage;
+} // namespace Widget
+} // namespace Rvk
+
 // The fixed-layout application detail page, under the page key "app" (and
 // "app_detail_info"). It asks the store server for its address once and
 // takes the first detail card of the reply (type 8): a header pinned over
@@ -45,6 +60,13 @@ class scoreContainer;
 // applications. A reply whose first such card is of type 16 is shown as a
 // card page instead, for good. Only the reply to the page's latest request
 // for its own address counts; a reply while the page goes is dropped.
+//
+// Below them the ratings: the summary with a bar per star value, the
+// user's own rating, the user's own comment and the comment list, page by
+// page as the column nears its end (infowidget_comments.cpp). Rating and
+// commenting need a sign-in and the package installed; otherwise the
+// sign-in prompt or a message says so. Each reply counts only with the id
+// of the page's latest request of its kind and the page's application.
 //
 // The header never scrolls vertically and follows horizontal scrolling; it
 // is never narrower than the column's narrowest width (864). Server texts
@@ -134,9 +156,29 @@ public:
     QWidget *relatedSection() const { return m_relatedSection; }
     SmallRecmmendCard *relatedCard() const { return m_relatedCard; }
 
+    // The ratings and comments (infowidget_comments.cpp).
+    QLabel *averageLabel() const { return m_average; }
+    QLabel *ratingCountLabel() const { return m_ratingCount; }
+    scoreContainer *averageStars() const { return m_averageStars; }
+    // The bars of 5 down to 1 stars.
+    QList<CustomProgressBar *> starBars() const { return m_bars; }
+    scoreContainer *myRatingStars() const { return m_myStars; }
+    MyCommentDisplayWidget *myComment() const { return m_myComment; }
+    CommentListWidget *commentList() const { return m_commentList; }
+    LoginMessageDialog *loginDialog() const;
+    DownloadMessageDialog *messageDialog() const;
+    Rvk::Widget::DDialog *deleteDialog() const;
+    // Comments asked for a page; recomputed for each page 1.
+    int commentPageSize() const { return m_commentPageSize; }
+    bool isAskPending() const;
+    // The shown count of asks for an update; empty before one is known.
+    QString askCountText() const;
+
 public Q_SLOTS:
     void slotBackToTopClicked() override;
     void slotMouseWheelRolled(QWheelEvent *event) override;
+    // The feedback form on this application; a sign-in first when needed.
+    void slotFeedBackClicked() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -158,6 +200,27 @@ private Q_SLOTS:
     void slotHorizontalScrollBarValueChanged(int value);
     void showDetailText();
     void thisResize();
+
+    // Ratings, comments, ask for update and feedback (infowidget_comments.cpp).
+    void onScoreStarClick(int index);
+    void slot_urgeMoreClick();
+    void onSigReplyAppScoreData(qulonglong id, StoreService::ServicesInterface status, const QString &appid,
+                                const StoreService::AppScore &score);
+    void onSigReplyPutAppScore(qulonglong id, StoreService::ServicesInterface status, const QString &appid,
+                               int star);
+    void onSigGetAppDetailPageCommentsFinish(quint64 id, StoreService::ServicesInterface status, int appid,
+                                             const StoreService::AppCommentDatas &comments);
+    void errorRefreshAllComment();
+    void onSigGetAppMyCommentFinish(quint64 id, StoreService::ServicesInterface status, int appid,
+                                    const StoreService::CommentData &comment);
+    void onSigPostCommentFinish(quint64 id, StoreService::ServicesInterface status);
+    void onSigRemoveCommentFinish(quint64 id, StoreService::ServicesInterface status);
+    void slot_sendCommentBtnClicekd();
+    void requestMyCommentData();
+    void slot_deleteMyComment(const QString &commentId);
+    void slot_onLoginStateChanged(StoreService::LoginState state);
+    void slot_loginFeedBackHandle(StoreService::LoginState state);
+    void slot_loginCancleFeedBackHandle();
 
 private:
     void initUI();
@@ -190,6 +253,32 @@ private:
     void textStatusChanged(ExpandableTextEdit *text, NoBearigCommandLinkButton *more, bool isOmitted,
                            bool isExpanded, int currentHeight);
     static void placeMoreButton(NoBearigCommandLinkButton *more, const QWidget *section);
+
+    // Ratings, comments, ask for update and feedback (infowidget_comments.cpp).
+    void initLowerSections();
+    QWidget *makeRatingSummary();
+    void initDeleteCommentDialog();
+    void initCommentConnect();
+    void applyLowerColours();
+    void releaseDialogs();
+    // After a detail card: the summary, the counts and the first pages.
+    void loadLowerSections();
+    void handleScorePrgress();
+    void requestScore();
+    void fetchCommentData(int appid, int page, bool force);
+    // Asks for the next comment page when the column's end is near.
+    void checkNextCommentPage(int value);
+    void refreshAfterLogin();
+    void deleteConfirmed(int index);
+    void forgetPendingDelete();
+    void showFeedBackWindow();
+    void dropFeedbackLogin();
+    bool isSignedIn() const;
+    bool isInstalled() const;
+    void showMessageDialog(const QString &text);
+    // A floating message over the page's centre, its kind's last replaced.
+    void showFloating(QPointer<Rvk::Widget::DFloatingMessage> &slot, const QString &icon, const QString &text);
+    void centreFloatingMessages();
 
     static bool __init__;
 
@@ -261,4 +350,38 @@ private:
     QList<AppLineLabel *> m_visibleDividers; // the same order
     QList<StoreService::_BundleApp> m_bundleList;
     int m_recommendedMode = -1;
+
+    // Ratings and comments.
+    QLabel *m_average = nullptr;
+    QLabel *m_ratingCount = nullptr;
+    scoreContainer *m_averageStars = nullptr;
+    QList<scoreContainer *> m_legendStars;
+    QList<CustomProgressBar *> m_bars;
+    AppLineLabel *m_ratingDivider = nullptr;
+    QLabel *m_myRatingLabel = nullptr;
+    scoreContainer *m_myStars = nullptr;
+    CardTitle *m_ratingsTitle = nullptr;
+    MyCommentDisplayWidget *m_myComment = nullptr;
+    CommentListWidget *m_commentList = nullptr;
+    QPointer<LoginMessageDialog> m_loginDialog;
+    QPointer<DownloadMessageDialog> m_messageDialog;
+    QPointer<Rvk::Widget::DDialog> m_deleteDialog;
+    AskForUpdate *m_askForUpdate = nullptr;
+    QPointer<Rvk::Widget::DFloatingMessage> m_successMessage;
+    QPointer<Rvk::Widget::DFloatingMessage> m_installFirstMessage;
+    QPointer<Rvk::Widget::DFloatingMessage> m_networkMessage;
+    QPointer<Rvk::Widget::DFloatingMessage> m_errorMessage;
+    quint64 m_scoreRequestId = 0;
+    quint64 m_rateRequestId = 0;
+    quint64 m_myCommentRequestId = 0;
+    quint64 m_commentPageRequestId = 0;
+    quint64 m_postRequestId = 0;
+    // Deletes sent and not answered, by request id.
+    QList<quint64> m_deleteRequestIds;
+    int m_commentPageSize = 10;
+    bool m_commentLoading = false;
+    bool m_posting = false;
+    bool m_feedbackLoginPending = false;
+    // What the confirmation asks about; empty: nothing.
+    QString m_deleteCommentId;
 };

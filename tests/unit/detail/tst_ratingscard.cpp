@@ -5,6 +5,7 @@
 #include "loginservice.h"
 #include "messagecapture.h"
 #include "ratingscardfixture.h"
+#include "ratingslogin.h"
 #include "widgetpictures.h"
 
 #include "controls/bordercommentedittext.h"
@@ -151,8 +152,8 @@ private Q_SLOTS:
     void looks();
 
 private:
-    bool signIn();
-    bool signOut();
+    bool signIn() { return m_signing.signIn(); }
+    bool signOut() { return m_signing.signOut(); }
     bool loaded(const DetailPageScoreAndCommentCard &card, int pageRows = 10);
     // A comment or a reply of the test's user, made before the card loads.
     QString postAsTheUser(bool reply, const QString &content);
@@ -161,10 +162,8 @@ private:
 
     EmojiFixture m_fixture;
     OwnCommentsClient m_client;
-    AccountDaemonControl m_accountDaemon;
-    AccountClientControl m_accountClient;
+    Signing m_signing;
     AccountProxy *m_account = nullptr;
-    int m_logins = 0;
 };
 
 void TestRatingsCard::initTestCase()
@@ -176,6 +175,7 @@ void TestRatingsCard::initTestCase()
                                               m_fixture.server().baseAddress()));
     m_account = LoginService::start();
     QVERIFY(m_account);
+    m_signing.setAccount(m_account);
     m_client.start([]() { return g_token.get(); });
     // Answers held by the stand-in wait for the test, however slow the machine.
     m_client.get()->setTimeoutMs(60000);
@@ -200,38 +200,6 @@ void TestRatingsCard::cleanup()
 {
     stopSeedEmojis(m_fixture);
     installed(false);
-}
-
-bool TestRatingsCard::signIn()
-{
-    if (m_account->getCurrentLoginState() == StoreService::LoggedIn)
-        return true;
-    if (!m_accountClient.reset()
-        || !m_accountClient.setAnswer(AccountClientControl::authorized(QStringLiteral("code-%1").arg(++m_logins))))
-        return false;
-    // The service sets its state on its own thread and tells it by a queued
-    // signal: the sign-in has ended for the card, and the test, once that
-    // signal is here.
-    QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
-    m_account->login();
-    return QTest::qWaitFor(
-        [&changes]() {
-            return !changes.isEmpty() && changes.constLast().constFirst().value<LoginState>() == StoreService::LoggedIn;
-        },
-        20000);
-}
-
-bool TestRatingsCard::signOut()
-{
-    // The account service reports the user signed out as a failed login.
-    QSignalSpy signedOut(m_account, &AccountProxy::sig_stateChanged);
-    m_account->logout();
-    if (!signedOut.wait(20000) || m_account->getCurrentLoginState() == StoreService::LoggedIn)
-        return false;
-    // The desktop account signed in again unheard, so that the next login
-    // of the store can end.
-    return m_accountDaemon.setSilent(true) && m_accountDaemon.setProfile(AccountDaemonControl::startProfile())
-        && m_accountDaemon.setSilent(false);
 }
 
 bool TestRatingsCard::loaded(const DetailPageScoreAndCommentCard &card, int pageRows)
