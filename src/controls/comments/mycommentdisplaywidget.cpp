@@ -66,8 +66,8 @@ MyCommentDisplayWidget::MyCommentDisplayWidget(QWidget *parent)
     if (Utils::getBIsYoungster())
         m_header->setData(QStringLiteral(":/images/EducationCenter/titleicons/mycomments.svg"),
                           QObject::tr("My Comment"), 24, QColor(QStringLiteral("#08B2FF")), -1, false, true);
-    else
-        m_header->setData(QString(), QObject::tr("My Comment"), 20, QColor(Qt::black), -1, false, true);
+    else // no colour of its own: the window's ink, so it reads on a dark window too
+        m_header->setData(QString(), QObject::tr("My Comment"), 20, QColor(), -1, false, true);
     m_header->catAllButtonShow(false);
 
     auto *displayLayout = new QVBoxLayout(m_display);

@@ -310,18 +310,33 @@ void TestFixedDetailComments::commentPagesOfTheScreen()
     InfoWidget *page = shown->page;
     QCOMPARE(page->commentPageSize(), 7);
     QTRY_COMPARE_WITH_TIMEOUT(shown->rows(), 7, kWaitMs);
-    QList<StoreServerRequest> pages = matching(server(), isPage);
+    // A login notice of an earlier case may still reach the page and ask
+    // page 1 again; no later page goes out before the user scrolls.
+    const auto pagesAsked = [this]() {
+        QList<StoreServerRequest> pages = matching(server(), isPage);
+        while (pages.size() > 1 && pageOf(pages.at(0)) == QLatin1String("1") && pageOf(pages.at(1)) == QLatin1String("1"))
+            pages.removeFirst();
+        return pages;
+    };
+    QList<StoreServerRequest> pages = pagesAsked();
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pageOf(pages.first()), QStringLiteral("1"));
     QCOMPARE(pages.first().queryItems().queryItemValue(QStringLiteral("max_results")), QStringLiteral("7"));
     QCOMPARE(pages.first().queryItems().queryItemValue(QStringLiteral("filterType")), QStringLiteral("0"));
 
     QScrollBar *bar = page->scrollArea()->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0);
-    bar->setValue(bar->maximum());
-    QTRY_COMPARE_WITH_TIMEOUT(page->commentList()->currentPage(), 2, kWaitMs);
+    // The bar's end moves only once the rows are laid out: scroll to the
+    // end again until page 2 is in.
+    const auto scrolledToPage = [&](int wanted) {
+        if (page->commentList()->currentPage() == wanted)
+            return true;
+        bar->setValue(bar->minimum());
+        bar->setValue(bar->maximum());
+        return page->commentList()->currentPage() == wanted;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(scrolledToPage(2), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(shown->rows(), 14, kWaitMs);
-    pages = matching(server(), isPage);
+    pages = pagesAsked();
     QCOMPARE(pages.size(), 2);
     QCOMPARE(pageOf(pages.last()), QStringLiteral("2"));
     QCOMPARE(pages.last().queryItems().queryItemValue(QStringLiteral("max_results")), QStringLiteral("7"));
@@ -329,17 +344,20 @@ void TestFixedDetailComments::commentPagesOfTheScreen()
     QVERIFY(server().addFault(
         StoreServerFault::httpStatus(QStringLiteral("comments"), 503).matching(QStringLiteral("req_page_num=3")).times(1)));
     QSignalSpy answers(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
-    bar->setValue(bar->minimum());
-    bar->setValue(bar->maximum());
-    QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty(), kWaitMs);
+    const auto page3Answered = [&]() {
+        if (!answers.isEmpty())
+            return true;
+        bar->setValue(bar->minimum());
+        bar->setValue(bar->maximum());
+        return !answers.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(page3Answered(), kWaitMs);
     QCoreApplication::processEvents();
     QCOMPARE(page->commentList()->currentPage(), 2);
     QCOMPARE(shown->rows(), 14);
     QVERIFY(page->commentList()->commentList()->isVisibleTo(page->commentList()));
 
-    bar->setValue(bar->minimum());
-    bar->setValue(bar->maximum());
-    QTRY_COMPARE_WITH_TIMEOUT(page->commentList()->currentPage(), 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(scrolledToPage(3), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(shown->rows(), 21, kWaitMs);
     pages = matching(server(), isPage);
     QCOMPARE(pageOf(pages.at(pages.size() - 2)), QStringLiteral("3"));

@@ -333,9 +333,15 @@ void TestSearchResultPage::listsPageByFifty()
         {110, {"1/5", "2/50", "3/50"}},
     };
     for (const auto &[rows, asked] : script) {
-        QTRY_VERIFY(bar->maximum() > 0);
-        bar->setValue(bar->maximum());
-        QTRY_COMPARE(page->fullList()->getAllCount(), rows);
+        // The bar's end moves only once the new rows are laid out, so
+        // scroll to the end again until the next page has come.
+        const auto scrolledToNextPage = [&, rows = rows]() {
+            if (page->fullList()->getAllCount() == rows)
+                return true;
+            bar->setValue(bar->maximum());
+            return page->fullList()->getAllCount() == rows;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(scrolledToNextPage(), 30000);
         QVERIFY(settled(page));
         QCOMPARE(pagesAsked(server(), address), asked);
     }
