@@ -252,11 +252,17 @@ void TestAttachments::keysOrderedByPath()
     const QString b = file(QStringLiteral("b.png"), png(200));
     Form form;
     form.choose({b});
-    QTRY_COMPARE_WITH_TIMEOUT(form.keys(), QStringList{QStringLiteral("file-1")}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.keys().size(), 1, 20000);
+    // The stand-in numbers keys across cases (an upload an earlier case
+    // cancelled may still take a number), so b.png's key is read, not assumed.
+    const QString keyOfB = form.keys().constFirst();
     form.choose({a});
     QTRY_VERIFY_WITH_TIMEOUT(form.allUploaded(), 20000);
     // a.png's key first, although it was uploaded second.
-    QCOMPARE(form.keys(), (QStringList{QStringLiteral("file-2"), QStringLiteral("file-1")}));
+    const QStringList keys = form.keys();
+    QCOMPARE(keys.size(), 2);
+    QVERIFY(keys.constFirst() != keyOfB);
+    QCOMPARE(keys.constLast(), keyOfB);
 }
 
 void TestAttachments::allBytesSentIsNotUploaded()
