@@ -88,7 +88,8 @@ private:
     const bool m_isReply;
     const bool m_isFirst;
     Rvk::Widget::DListView *m_host = nullptr;
-    QModelIndex m_index;
+    // Rows of the host list can go while this widget waits for its deferred delete.
+    QPersistentModelIndex m_index;
     StoreService::_CommentData m_data;
     QPixmap m_goodBadge;
     quint64 m_thumbsRequest = 0;

@@ -4,6 +4,7 @@
 // server faults and answers, and the state the card is left in; the first
 // fill; answers that are not the card's.
 #include "../inputs/scriptsteps.h"
+#include "queuedspy.h"
 #include "cardsworld.h"
 #include "widgetpictures.h"
 
@@ -98,7 +99,7 @@ void TestPagedListCard::cleanup()
 
 StoreService::_AppList_Card TestPagedListCard::firstPage(const QString &uri, int size)
 {
-    QSignalSpy spy(m_client.get(), &CServicesInterfaceEx::sigReplyAppsListCardNextData);
+    QueuedSpy spy(m_client.get(), &CServicesInterfaceEx::sigReplyAppsListCardNextData);
     const qulonglong id = m_client->getAppsListCardNextDataAsyn(uri, 1, size);
     if (!QTest::qWaitFor([&] { return !spy.isEmpty() && spy.last().value(0).toULongLong() == id; }, 15000))
         return {};
@@ -383,7 +384,7 @@ void TestPagedListCard::twoCardsShareTheClient()
     QCOMPARE(m_asked, 3);
     downloads.reset();
     QVERIFY(server.waitForRequests(1, QStringLiteral("tabDetail")));
-    QSignalSpy answered(m_client.get(), &CServicesInterfaceEx::sigReplyAppsListCardNextData);
+    QueuedSpy answered(m_client.get(), &CServicesInterfaceEx::sigReplyAppsListCardNextData);
     QVERIFY(server.release() >= 1);
     QVERIFY(answered.wait(15000));
     QVERIFY(m_world.staged().server().clearFaults());

@@ -5,6 +5,7 @@
 // paint (meant to take at most 50 ms in all). Prints the figures and never
 // fails on them.
 #include "categorytest.h"
+#include "queuedspy.h"
 #include "../cards/cardpage.h"
 #include "benchfigures.h"
 
@@ -78,7 +79,7 @@ void BenchCategoryPage::initTestCase()
     client->setTimeoutMs(20000);
 
     // The 55 entries once, as the catalogue client reads them.
-    QSignalSpy replies(client, &CServicesInterfaceEx::sigReplyCategoryAppsData);
+    QueuedSpy replies(client, &CServicesInterfaceEx::sigReplyCategoryAppsData);
     const qulonglong id = client->getCategoryAppsAsyn(QStringLiteral("categoryApps/90?sort=downloads"), 1, 55);
     QVERIFY(QTest::qWaitFor(
         [&] { return !replies.isEmpty() && replies.last().at(0).toULongLong() == id; }, 20000));

@@ -4,6 +4,7 @@
 // (categories, sort buttons, scrolls, keys) and the replies, with the state
 // and the requests they leave.
 #include "categorytest.h"
+#include "queuedspy.h"
 #include "../cards/cardpage.h"
 #include "widgetpictures.h"
 
@@ -226,7 +227,7 @@ void TestCategoryPage::earlierReplyIgnored()
     QVERIFY(opened.settle());
 
     // The earlier page arrives now and changes nothing.
-    QSignalSpy replies(CSingleton<CServicesInterfaceEx>::getInstace(), &CServicesInterfaceEx::sigReplyCategoryAppsData);
+    QueuedSpy replies(CSingleton<CServicesInterfaceEx>::getInstace(), &CServicesInterfaceEx::sigReplyCategoryAppsData);
     QCOMPARE(server().release(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(
         std::any_of(replies.cbegin(), replies.cend(),

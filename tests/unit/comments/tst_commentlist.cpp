@@ -25,6 +25,7 @@ private Q_SLOTS:
     void servedPagesAppend();
     void anEmptyPageOnlyMovesThePageState();
     void clearKeepsThePageState();
+    void clearWhileRepliesWaitToLayOut();
     void repliesAndDeletesAreForwarded();
 
 private:
@@ -146,6 +147,25 @@ void TestCommentList::clearKeepsThePageState()
     // A page 1 again has its first item.
     list->addData(commentPage(1, 1, false));
     QVERIFY(list->items().first()->isFirst());
+}
+
+// A cleared list's rows go at once, their widgets only at the next turn of
+// the loop; a widget laid out meanwhile (its replies answer late) must not
+// write into a row that is gone.
+void TestCommentList::clearWhileRepliesWaitToLayOut()
+{
+    QWidget window;
+    auto *list = new AppCommentListView(&window);
+    list->resize(700, 10);
+    window.show();
+    list->addData(commentPage(1, 3, false));
+    const QPointer<AppCommentWidget> old = list->items().at(2);
+    list->clear();
+    QVERIFY(old);
+    old->calculateHeight();
+    list->addData(commentPage(1, 1, false));
+    QTRY_VERIFY(!old);
+    QTRY_VERIFY(list->height() > 0);
 }
 
 void TestCommentList::repliesAndDeletesAreForwarded()

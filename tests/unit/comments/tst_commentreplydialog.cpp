@@ -1,4 +1,5 @@
 #include "../widgets/widgetkit.h"
+#include "queuedspy.h"
 #include "accountstandincontrol.h"
 #include "loginservice.h"
 #include "messagecapture.h"
@@ -288,7 +289,7 @@ void TestCommentReplyDialog::results()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTest::keyClicks(dialog.textInput()->textEdit(), QStringLiteral("Tom & Jerry"));
-    QSignalSpy answered(m_client.get(), &CWareloftCommentsInterface::sigPostCommentReplyFinished);
+    QueuedSpy answered(m_client.get(), &CWareloftCommentsInterface::sigPostCommentReplyFinished);
     QSignalSpy postedSpy(&dialog, &CommentReplyDialog::sigPostCommentReplyFinished);
     QSignalSpy notFoundSpy(&dialog, &CommentReplyDialog::sigCommentNotFound);
     MessageCapture log;
@@ -357,7 +358,7 @@ bool TestCommentReplyDialog::postUnsignedIn(CommentReplyDialog &dialog, const QS
     dialog.setData(QStringLiteral("c10001a1"), QStringLiteral("Ann"));
     dialog.show();
     dialog.textInput()->setText(text);
-    QSignalSpy answered(m_client.get(), &CWareloftCommentsInterface::sigPostCommentReplyFinished);
+    QueuedSpy answered(m_client.get(), &CWareloftCommentsInterface::sigPostCommentReplyFinished);
     QTest::mouseClick(dialog.replyButton(), Qt::LeftButton);
     if (!QTest::qWaitFor([&]() { return !answered.isEmpty() && dialog.textInput()->isEnabled(); }, 15000))
         return false;

@@ -1,4 +1,5 @@
 #include "mycommentrows.h"
+#include "queuedspy.h"
 #include "../inputs/scriptsteps.h"
 #include "../widgets/widgetkit.h"
 #include "stagedserver.h"
@@ -345,7 +346,7 @@ void TestMyComments::clearForgetsPendingDeletions()
     // The owner reloads the same page before the answer comes.
     for (const auto &row : rows)
         list->addModelItem(row);
-    QSignalSpy answered(m_client.get(), &CWareloftCommentsInterface::sigRemoveCommentFinish);
+    QueuedSpy answered(m_client.get(), &CWareloftCommentsInterface::sigRemoveCommentFinish);
     QCOMPARE(m_staged.server().release(), 1);
     QTRY_COMPARE(answered.count(), 1);
     QCoreApplication::sendPostedEvents();

@@ -1,4 +1,5 @@
 #include "../inputs/scriptsteps.h"
+#include "queuedspy.h"
 #include "../widgets/widgetkit.h"
 #include "stagedserver.h"
 #include "widgetpictures.h"
@@ -137,7 +138,7 @@ QList<StoreService::_MyFeedbackData> TestMyFeedback::servedFeedback(const QStrin
         const QVariantMap fields{{QStringLiteral("app_id"), 10001 + i},
                                  {QStringLiteral("app_name"), QStringLiteral("Application %1").arg(i + 1)},
                                  {QStringLiteral("app_version"), QStringLiteral("1.%1").arg(i)}};
-        QSignalSpy posted(m_client.get(), &CWareloftFeedbackAndReminderInterface::sigPostMainFeedBackRequestFinished);
+        QueuedSpy posted(m_client.get(), &CWareloftFeedbackAndReminderInterface::sigPostMainFeedBackRequestFinished);
         m_client->postMainFeedBackRequest(fields, false);
         if (!QTest::qWaitFor([&posted]() { return posted.count() == 1; }, 60000))
             return {};

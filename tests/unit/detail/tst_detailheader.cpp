@@ -6,6 +6,7 @@
 // request log shows what was asked), the official website's address, and
 // what of the server's texts reaches the rich text.
 #include "../cards/cardpage.h"
+#include "queuedspy.h"
 #include "../cards/cardsworld.h"
 #include "../installgate/gatefixture.h"
 #include "messagecapture.h"
@@ -680,7 +681,7 @@ void TestDetailHeader::askBeforeInstallSendsNothing()
 void TestDetailHeader::firstQueryOfAnAskedAppIsQuiet()
 {
     CWareloftFeedbackAndReminderInterface *feedback = CSingleton<CWareloftFeedbackAndReminderInterface>::getInstace();
-    QSignalSpy urged(feedback, &CWareloftFeedbackAndReminderInterface::sigReplyPutUrgeMore);
+    QueuedSpy urged(feedback, &CWareloftFeedbackAndReminderInterface::sigReplyPutUrgeMore);
     feedback->putUrgeMore(QStringLiteral("10014"));
     // Answered on the client's worker thread, maybe before a wait would begin.
     QTRY_VERIFY_WITH_TIMEOUT(!urged.isEmpty(), kWaitMs);

@@ -1,4 +1,5 @@
 #include "../comments/seedemojis.h"
+#include "queuedspy.h"
 #include "../widgets/widgetkit.h"
 #include "accountstandincontrol.h"
 #include "debuglines.h"
@@ -350,8 +351,8 @@ void TestRatingsCard::rating()
     scoreContainer *row = shown.card->myRatingStars();
     const QList<starContainer *> starsOfRow = row->findChildren<starContainer *>();
     QCOMPARE(starsOfRow.size(), 5);
-    QSignalSpy answered(CSingleton<CAppScoreServicesInterface>::getInstace(),
-                        &CAppScoreServicesInterface::sigReplyPutAppScore);
+    QueuedSpy answered(CSingleton<CAppScoreServicesInterface>::getInstace(),
+                       &CAppScoreServicesInterface::sigReplyPutAppScore);
     QTest::mouseClick(starsOfRow.at(2), Qt::LeftButton);
     if (puts)
         QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), 15000);
@@ -422,7 +423,7 @@ void TestRatingsCard::aSendBeforeTheRefreshPostsNothing()
     shown.card->setStepDelayMs(3600 * 1000);
     MyCommentEditTextWidget *editor = shown.card->myComment()->editor();
     QTest::keyClicks(editor->textInput()->textEdit(), QStringLiteral("Once is enough"));
-    QSignalSpy answered(m_client.get(), &CWareloftCommentsInterface::sigPostCommentFinish);
+    QueuedSpy answered(m_client.get(), &CWareloftCommentsInterface::sigPostCommentFinish);
     QTest::mouseClick(editor->submitButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), 15000);
     QCoreApplication::processEvents();
@@ -508,7 +509,7 @@ void TestRatingsCard::pagesAsTheColumnEndAsks()
     // again at the next end of the column.
     QVERIFY(server().addFault(
         StoreServerFault::httpStatus(route, 503).matching(QStringLiteral("req_page_num=3")).times(1)));
-    QSignalSpy answered(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
+    QueuedSpy answered(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
     card->requestCommentData();
     QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), 15000);
     QCoreApplication::processEvents();
@@ -540,7 +541,7 @@ void TestRatingsCard::aFailedFirstPageShowsTheErrorView()
                                   .times(1)));
     Shown shown;
     CommentListWidget *list = shown.card->commentList();
-    QSignalSpy answered(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
+    QueuedSpy answered(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
     shown.card->setAppData(application());
     QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), 15000);
     QTRY_VERIFY(!list->errorLine()->isHidden());
@@ -638,7 +639,7 @@ void TestRatingsCard::ownCommentDelete()
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->message(), QStringLiteral("Are you sure you want to delete this comment?"));
     QVERIFY(block->isDeleting());
-    QSignalSpy removed(m_client.get(), &CWareloftCommentsInterface::sigRemoveCommentFinish);
+    QueuedSpy removed(m_client.get(), &CWareloftCommentsInterface::sigRemoveCommentFinish);
     if (answer == QLatin1String("cancel"))
         dialog->getButton(0)->click();
     else if (answer == QLatin1String("escape"))
@@ -717,7 +718,7 @@ void TestRatingsCard::replyDeleteStaysOne()
     QVERIFY(closed.isEmpty());
     QVERIFY(QTest::qWaitFor([&]() { return !matching(server(), isDelete).isEmpty(); }, 15000));
 
-    QSignalSpy removed(m_client.get(), &CWareloftCommentsInterface::sigRemoveCommentFinish);
+    QueuedSpy removed(m_client.get(), &CWareloftCommentsInterface::sigRemoveCommentFinish);
     // Whether a toolkit's dialog also says "closed" after a button, and
     // when, is its own affair.
     if (order.startsWith(QLatin1String("close")))
@@ -748,9 +749,9 @@ void TestRatingsCard::foreignAnswersChangeNothing()
 {
     Shown shown;
     DetailPageScoreAndCommentCard *card = shown.card;
-    QSignalSpy pages(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
-    QSignalSpy scores(CSingleton<CAppScoreServicesInterface>::getInstace(),
-                      &CAppScoreServicesInterface::sigReplyAppScoreData);
+    QueuedSpy pages(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
+    QueuedSpy scores(CSingleton<CAppScoreServicesInterface>::getInstace(),
+                     &CAppScoreServicesInterface::sigReplyAppScoreData);
     card->setAppData(application());
     QVERIFY(loaded(*card));
     QTRY_VERIFY_WITH_TIMEOUT(!scores.isEmpty(), 15000);

@@ -5,6 +5,7 @@
 // heights, opening a platform through the desktop opener (only web
 // addresses), the card page hosting it, and pictures in both palettes.
 #include "../widgets/widgetkit.h"
+#include "queuedspy.h"
 #include "messagecapture.h"
 #include "stagedserver.h"
 #include "widgetpictures.h"
@@ -426,8 +427,8 @@ void TestEduCloud::locationChangeMidRequest()
 
     // Beijing's answer is held; Shanghai is chosen meanwhile.
     QVERIFY(server().addFault(StoreServerFault::held(QStringLiteral("tabDetail")).matching("eduResources/11")));
-    QSignalSpy answers(CSingleton<CServicesInterfaceEx>::getInstace(),
-                       &CServicesInterfaceEx::sigReplyEduCloudPlatformResourcesData);
+    QueuedSpy answers(CSingleton<CServicesInterfaceEx>::getInstace(),
+                      &CServicesInterfaceEx::sigReplyEduCloudPlatformResourcesData);
     EduCloudPlatformComboBox *selector = opened.page.locationSelector();
     selector->slotValueChanged(11);
     QVERIFY(server().waitForRequests(1, QStringLiteral("tabDetail")));

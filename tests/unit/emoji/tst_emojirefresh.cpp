@@ -1,4 +1,5 @@
 #include "emojifixture.h"
+#include "queuedspy.h"
 
 #include "cache/emojidatabase.h"
 #include "cache/imagemanager.h"
@@ -207,7 +208,7 @@ void TestEmojiRefresh::aPictureGivenUpIsAskedForAtTheNextStart()
 {
     QVERIFY(m_fixture.server().addFault(
         StoreServerFault::httpStatus(QStringLiteral("pictures"), 404).matching(QStringLiteral("emoji-1f002/"))));
-    QSignalSpy givenUp(m_fixture.pool(), &HttpDownloadManager::sigHttpDownloadGivenUp);
+    QueuedSpy givenUp(m_fixture.pool(), &HttpDownloadManager::sigHttpDownloadGivenUp);
     EmojiManager *manager = m_fixture.start();
     QVERIFY(manager);
     QTRY_COMPARE_WITH_TIMEOUT(downloaded(manager->getAllEmojiDatas(), m_fixture.folder()),

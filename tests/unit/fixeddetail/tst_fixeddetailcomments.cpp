@@ -5,6 +5,7 @@
 // Each case is a script of what the user or the server does and what the
 // page then shows or sends.
 #include "../comments/seedemojis.h"
+#include "queuedspy.h"
 #include "../detail/ratingscardfixture.h"
 #include "../detail/ratingslogin.h"
 #include "../widgets/widgetkit.h"
@@ -274,8 +275,8 @@ void TestFixedDetailComments::thirdStar()
 
     const QList<starContainer *> stars = shown->page->myRatingStars()->findChildren<starContainer *>();
     QCOMPARE(stars.size(), 5);
-    QSignalSpy answered(CSingleton<CAppScoreServicesInterface>::getInstace(),
-                        &CAppScoreServicesInterface::sigReplyPutAppScore);
+    QueuedSpy answered(CSingleton<CAppScoreServicesInterface>::getInstace(),
+                       &CAppScoreServicesInterface::sigReplyPutAppScore);
     QTest::mouseClick(stars.at(2), Qt::LeftButton);
     if (puts)
         QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), kWaitMs);
@@ -343,16 +344,20 @@ void TestFixedDetailComments::commentPagesOfTheScreen()
 
     QVERIFY(server().addFault(
         StoreServerFault::httpStatus(QStringLiteral("comments"), 503).matching(QStringLiteral("req_page_num=3")).times(1)));
-    QSignalSpy answers(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
-    const auto page3Answered = [&]() {
-        if (!answers.isEmpty())
+    QueuedSpy answers(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
+    // Scroll until page 3 is asked for, then no more: a later scroll would
+    // ask for it again once it failed.
+    const auto page3Asked = [&]() {
+        const QList<StoreServerRequest> asked = pagesAsked();
+        if (!asked.isEmpty() && pageOf(asked.last()) == QLatin1String("3"))
             return true;
         bar->setValue(bar->minimum());
         bar->setValue(bar->maximum());
-        return !answers.isEmpty();
+        return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(page3Answered(), kWaitMs);
-    QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(page3Asked(), kWaitMs);
+    // The page hears the answer before the spy does.
+    QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty(), kWaitMs);
     QCOMPARE(page->commentList()->currentPage(), 2);
     QCOMPARE(shown->rows(), 14);
     QVERIFY(page->commentList()->commentList()->isVisibleTo(page->commentList()));
@@ -370,7 +375,7 @@ void TestFixedDetailComments::aFailedFirstPageShowsTheErrorView()
                                   .matching(QStringLiteral("req_page_num=1"))
                                   .times(1)));
     auto shown = std::make_unique<Page>();
-    QSignalSpy answers(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
+    QueuedSpy answers(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
     shown->page->setParam(kAddress);
     QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty(), kWaitMs);
     QCoreApplication::processEvents();

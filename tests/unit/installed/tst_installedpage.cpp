@@ -3,6 +3,7 @@
 // store-server stand-in's saved page "tab/manager" for the default view, and
 // "disableUninstall" put in place by another process, on private buses.
 #include "installedworld.h"
+#include "queuedspy.h"
 #include "widgetpictures.h"
 
 #include "cards/searchnoresultcard.h"
@@ -102,7 +103,7 @@ void TestInstalledPage::initTestCase()
     CServicesInterfaceEx *client = CSingleton<CServicesInterfaceEx>::getInstace();
     client->setTimeoutMs(20000);
     // The window saves the server's page at each navigation; here once.
-    QSignalSpy saved(client, &CServicesInterfaceEx::sigSavePageJsonSuccess);
+    QueuedSpy saved(client, &CServicesInterfaceEx::sigSavePageJsonSuccess);
     client->getGetNavInfoTabPageAndSaveAsyn(kManager);
     QVERIFY(saved.wait(20000));
     QFile file(copyPath());
@@ -456,7 +457,7 @@ void TestInstalledPage::savedPageReplacesTheEmptyView()
     // The window saved the server's page meanwhile.
     QVERIFY(restoreCopy());
     CServicesInterfaceEx *client = CSingleton<CServicesInterfaceEx>::getInstace();
-    QSignalSpy read(client, &CServicesInterfaceEx::sigReplyLocalNavInfoTabPageData);
+    QueuedSpy read(client, &CServicesInterfaceEx::sigReplyLocalNavInfoTabPageData);
     const qulonglong id = client->getLocalJsonPageDataAsyn(kManager);
     QTRY_VERIFY(!read.isEmpty() && read.last().at(0).toULongLong() == id);
     const auto page = read.last().at(3).value<StoreService::_Business_Page>();

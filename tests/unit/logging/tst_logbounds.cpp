@@ -2,6 +2,7 @@
 // client's bus service and a 400 KB body the catalogue cannot read keep the
 // file under its limit, and every line holds only cut values.
 #include "debuglines.h"
+#include "queuedspy.h"
 #include "messagecapture.h"
 #include "stagedserver.h"
 
@@ -133,7 +134,7 @@ void TestLogBounds::unreadableServerBody()
     QVERIFY(m_staged.server().addFault(StoreServerFault::garbage(QStringLiteral("tabDetail"), body)));
     MessageCapture capture;
     CServicesInterfaceEx client;
-    QSignalSpy replied(&client, &CServicesInterfaceEx::sigReplyNavInfoTabPageData);
+    QueuedSpy replied(&client, &CServicesInterfaceEx::sigReplyNavInfoTabPageData);
     client.getNavInfoTabPageAsyn(QStringLiteral("tab/home"), 1, 5);
     QVERIFY(replied.wait(kWaitMs));
     QCOMPARE(replied.constFirst().at(1).value<StoreService::ServicesInterface>(), StoreService::ServicesBadReply);

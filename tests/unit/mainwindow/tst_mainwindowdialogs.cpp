@@ -1,4 +1,5 @@
 #include "windowfixture.h"
+#include "queuedspy.h"
 #include "widgetpictures.h"
 
 #include "app/wareloftappliction.h"
@@ -438,7 +439,7 @@ void TestMainwindowDialogs::olderDeliveryReplyIsIgnored()
                 StoreServerFault::body(QStringLiteral("deliveryAddress"), body(QStringLiteral("https://new.example/"))))
             > 0);
     m_opened.clear();
-    QSignalSpy replies(CSingleton<CServicesInterfaceEx>::getInstace(), &CServicesInterfaceEx::sigReplyAppDeliveryLink);
+    QueuedSpy replies(CSingleton<CServicesInterfaceEx>::getInstace(), &CServicesInterfaceEx::sigReplyAppDeliveryLink);
     action(QStringLiteral("App Delivery"))->trigger();
     QVERIFY(m_server.waitForRequests(1, QStringLiteral("deliveryAddress")));
     action(QStringLiteral("App Delivery"))->trigger();

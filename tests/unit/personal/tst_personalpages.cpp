@@ -1,4 +1,5 @@
 #include "../widgets/widgetkit.h"
+#include "queuedspy.h"
 #include "accountstandincontrol.h"
 #include "loginservice.h"
 #include "stagedserver.h"
@@ -274,7 +275,7 @@ void TestPersonalPages::otherPagesNoDataRepliesLeaveTheCommentsPageAlone()
         QVERIFY(server().addFault(StoreServerFault::envelopeStatus(QStringLiteral("noDataPageInfo"), 500)));
 
     // Another page asks for its card; the reply reaches every listener.
-    QSignalSpy replies(catalogue(), &CServicesInterfaceEx::sigGetNoDataPageInfoFinish);
+    QueuedSpy replies(catalogue(), &CServicesInterfaceEx::sigGetNoDataPageInfoFinish);
     const quint64 id = catalogue()->getNoDataPageInfo(kind);
     QTRY_VERIFY(std::any_of(replies.cbegin(), replies.cend(),
                             [id](const QList<QVariant> &reply) { return reply.first().toULongLong() == id; }));

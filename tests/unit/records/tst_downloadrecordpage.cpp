@@ -5,6 +5,7 @@
 // install gate with a "df" of the test. Each case is a script of what the
 // user does and what the page shows then.
 #include "../installgate/gatefixture.h"
+#include "queuedspy.h"
 #include "../page/pagetest.h"
 #include "accountstandincontrol.h"
 #include "loginservice.h"
@@ -274,7 +275,7 @@ void TestDownloadRecordPage::initTestCase()
     QVERIFY(m_account);
 
     // The default page's local copy, as the main window keeps it.
-    QSignalSpy saved(CSingleton<CServicesInterfaceEx>::getInstace(), &CServicesInterfaceEx::sigSavePageJsonSuccess);
+    QueuedSpy saved(CSingleton<CServicesInterfaceEx>::getInstace(), &CServicesInterfaceEx::sigSavePageJsonSuccess);
     CSingleton<CServicesInterfaceEx>::getInstace()->getGetNavInfoTabPageAndSaveAsyn(kDefaultPage);
     QVERIFY(saved.wait(kWaitMs));
     m_copyPath = saved.constFirst().at(1).toString();
@@ -317,7 +318,7 @@ bool TestDownloadRecordPage::logIn()
 // Records the installs of `keys` for the signed-in user, as the install gate does.
 bool TestDownloadRecordPage::seed(const QStringList &keys)
 {
-    QSignalSpy answered(records(), &DownloadRecordService::sigReplySubmitMyRecord);
+    QueuedSpy answered(records(), &DownloadRecordService::sigReplySubmitMyRecord);
     const qulonglong id = records()->submitMyRecord(keys);
     return id != 0 && QTest::qWaitFor(
                           [&] {

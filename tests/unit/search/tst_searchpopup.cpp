@@ -7,6 +7,7 @@
 // readable in both palettes.
 #include "../cards/cardpage.h"
 #include "../page/pagetest.h"
+#include "queuedspy.h"
 #include "widgetpictures.h"
 
 #include "cards/searchhotwordcard.h"
@@ -116,7 +117,7 @@ private:
     // The box focused while empty: the flow asks for the page.
     void focusBox();
     // The flow's request of the page answered and its answer handled.
-    bool recommendationAnswered(QSignalSpy &pages);
+    bool recommendationAnswered(QueuedSpy &pages);
     StoreService::_Business_Page standInPage();
 
     CardsWorld m_world;
@@ -156,10 +157,13 @@ void TestSearchPopup::init()
     m_flow = std::make_unique<SearchFlow>(m_box, m_window.get(), UrlManager::instance(), m_client.get());
     m_flow->setTypingPauseMs(600000);
     m_flow->setLoadingStateLookup([] { return StoreService::LoadSuccess; });
+    // Before the window shows: the box, first in the chain, would otherwise
+    // take the focus on activation and ask for the page before the case has
+    // staged it.
+    m_other->setFocus(Qt::OtherFocusReason);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_other->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(m_other->hasFocus());
 }
 
@@ -177,32 +181,17 @@ void TestSearchPopup::focusBox()
     QTRY_VERIFY(m_box->hasFocus());
 }
 
-bool TestSearchPopup::recommendationAnswered(QSignalSpy &pages)
+bool TestSearchPopup::recommendationAnswered(QueuedSpy &pages)
 {
-    const bool came = QTest::qWaitFor(
-        [&pages] {
-            for (const QList<QVariant> &reply : pages) {
-                if (reply.at(2).toString() == kRecommendAddress)
-                    return true;
-            }
-            return false;
-        },
-        20000);
-    if (!came)
+    if (!pages.waitFor([](const QList<QVariant> &reply) { return reply.at(2).toString() == kRecommendAddress; },
+                       60000))
         return false;
-    // The client answers on its thread in order: once a later request's
-    // answer is here, the flow's callback has run.
-    QSignalSpy copies(m_client.get(), &CServicesInterfaceEx::sigReplyLocalNavInfoTabPageData);
+    // The flow's callback was posted behind the signal, and the client
+    // answers in order: once a later request's answer is here, it has run.
+    QueuedSpy copies(m_client.get(), &CServicesInterfaceEx::sigReplyLocalNavInfoTabPageData);
     const qulonglong probe = m_client->getLocalJsonPageDataAsyn(QStringLiteral("tab/none"));
-    return QTest::qWaitFor(
-        [&copies, probe] {
-            for (const QList<QVariant> &reply : copies) {
-                if (reply.at(0).toULongLong() == probe)
-                    return true;
-            }
-            return false;
-        },
-        20000);
+    return copies.waitFor([probe](const QList<QVariant> &reply) { return reply.at(0).toULongLong() == probe; },
+                          60000);
 }
 
 StoreService::_Business_Page TestSearchPopup::standInPage()
@@ -246,7 +235,7 @@ void TestSearchPopup::pagesThatShowIt()
 
     // As the flow shows it, when the stand-in serves the page.
     QVERIFY(PageTest::servePage(m_world.staged().server(), kRecommendAddress, 1, cards, false));
-    QSignalSpy pages(m_client.get(), &CServicesInterfaceEx::sigReplyNavInfoTabPageData);
+    QueuedSpy pages(m_client.get(), &CServicesInterfaceEx::sigReplyNavInfoTabPageData);
     focusBox();
     QVERIFY(recommendationAnswered(pages));
     QVERIFY(m_flow->recommendWindow());

@@ -6,6 +6,7 @@
 // the keyword, the default view, and what "Update All" sends through the
 // install gate.
 #include "../cards/cardpage.h"
+#include "queuedspy.h"
 #include "../cards/cardsworld.h"
 #include "../dconfig/writerprocess.h"
 #include "../installgate/gatefixture.h"
@@ -204,7 +205,7 @@ void TestUpdatesPage::initTestCase()
     // The saved copy of "tab/update", as the main window keeps it.
     CServicesInterfaceEx *client = CSingleton<CServicesInterfaceEx>::getInstace();
     client->setTimeoutMs(kWaitMs);
-    QSignalSpy saved(client, &CServicesInterfaceEx::sigSavePageJsonSuccess);
+    QueuedSpy saved(client, &CServicesInterfaceEx::sigSavePageJsonSuccess);
     client->getGetNavInfoTabPageAndSaveAsyn(kAddress);
     QVERIFY(saved.wait(kWaitMs));
 }

@@ -6,6 +6,7 @@
 // deleted, a failed delete, which names "View" opens, and a list request
 // that a reload or a delete has superseded.
 #include "../cards/cardsworld.h"
+#include "queuedspy.h"
 #include "../widgets/widgetkit.h"
 #include "accountstandincontrol.h"
 #include "loginservice.h"
@@ -207,7 +208,7 @@ void TestWishListPage::cleanupTestCase()
 bool TestWishListPage::addWish(const QString &name)
 {
     WishListService *service = CSingleton<WishListService>::getInstace();
-    QSignalSpy answers(service, &WishListService::sigReplyAddWishListFinished);
+    QueuedSpy answers(service, &WishListService::sigReplyAddWishListFinished);
     const qulonglong id = service->requestAddWishList({{QStringLiteral("appName"), name}});
     return QTest::qWaitFor(
         [&] {
@@ -360,7 +361,7 @@ void TestWishListPage::viewOpensOnlyPackageNames()
 void TestWishListPage::reloadWhileAListRequestIsOut()
 {
     QVERIFY(addWish(QStringLiteral("Alpha")));
-    QSignalSpy replies(CSingleton<WishListService>::getInstace(), &WishListService::sigReplyGetAllWishListFinished);
+    QueuedSpy replies(CSingleton<WishListService>::getInstace(), &WishListService::sigReplyGetAllWishListFinished);
     Opened opened;
     QVERIFY(opened.open(1));
     QVERIFY(server().addFault(StoreServerFault::held(kWishes).times(1)));
