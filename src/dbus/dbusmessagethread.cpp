@@ -48,6 +48,11 @@ public:
         }
         qAddPostRoutine(&JobThreads::reap);
     }
+    static int count()
+    {
+        const QMutexLocker locker(&s_mutex);
+        return int(s_threads.size());
+    }
     // Only compares the pointer: the thread is being destroyed.
     static void remove(QThread *thread)
     {
@@ -162,6 +167,11 @@ void DbusMessageThread::setReplyTimeout(int ms)
 void DbusMessageThread::setNothingToOpenHandler(NothingToOpenHandler handler)
 {
     m_nothingToOpen = std::move(handler);
+}
+
+int DbusMessageThread::runningJobs()
+{
+    return JobThreads::count();
 }
 
 void DbusMessageThread::startWorker()

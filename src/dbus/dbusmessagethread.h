@@ -89,6 +89,9 @@ public:
     // are followed.
     bool isSubscribed() const { return m_isSubscribed; }
 
+    // Started jobs whose threads are not deleted yet, on any thread.
+    static int runningJobs();
+
     // Reply parsers: an empty text adds nothing; a blank or unreadable one
     // adds a default record (after a warning). Records go into the map under
     // their package key, a later one replacing an earlier.

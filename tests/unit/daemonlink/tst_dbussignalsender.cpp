@@ -5,6 +5,7 @@
 #include "common/utils.h"
 #include "dbus/daemonidentity.h"
 #include "dbus/dbusmessagestorer.h"
+#include "dbus/dbusmessagethread.h"
 #include "dbus/dbussignalreceiversig.h"
 #include "dbus/dbussignalsender.h"
 #include "mainwindow/downloadmanager.h"
@@ -267,6 +268,10 @@ void TestDbusSignalSender::largeBatchWaitsForReplies()
     QCOMPARE(log.count(QtWarningMsg, logMain().categoryName(), QStringLiteral("Daemon refused")), 0);
     for (const auto &app : std::as_const(apps))
         QVERIFY(m_hub->currentStatus(app.package_name).status != int(AppControlBaseWidget::DownloadFailed));
+    // The hub asks after every package the daemon reports on, a job each;
+    // on a loaded machine their calls would still fill the connection's
+    // pending replies when the next case talks to the stand-in.
+    QTRY_COMPARE_WITH_TIMEOUT(DbusMessageThread::runningJobs(), 0, 120000);
 }
 
 void TestDbusSignalSender::installMarksWaitingAndRefreshesDownloadList()
