@@ -2,7 +2,10 @@
 
 #include "testcontrol.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -45,6 +48,30 @@ const char kIntrospection[] =
 
 const char kNotifySignature[] = "susssasa{sv}i";
 
+// One line per notice in the file WARELOFT_STANDIN_NOTICES_FILE names, so
+// that a whole session (tools/run-client) can show what was posted.
+void writeNotice(const QVariantList &args)
+{
+    const QString path = qEnvironmentVariable("WARELOFT_STANDIN_NOTICES_FILE");
+    if (path.isEmpty())
+        return;
+    QJsonObject hints;
+    const QVariantMap hintMap = qdbus_cast<QVariantMap>(args.at(6));
+    for (auto it = hintMap.constBegin(); it != hintMap.constEnd(); ++it)
+        hints.insert(it.key(), QJsonValue::fromVariant(it.value()));
+    const QJsonObject notice{{QStringLiteral("appName"), args.at(0).toString()},
+                             {QStringLiteral("summary"), args.at(3).toString()},
+                             {QStringLiteral("body"), args.at(4).toString()},
+                             {QStringLiteral("actions"), QJsonArray::fromStringList(args.at(5).toStringList())},
+                             {QStringLiteral("hints"), hints}};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qCWarning(logStandin()) << "Cannot write notices to" << path;
+        return;
+    }
+    file.write(QJsonDocument(notice).toJson(QJsonDocument::Compact) + '\n');
+}
+
 } // namespace
 
 Notifications::Notifications(const QDBusConnection &bus, QObject *parent)
@@ -68,6 +95,7 @@ bool Notifications::handleMessage(const QDBusMessage &message, const QDBusConnec
             const QVariantList args = message.arguments();
             id = args.at(1).toUInt() != 0 ? args.at(1).toUInt() : m_nextId++;
             m_actions.insert(id, args.at(5).toStringList());
+            writeNotice(args);
         }
         answerChecked(message, QLatin1String(kNotifySignature), {id});
     } else if (member == QLatin1String("CloseNotification")) {
