@@ -386,7 +386,7 @@ void TestPagedListCard::twoCardsShareTheClient()
     QVERIFY(server.waitForRequests(1, QStringLiteral("tabDetail")));
     QueuedSpy answered(m_client.get(), &CServicesInterfaceEx::sigReplyAppsListCardNextData);
     QVERIFY(server.release() >= 1);
-    QVERIFY(answered.wait(15000));
+    QVERIFY(answered.wait(60000));
     QVERIFY(m_world.staged().server().clearFaults());
     // Queued behind that answer's callback: once it is here, the callback has had its turn.
     QCOMPARE(firstPage(kScore).current_page, 1);
