@@ -101,8 +101,13 @@ AppControlBaseWidget::~AppControlBaseWidget()
 
 void AppControlBaseWidget::registerMetaTypes()
 {
-    AppStatus::registerMetaTypes();
-    StoreService::registerMetaTypes();
+    // Every entry comes here, a page makes dozens: registering once will do.
+    static const bool registered = [] {
+        AppStatus::registerMetaTypes();
+        StoreService::registerMetaTypes();
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 void AppControlBaseWidget::setDetailPageOpener(DetailPageOpener opener)

@@ -86,7 +86,7 @@ void ApplicationTextLabel::showRichText(int available)
         m_elidedText = m_document.toPlainText();
     }
     DLabel::setText(shown);
-    setToolTip(shown == m_fullText ? QString() : plainToolTip(Utils::getlineFeedString(plain)));
+    setToolTip(shown == m_fullText ? QString() : wrappedToolTip(plain));
 }
 
 void ApplicationTextLabel::showPlainText(int available)
@@ -95,7 +95,18 @@ void ApplicationTextLabel::showPlainText(int available)
     if (available < metrics.horizontalAdvance(m_fullText))
         m_elidedText = metrics.elidedText(m_fullText, m_elideMode, available);
     DLabel::setText(m_elidedText);
-    setToolTip(m_elidedText == m_fullText ? QString() : plainToolTip(Utils::getlineFeedString(m_fullText)));
+    setToolTip(m_elidedText == m_fullText ? QString() : wrappedToolTip(m_fullText));
+}
+
+const QString &ApplicationTextLabel::wrappedToolTip(const QString &text)
+{
+    const QFont font = QToolTip::font();
+    if (m_wrappedToolTip.isEmpty() || text != m_wrappedFrom || font != m_wrappedFont) {
+        m_wrappedFrom = text;
+        m_wrappedFont = font;
+        m_wrappedToolTip = plainToolTip(Utils::getlineFeedString(text));
+    }
+    return m_wrappedToolTip;
 }
 
 QString ApplicationTextLabel::text() const

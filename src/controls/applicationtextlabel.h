@@ -55,6 +55,10 @@ private:
     int availableWidth() const;
     void showRichText(int available);
     void showPlainText(int available);
+    // The tool tip of a shortened text, kept: a row's labels are elided anew
+    // on each resize, and breaking a long text into tool-tip lines measures
+    // it over and over.
+    const QString &wrappedToolTip(const QString &text);
 
     // What the shown text was made from besides the full text, and the text it gave.
     struct Shown
@@ -80,6 +84,9 @@ private:
     int m_textWidth = 0;
     QTextDocument m_document; // measures rich text
     int m_richTextWidth = 0;
+    QString m_wrappedFrom;
+    QFont m_wrappedFont;
+    QString m_wrappedToolTip;
 };
 
 // An eliding label whose tool tip is its own text, shown 100 ms after the

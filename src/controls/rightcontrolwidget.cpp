@@ -26,6 +26,8 @@ constexpr int kInfoFontPx = 10;
 constexpr int kSmallFontPx = 8;
 constexpr int kRetrySize = 28;
 constexpr int kFailureTextMaxWidth = 60;
+constexpr qreal kFaintAlpha = 0.45;
+const QColor kLinkColour(0x00, 0x80, 0xFF);
 
 QFont pixelFont(int px)
 {
@@ -69,16 +71,9 @@ RightControlWidget::RightControlWidget(ButtonTypes buttonType, QFlags<Qt::Alignm
     m_stack->addWidget(buildButtonPage());
     m_stack->addWidget(buildWaitingPage());
     m_stack->addWidget(buildRingPage());
+    // The placeholder; the failure pages come when first needed, as most
+    // entries never fail and building them was much of a page's rebuild.
     m_stack->addWidget(new QWidget(this));
-    m_stack->addWidget(buildFailurePage(QStringLiteral("RightControlWidgetChildDownloadErrorWidget"),
-                                        QObject::tr("Download failed"), QStringLiteral("下载失败"),
-                                        &m_downloadDetails, &m_downloadRetry));
-    m_stack->addWidget(buildFailurePage(QStringLiteral("RightControlWidgetChildInstallErrorWidget"),
-                                        QObject::tr("Installation failed"), QStringLiteral("安装失败"),
-                                        &m_installDetails, &m_installRetry));
-    m_stack->addWidget(buildFailurePage(QStringLiteral("RightControlWidgetChildRemoveErrorWidget"),
-                                        QObject::tr("Uninstallation failed"), QString(), nullptr,
-                                        &m_removeRetry));
     m_stack->setCurrentIndex(ButtonPage);
     setButtonTypes(m_buttonType);
     setButtonSize(m_pushButton->size());
@@ -87,8 +82,6 @@ RightControlWidget::RightControlWidget(ButtonTypes buttonType, QFlags<Qt::Alignm
     connect(m_pushButton, &QPushButton::clicked, this, [this]() { Q_EMIT buttonClicked(m_buttonType); });
     connect(m_toolButton, &QToolButton::clicked, this, [this]() { Q_EMIT buttonClicked(m_buttonType); });
     connect(m_ring, &RingProgressBar::clicked, this, &RightControlWidget::changeDownLoadStatus);
-    for (ClickLabel *retry : {m_downloadRetry, m_installRetry, m_removeRetry})
-        connect(retry, &ClickLabel::clicked, this, [this]() { Q_EMIT widgetClicked(m_currentStatus); });
 }
 
 RightControlWidget::~RightControlWidget() = default;
@@ -197,6 +190,7 @@ QWidget *RightControlWidget::buildFailurePage(const QString &name, const QString
     label->setTextFormat(Qt::PlainText);
     label->setFont(small);
     label->setText(text);
+    setTextColour(label, inkColour(this, kFaintAlpha));
     m_faintLabels.append(label);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -215,11 +209,66 @@ QWidget *RightControlWidget::buildFailurePage(const QString &name, const QString
         (*details)->setFixedWidth(qMax(metrics.horizontalAdvance(detailsText),
                                        metrics.horizontalAdvance(QStringLiteral("详情"))));
         (*details)->setText(detailsText);
+        setTextColour(*details, kLinkColour);
+        m_linkLabels.append(*details);
         row->addWidget(*details);
     }
     column->addLayout(row);
     placeBlock(page, block);
     return page;
+}
+
+QWidget *RightControlWidget::pageFor(CurrentStatus status)
+{
+    if (status >= DownloadFailedPage)
+        return failurePage(status);
+    if (status < ButtonPage)
+        return nullptr;
+    return m_stack->widget(status);
+}
+
+QWidget *RightControlWidget::failurePage(CurrentStatus status)
+{
+    if (status < DownloadFailedPage || status > RemoveFailedPage)
+        return nullptr;
+    QWidget *&built = m_failurePages[status - DownloadFailedPage];
+    if (built)
+        return built;
+    ClickLabel *retry = nullptr;
+    switch (status) {
+    case DownloadFailedPage:
+        built = buildFailurePage(QStringLiteral("RightControlWidgetChildDownloadErrorWidget"),
+                                 QObject::tr("Download failed"), QStringLiteral("下载失败"), &m_downloadDetails,
+                                 &m_downloadRetry);
+        retry = m_downloadRetry;
+        break;
+    case InstallFailedPage:
+        built = buildFailurePage(QStringLiteral("RightControlWidgetChildInstallErrorWidget"),
+                                 QObject::tr("Installation failed"), QStringLiteral("安装失败"), &m_installDetails,
+                                 &m_installRetry);
+        retry = m_installRetry;
+        break;
+    default:
+        built = buildFailurePage(QStringLiteral("RightControlWidgetChildRemoveErrorWidget"),
+                                 QObject::tr("Uninstallation failed"), QString(), nullptr, &m_removeRetry);
+        retry = m_removeRetry;
+        break;
+    }
+    connect(retry, &ClickLabel::clicked, this, [this]() { Q_EMIT widgetClicked(m_currentStatus); });
+    m_stack->addWidget(built);
+    return built;
+}
+
+ToolTipTextLabel *RightControlWidget::downloadErrorDetails() const
+{
+    const_cast<RightControlWidget *>(this)->failurePage(DownloadFailedPage);
+    return m_downloadDetails;
+}
+
+ToolTipTextLabel *RightControlWidget::installErrorDetails() const
+{
+    const_cast<RightControlWidget *>(this)->failurePage(InstallFailedPage);
+    return m_installDetails;
 }
 
 ClickLabel *RightControlWidget::makeRetryIcon(QWidget *parent)
@@ -256,6 +305,7 @@ void RightControlWidget::placeBlock(QWidget *page, QWidget *block)
 
 ClickLabel *RightControlWidget::retryIcon(CurrentStatus page) const
 {
+    const_cast<RightControlWidget *>(this)->failurePage(page);
     switch (page) {
     case DownloadFailedPage:
         return m_downloadRetry;
@@ -270,13 +320,14 @@ ClickLabel *RightControlWidget::retryIcon(CurrentStatus page) const
 
 void RightControlWidget::setCurrentStatus(const CurrentStatus &status)
 {
-    if (status < ButtonPage || status >= m_stack->count())
+    QWidget *shown = pageFor(status);
+    if (!shown)
         return;
     // Each progress report asks for the page it already shows.
-    if (status == m_currentStatus && m_stack->currentIndex() == status)
+    if (status == m_currentStatus && m_stack->currentWidget() == shown)
         return;
     m_currentStatus = status;
-    m_stack->setCurrentIndex(status);
+    m_stack->setCurrentWidget(shown);
 }
 
 CurrentStatus RightControlWidget::currentStatus() const
@@ -388,11 +439,13 @@ void RightControlWidget::setStartRemove()
 
 void RightControlWidget::setDownloadErrorMsg(const QString &message)
 {
+    failurePage(DownloadFailedPage);
     m_downloadDetails->setToolTipText(message);
 }
 
 void RightControlWidget::setInstallErrorMsg(const QString &message)
 {
+    failurePage(InstallFailedPage);
     if (message.trimmed().isEmpty()) {
         m_installDetails->hide();
         return;
@@ -445,13 +498,12 @@ void RightControlWidget::changeEvent(QEvent *event)
 // Faint texts take the window's ink, so they stay readable in the dark palette.
 void RightControlWidget::applyColours()
 {
-    const QColor faint = inkColour(this, 0.45);
+    const QColor faint = inkColour(this, kFaintAlpha);
     setTextColour(m_infoLabel, faint);
     setTextColour(m_waitingLabel, faint);
     for (ApplicationTextLabel *label : std::as_const(m_faintLabels))
         setTextColour(label, faint);
-    const QColor link(QStringLiteral("#0080FF"));
-    setTextColour(m_downloadDetails, link);
-    setTextColour(m_installDetails, link);
+    for (ToolTipTextLabel *label : std::as_const(m_linkLabels))
+        setTextColour(label, kLinkColour);
     m_spinner->setColor(inkColour(this, 0.08));
 }

@@ -72,8 +72,10 @@ public:
     PreDownLoadWidget *spinner() const { return m_spinner; }
     ApplicationTextLabel *infoLabel() const { return m_infoLabel; }
     ApplicationTextLabel *waitingLabel() const { return m_waitingLabel; }
-    ToolTipTextLabel *downloadErrorDetails() const { return m_downloadDetails; }
-    ToolTipTextLabel *installErrorDetails() const { return m_installDetails; }
+    // The failure pages are built on first need; asking for one of their
+    // parts builds its page.
+    ToolTipTextLabel *downloadErrorDetails() const;
+    ToolTipTextLabel *installErrorDetails() const;
     // The retry icon of page 4, 5 or 6; null for the other pages.
     ClickLabel *retryIcon(CurrentStatus page) const;
 
@@ -93,6 +95,10 @@ private:
     QWidget *buildButtonPage();
     QWidget *buildWaitingPage();
     QWidget *buildRingPage();
+    // The page shown for `status`, building a failure page the first time;
+    // null for a status without a page.
+    QWidget *pageFor(CurrentStatus status);
+    QWidget *failurePage(CurrentStatus status);
     QWidget *buildFailurePage(const QString &name, const QString &text, const QString &minimumText,
                               ToolTipTextLabel **details, ClickLabel **retry);
     // Places `block` on `page` so that it stands centred under the button.
@@ -112,7 +118,11 @@ private:
     ApplicationTextLabel *m_infoLabel = nullptr;
     ApplicationTextLabel *m_waitingLabel = nullptr;
     QList<ApplicationTextLabel *> m_faintLabels; // error texts
+    QList<ToolTipTextLabel *> m_linkLabels; // "Details"
     QList<QSpacerItem *> m_blockSpacings;
+    // Pages 4 to 6 once built; they follow page 3 in the stack in the order
+    // they were first needed.
+    QWidget *m_failurePages[3] = {};
     CustomPushButton *m_pushButton = nullptr;
     CustomToolButton *m_toolButton = nullptr;
     QAction *m_ignoreAction = nullptr;
