@@ -1,10 +1,17 @@
 #include "app/startupmarks.h"
 
+#include "app/residentmemory.h"
+#include "cards/bigpicturezoomwidget.h"
+#include "controls/basepiclabel.h"
+#include "controls/picasynloading.h"
 #include "mainwindow/wareloftmainwindow.h"
+#include "page/indexwidget.h"
+#include "routing/pagecontrolwidget.h"
+#include "routing/urlmanager.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
+#include <QPointer>
 #include <QWindow>
 
 #include <chrono>
@@ -15,16 +22,31 @@ namespace {
 QElapsedTimer g_clock;
 bool g_enabled = false;
 
-qint64 residentKiB()
+// Whether the widget is shown and some of it lies in view, inside every
+// parent up to the window.
+bool inView(const QWidget *widget)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return widget->isVisible() && !widget->visibleRegion().isEmpty();
+}
+
+// Whether a picture widget of the page's part in view still waits for its
+// picture: the labels the picture loader serves and the big banner's pages,
+// which ask the cache themselves.
+bool firstScreenWaits(const IndexWidget &page)
+{
+    if (!page.isVisible() || page.visibleCards().isEmpty())
+        return true;
+    if (const picAsynLoading *loader = CSingleton<picAsynLoading>::existingInstance()) {
+        for (const BasePicLabel *label : page.findChildren<BasePicLabel *>()) {
+            if (loader->isWaiting(label) && inView(label))
+                return true;
+        }
     }
-    return -1;
+    for (const BigPictureZoomWidget *banner : page.findChildren<BigPictureZoomWidget *>()) {
+        if (banner->waitsForPictures() && inView(banner))
+            return true;
+    }
+    return false;
 }
 
 class WindowMarks : public QObject
@@ -32,15 +54,19 @@ class WindowMarks : public QObject
 public:
     explicit WindowMarks(WareLoftMainwindow &window)
         : QObject(&window)
+        , m_window(window)
     {
         window.winId();
         window.windowHandle()->installEventFilter(this);
+        window.installEventFilter(this);
         connect(&window, &WareLoftMainwindow::loadingStateChanged, this, [this](int state) {
             if (state != StoreService::LoadSuccess || m_navigationShown)
                 return;
             m_navigationShown = true;
             StartupMarks::mark("navigation-shown");
         });
+        if (UrlManager *router = UrlManager::instance())
+            connect(router, &UrlManager::sig_pageLoadSuccess, this, &WindowMarks::firstPageLoaded);
     }
 
 protected:
@@ -50,12 +76,35 @@ protected:
             m_exposed = true;
             StartupMarks::mark("window-exposed");
         }
+        // Each frame of the window begins with one of these, before any of
+        // its painting.
+        const bool frame = (event->type() == QEvent::UpdateRequest && watched == &m_window)
+                           || (event->type() == QEvent::Expose && watched != &m_window);
+        if (frame && m_home && !m_homePainted && !firstScreenWaits(*m_home)) {
+            m_homePainted = true;
+            // After this frame has been painted and handed to the screen.
+            QMetaObject::invokeMethod(this, [] { StartupMarks::mark("home-painted"); }, Qt::QueuedConnection);
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // Only the first page the router shows counts, and only as the home
+    // page, the first left tab's.
+    void firstPageLoaded()
+    {
+        disconnect(UrlManager::instance(), &UrlManager::sig_pageLoadSuccess, this, &WindowMarks::firstPageLoaded);
+        PageControlWidget *host = m_window.pageHost();
+        auto *page = host ? qobject_cast<IndexWidget *>(host->getCurrentPage()) : nullptr;
+        if (page && page->getParam() == UrlManager::instance()->getFirstLeftTabUrl())
+            m_home = page;
+    }
+
+    WareLoftMainwindow &m_window;
+    QPointer<IndexWidget> m_home;
     bool m_exposed = false;
     bool m_navigationShown = false;
+    bool m_homePainted = false;
 };
 
 } // namespace
@@ -84,7 +133,7 @@ void StartupMarks::mark(const char *stage)
     if (!g_enabled)
         return;
     std::printf("Startup mark: %s %.2f rss-kib %lld\n", stage, double(g_clock.nsecsElapsed()) / 1e6,
-                static_cast<long long>(residentKiB()));
+                static_cast<long long>(ResidentMemory::kib()));
     std::fflush(stdout);
 }
 

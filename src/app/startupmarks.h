@@ -14,8 +14,11 @@ namespace StartupMarks {
 void begin();
 bool enabled();
 void mark(const char *stage);
-// Marks the window's first expose ("window-exposed") and the first time the
-// navigation shows ("navigation-shown").
+// Marks the window's first expose ("window-exposed"), the first time the
+// navigation shows ("navigation-shown") and, when the first page the router
+// shows is the home page, the end of the first frame that paints its part in
+// view with every picture there ("home-painted"): it follows the last of
+// those pictures. A picture of that part that never comes leaves it out.
 void watch(WareLoftMainwindow &window);
 
 } // namespace StartupMarks

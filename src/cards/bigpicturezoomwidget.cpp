@@ -78,6 +78,9 @@ void BigPictureZoomWidget::updateData(const StoreService::_RotationChart_Data &d
     // Server data: only the cache's entry for it, which takes web addresses
     // and resources and refuses the rest.
     ImageManager *cache = CSingleton<ImageManager>::getInstace();
+    // The cache answers every address but an empty one.
+    m_bgImagePending = !m_bgImageUrl.isEmpty();
+    m_itemImagePending = !m_imageUrl.isEmpty();
     cache->downloadImageUrl(m_bgImageUrl, QSize(0, 0));
     Utils::getPixFromPathBuffer(kPlaceholder, m_bgPixmap);
     m_scaledBgPixmap = scaledForSize(m_bgPixmap);
@@ -109,6 +112,11 @@ QPixmap BigPictureZoomWidget::foregroundPicture() const
     return m_itemPixmap;
 }
 
+bool BigPictureZoomWidget::waitsForPictures() const
+{
+    return m_bgImagePending || m_itemImagePending;
+}
+
 AutoWrapedTextLabel *BigPictureZoomWidget::titleLabel() const
 {
     return m_titleLabel;
@@ -131,11 +139,13 @@ void BigPictureZoomWidget::slotDownloadImageFinished(QString url, const QSize &i
     Q_UNUSED(imagePath)
     bool matched = false;
     if (url == m_bgImageUrl) {
+        m_bgImagePending = false;
         m_bgPixmap = QPixmap::fromImage(iPixmap);
         m_scaledBgPixmap = scaledForSize(m_bgPixmap);
         matched = true;
     }
     if (url == m_imageUrl) {
+        m_itemImagePending = false;
         m_itemPixmap = QPixmap::fromImage(iPixmap);
         m_scaledItemPixmap = scaledForSize(m_itemPixmap);
         matched = true;

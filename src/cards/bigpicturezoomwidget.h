@@ -35,6 +35,8 @@ public:
     // The pictures as they came (or the placeholder).
     QPixmap backgroundPicture() const;
     QPixmap foregroundPicture() const;
+    // Whether a picture it asked the cache for has not been answered yet.
+    bool waitsForPictures() const;
     // Where the panel and the foreground picture are painted.
     QRect panelRect() const;
     QRect foregroundRect() const;
@@ -80,4 +82,6 @@ private:
     QString m_bgImageUrl;
     QString m_imageUrl;
     bool m_placingTexts = false;
+    bool m_bgImagePending = false;
+    bool m_itemImagePending = false;
 };

@@ -45,11 +45,15 @@ int picAsynLoading::waitingCount() const
     return int(m_waiting.size());
 }
 
+bool picAsynLoading::isWaiting(const BasePicLabel *label) const
+{
+    return m_waiting.contains(const_cast<BasePicLabel *>(label));
+}
+
 void picAsynLoading::slotDownloadImageFinished(QString url, QSize size, QString path, QImage image)
 {
     Q_UNUSED(path)
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    if (pixmap.isNull())
+    if (image.isNull())
         return;
     QList<QPointer<BasePicLabel>> answered;
     for (auto it = m_waiting.begin(); it != m_waiting.end();) {
@@ -60,6 +64,11 @@ void picAsynLoading::slotDownloadImageFinished(QString url, QSize size, QString 
             ++it;
         }
     }
+    // The cache answers every picture of the process (the banners' among
+    // them): only one a label waits for is made a pixmap, on this thread.
+    if (answered.isEmpty())
+        return;
+    const QPixmap pixmap = QPixmap::fromImage(image);
     // Forgotten first: a label may ask again from inside updatePicData.
     for (const QPointer<BasePicLabel> &label : qAsConst(answered)) {
         if (label) // one label's answer may delete another

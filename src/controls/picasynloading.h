@@ -34,6 +34,8 @@ public:
     void destructPicLab(BasePicLabel *label);
     // Labels waiting for a picture.
     int waitingCount() const;
+    // Whether the label waits for a picture.
+    bool isWaiting(const BasePicLabel *label) const;
 
 private Q_SLOTS:
     void slotDownloadImageFinished(QString url, QSize size, QString path, QImage image);

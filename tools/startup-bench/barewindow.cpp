@@ -1,3 +1,5 @@
+#include "app/residentmemory.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -15,26 +17,34 @@ QElapsedTimer g_clock;
 // The client's mark format, so that tools/measure-startup reads both alike.
 void mark(const char *stage)
 {
-    std::printf("Startup mark: %s %.2f\n", stage, double(g_clock.nsecsElapsed()) / 1e6);
+    std::printf("Startup mark: %s %.2f rss-kib %lld\n", stage, double(g_clock.nsecsElapsed()) / 1e6,
+                static_cast<long long>(ResidentMemory::kib()));
     std::fflush(stdout);
 }
 
-// Marks the first expose and quits.
+// Marks the first expose and the end of the first paint, and quits.
 class ExposeMark : public QObject
 {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && !m_done) {
-            m_done = true;
+        if (event->type() == QEvent::Expose && !m_exposed) {
+            m_exposed = true;
             mark("window-exposed");
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            QTimer::singleShot(0, qApp, [] {
+                mark("window-painted");
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    bool m_done = false;
+    bool m_exposed = false;
+    bool m_painted = false;
 };
 
 } // namespace
@@ -57,6 +67,7 @@ int main(int argc, char **argv)
     ExposeMark exposeMark;
     window.winId();
     window.windowHandle()->installEventFilter(&exposeMark);
+    window.installEventFilter(&exposeMark);
     mark("window-constructed");
     window.show();
     mark("window-shown");

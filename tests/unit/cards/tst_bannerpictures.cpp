@@ -439,7 +439,10 @@ void TestBannerPictures::bigPictureLayers()
     QCOMPARE(page.backgroundPicture().size(), placeholderSize);
     // Even a cached picture comes only after the fill has returned.
     QCOMPARE(page.foregroundPicture().size(), placeholderSize);
+    QVERIFY(page.waitsForPictures());
     QTRY_COMPARE(page.foregroundPicture().size(), QSize(640, 400));
+    // An empty address is never answered and awaited.
+    QVERIFY(!page.waitsForPictures());
     QCOMPARE(page.backgroundPicture().size(), placeholderSize);
     QVERIFY(page.badge()->isHidden()); // ad_type 0
     // Another page's picture changes nothing here.
@@ -456,6 +459,7 @@ void TestBannerPictures::bigPictureSameAddressFillsBoth()
     page.updateData(banner(QStringLiteral("strip/1000x90.png"), QStringLiteral("strip/1000x90.png")));
     QTRY_COMPARE(page.foregroundPicture().size(), QSize(1000, 90));
     QCOMPARE(page.backgroundPicture().size(), QSize(1000, 90));
+    QVERIFY(!page.waitsForPictures());
 }
 
 void TestBannerPictures::bigPictureMouse()

@@ -1,6 +1,25 @@
 #include "clientrun.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+bool clientEnvironment(const QTemporaryDir &home, QProcessEnvironment &environment)
+{
+    environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(QString::fromLatin1(variable));
+        if (!QDir().mkpath(folder))
+            return false;
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QString::fromLatin1(variable), folder);
+    }
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Every line of the client, debug included, so that a silent start is seen to be silent.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.orvane.*=true"));
+    return true;
+}
 
 ClientRun::ClientRun(const QStringList &arguments, const QProcessEnvironment &environment, int limitMs)
     : m_limitMs(limitMs)
@@ -19,6 +38,12 @@ ClientRun::~ClientRun()
     }
 }
 
+void ClientRun::mergeOutput()
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setReadChannel(QProcess::StandardOutput);
+}
+
 bool ClientRun::start()
 {
     m_process.start();
@@ -27,7 +52,7 @@ bool ClientRun::start()
 
 void ClientRun::readLog()
 {
-    m_log += QString::fromUtf8(m_process.readAllStandardError());
+    m_log += QString::fromUtf8(m_process.readAll());
 }
 
 bool ClientRun::waitForLog(const QString &part, int count)

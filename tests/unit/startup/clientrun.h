@@ -5,8 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+class QTemporaryDir;
+
+// The environment of runs whose every file stays below `home` (their own
+// configuration, cache, data and runtime folders), on the offscreen
+// platform, with every line of the client logged; false when a folder
+// cannot be made.
+bool clientEnvironment(const QTemporaryDir &home, QProcessEnvironment &environment);
+
 // One run of the client program as a child process, its log read from its
-// standard error. Every wait has a time limit; a run still going when the
+// standard error (and its standard output, after mergeOutput()). Every wait has a time limit; a run still going when the
 // object goes is killed.
 class ClientRun
 {
@@ -16,6 +24,8 @@ public:
     ClientRun(const ClientRun &) = delete;
     ClientRun &operator=(const ClientRun &) = delete;
 
+    // Before start(): the log takes the standard output as well.
+    void mergeOutput();
     bool start();
     // True once the log holds `part` `count` times, waiting at most the limit.
     bool waitForLog(const QString &part, int count = 1);

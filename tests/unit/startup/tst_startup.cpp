@@ -67,16 +67,7 @@ void TestStartup::initTestCase()
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     QVERIFY(m_home.isValid());
     // Every file the program writes stays below the test's folder.
-    m_environment = QProcessEnvironment::systemEnvironment();
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = m_home.filePath(QString::fromLatin1(variable));
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_environment.insert(QString::fromLatin1(variable), folder);
-    }
-    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Every line of the client, debug included, so that a silent start is seen to be silent.
-    m_environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.orvane.*=true"));
+    QVERIFY(clientEnvironment(m_home, m_environment));
     m_plugin = std::make_unique<StandinControl>(QLatin1String(kWareloftSessionDaemonServiceName),
                                                 QDBusConnection::sessionBus());
     QVERIFY2(m_plugin->clearCalls(), qPrintable(m_plugin->lastError()));
