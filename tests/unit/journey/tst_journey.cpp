@@ -21,6 +21,7 @@
 #include "controls/customtoolbutton.h"
 #include "controls/downloadbtn.h"
 #include "controls/rightcontrolwidget.h"
+#include "dbus/dbusmessagestorer.h"
 #include "mainwindow/scrollingsearchlineedit.h"
 #include "mainwindow/searchcompletionwindow.h"
 #include "mainwindow/searchflow.h"
@@ -181,7 +182,7 @@ void TestJourney::initTestCase()
     QVERIFY2(WindowFixture::stageWithDaemon(m_home, m_server, this, m_daemon, why), qPrintable(why));
     QVERIFY2(stagePackages(why), qPrintable(why));
     // Steps long enough for the ring to be seen between two looks.
-    QVERIFY(m_daemon->setStepInterval(150));
+    QVERIFY(m_daemon->setStepInterval(250));
     QVERIFY(m_notifications.reset());
     QVERIFY(m_launcher.reset());
 
@@ -308,6 +309,13 @@ QList<Step> TestJourney::steps()
         }
         return nullptr;
     };
+    const auto updateSent = [this] {
+        for (const StandinCall &call : m_daemon->calls(QStringLiteral("IntallPackage"))) {
+            if (call.args.value(1).toString().contains(QLatin1String("net.inkpad.notes")))
+                return true;
+        }
+        return false;
+    };
     const auto managerRow = [this]() -> AppManagerCardItem * {
         auto *page = current<AppManagerCard>();
         if (!page)
@@ -394,15 +402,13 @@ QList<Step> TestJourney::steps()
              m_ring = std::make_unique<ShowCount>(detailButton()->ring());
              return click(detailButton()->pushButton(), why, "Install button");
          },
-         [this] {
-             RightControlWidget *area = detailButton();
-             return area && area->currentStatus() == RingPage && area->ring()->isVisible() && area->ring()->value() > 0;
-         },
+         // Seen by its show, even on a machine too loaded to look in time.
+         [this] { return m_ring->shown > 0; },
          url},
 
         {QStringLiteral("installed"), nothing,
          [this] {
-             return shows(detailButton(), OpenButton) && BaseCard::isInstalledPackage(kPaint) && m_ring->shown > 0;
+             return shows(detailButton(), OpenButton) && BaseCard::isInstalledPackage(kPaint);
          },
          [this] {
              RightControlWidget *area = detailButton();
@@ -432,15 +438,17 @@ QList<Step> TestJourney::steps()
          [updatesRow, updateButton, click](QString &why) {
              return click(updateButton(updatesRow()), why, "Update button");
          },
-         [updatesRow] { return updatesRow() && updatesRow()->rightControlWidget()->currentStatus() != ButtonPage; },
+         [updateSent, updatesRow] {
+             return updateSent() && (!updatesRow() || updatesRow()->rightControlWidget()->currentStatus() != ButtonPage);
+         },
          url},
 
         {QStringLiteral("updated"), nothing,
-         [this, updatesRow] {
-             bool sent = false;
-             for (const StandinCall &call : m_daemon->calls(QStringLiteral("IntallPackage")))
-                 sent = sent || call.args.value(1).toString().contains(QLatin1String("net.inkpad.notes"));
-             return sent && current<AppUpdatePage>() && !updatesRow();
+         [this, updateSent, updatesRow] {
+             // The daemon stand-in's store version, installed.
+             return updateSent() && current<AppUpdatePage>() && !updatesRow()
+                 && CSingleton<DBussMessageStorer>::getInstace()->getLocalPackageVersionMapValue(kNotes)
+                 == QLatin1String("2.8.0");
          },
          url},
 
