@@ -86,6 +86,9 @@ void CustomToolButton::mouseReleaseEvent(QMouseEvent *event)
     if (!rect().contains(pos)) {
         update();
         DToolButton::mouseReleaseEvent(event);
+        // The base ignores a release once the button is up: the row under
+        // the button would take it for a click of its own.
+        event->accept();
         return;
     }
     if (menuArrowRect().contains(pos)) {
@@ -98,6 +101,7 @@ void CustomToolButton::mouseReleaseEvent(QMouseEvent *event)
     update();
     Q_EMIT clicked(false);
     DToolButton::mouseReleaseEvent(event);
+    event->accept();
 }
 
 void CustomToolButton::paintEvent(QPaintEvent *event)

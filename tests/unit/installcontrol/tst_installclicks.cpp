@@ -290,8 +290,11 @@ void TestInstallClicks::updateClickSendsAtOnceAfterChecks()
 {
     std::unique_ptr<WatchedEntry> entry = makeEntry(UpdatesPageKind, makeOffer(kPaint));
     QSignalSpy requested(entry.get(), &AppControlBaseWidget::sigInstallApp);
+    QSignalSpy entryClicked(entry.get(), &AppControlBaseWidget::itemClicked);
     QCOMPARE(entry->rightControlWidget()->buttonTypes(), UpdateButton);
     QTest::mouseClick(entry->rightControlWidget()->updateToolButton(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 12));
+    // The button keeps the click: the entry does not open its detail page as well.
+    QCOMPARE(entryClicked.size(), 0);
     QVERIFY(callsSoFar(*m_daemon, QStringLiteral("IntallPackage")).isEmpty() || entry->isBusy());
     QVERIFY(m_daemon->waitForCall(QStringLiteral("IntallPackage"), kOperationTimeoutMs));
     // An update goes to the sender itself, not through the install request.

@@ -140,48 +140,6 @@ const QString kDaemonStates =
     QStringLiteral("org.wayfarer.browser Open, net.inkpad.notes Update, "
                    "org.prism.paint Install");
 
-// The package daemon stand-in's own packages, with the desktop files of the
-// installed ones in the staged applications folder, where the client reads
-// them.
-bool stageInstalledPackages(StandinControl *daemon, QString &why) {
-  QFile catalogue(QStringLiteral(WARELOFT_DAEMON_PACKAGES));
-  if (!catalogue.open(QIODevice::ReadOnly)) {
-    why = catalogue.errorString();
-    return false;
-  }
-  QString text = QString::fromUtf8(catalogue.readAll());
-  const QString system = QString::fromLatin1(SystemPaths::kApplicationsDir);
-  const QString staged = SystemPaths::resolve(system);
-  const QJsonArray installed = QJsonDocument::fromJson(text.toUtf8())
-                                   .object()
-                                   .value(QStringLiteral("installed"))
-                                   .toArray();
-  for (const QJsonValue &package : installed) {
-    const QString key =
-        package.toObject().value(QStringLiteral("package")).toString();
-    for (const QJsonValue &desktop :
-         package.toObject().value(QStringLiteral("desktopFiles")).toArray()) {
-      QFile entry(staged + desktop.toString().mid(system.size()));
-      QDir().mkpath(staged);
-      // Each with a command of its own: entries that run the same command are
-      // one.
-      const QByteArray name = key.section(QLatin1Char(':'), 0, 0).toUtf8();
-      if (!entry.open(QIODevice::WriteOnly) ||
-          entry.write("[Desktop Entry]\nType=Application\nName=" + name +
-                      "\nExec=/bin/true " + name + "\n") < 0) {
-        why = entry.errorString();
-        return false;
-      }
-    }
-  }
-  text.replace(QLatin1Char('"') + system, QLatin1Char('"') + staged);
-  if (!daemon->loadPackages(text)) {
-    why = daemon->lastError();
-    return false;
-  }
-  return true;
-}
-
 bool hasShownCard(IndexWidget *page, const char *className) {
   for (BaseCard *card : page->visibleCards()) {
     if (card->isVisible() &&
@@ -237,7 +195,9 @@ void TestMainwindowHome::initTestCase() {
       WindowFixture::stageWithDaemon(m_home, m_server, this, m_daemon, why),
       qPrintable(why));
   // Kept on the daemon stand-in for the second start as well.
-  QVERIFY2(stageInstalledPackages(m_daemon, why), qPrintable(why));
+  QVERIFY2(WindowFixture::stageDaemonPackages(
+               m_daemon, QStringLiteral(WARELOFT_DAEMON_PACKAGES), false, why),
+           qPrintable(why));
   CardClickExposeUploadManager::instance()->sender()->setEventEndpoint(
       m_server.baseAddress());
   m_window = openWindow();

@@ -34,6 +34,8 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <functional>
+
 namespace WindowFixture {
 
 // Before the application object: every folder the client writes lies below `home`.
@@ -91,6 +93,51 @@ inline bool stageWithDaemon(const QTemporaryDir &home, StoreServerControl &serve
         return false;
     daemon = new StandinControl(kWareloftDaemonServiceName, QDBusConnection::systemBus(), owner);
     if (!daemon->reset()) {
+        why = daemon->lastError();
+        return false;
+    }
+    return true;
+}
+
+// The daemon stand-in's packages from the fixture `catalogue`, their desktop
+// files in the staged applications folder, where the client reads them:
+// those of the "installed" packages, and of the "available" ones too with
+// `available`. `extra` gives lines more for a package key's entries. False
+// with `why`.
+inline bool stageDaemonPackages(StandinControl *daemon, const QString &catalogue, bool available, QString &why,
+                                const std::function<QByteArray(const QString &key)> &extra = {})
+{
+    QFile file(catalogue);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    const QString system = QString::fromLatin1(SystemPaths::kApplicationsDir);
+    const QString staged = SystemPaths::resolve(system);
+    QDir().mkpath(staged);
+    const QJsonObject packages = QJsonDocument::fromJson(text.toUtf8()).object();
+    QStringList lists{QStringLiteral("installed")};
+    if (available)
+        lists.append(QStringLiteral("available"));
+    for (const QString &list : std::as_const(lists)) {
+        for (const QJsonValue &package : packages.value(list).toArray()) {
+            const QString key = package.toObject().value(QStringLiteral("package")).toString();
+            const QByteArray name = key.section(QLatin1Char(':'), 0, 0).toUtf8();
+            for (const QJsonValue &desktop : package.toObject().value(QStringLiteral("desktopFiles")).toArray()) {
+                QFile entry(staged + desktop.toString().mid(system.size()));
+                // Each with a command of its own: entries that run the same command are one.
+                const QByteArray content = "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true "
+                    + name + "\n" + (extra ? extra(key) : QByteArray());
+                if (!entry.open(QIODevice::WriteOnly) || entry.write(content) < 0) {
+                    why = entry.errorString();
+                    return false;
+                }
+            }
+        }
+    }
+    text.replace(QLatin1Char('"') + system, QLatin1Char('"') + staged);
+    if (!daemon->loadPackages(text)) {
         why = daemon->lastError();
         return false;
     }

@@ -74,6 +74,20 @@ void play(QWidget *widget, const QString &steps)
     }
 }
 
+// Counts the mouse releases that reach it, as a list row under a button would.
+class ReleaseCounter : public QWidget
+{
+public:
+    int releases = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        ++releases;
+        QWidget::mouseReleaseEvent(event);
+    }
+};
+
 } // namespace
 
 // The kit's buttons offscreen: elision, click rules, colour modes and
@@ -254,7 +268,11 @@ void TestButtons::toolButtonParts()
     QFETCH(int, clicks);
     QFETCH(bool, menuShown);
 
-    CustomToolButton button;
+    // The release stays with the button: the row under it opens nothing.
+    ReleaseCounter row;
+    CustomToolButton button(&row);
+    row.resize(200, 60);
+    row.show();
     button.setToolButtonStyle(Qt::ToolButtonTextOnly);
     button.resize(140, 36);
     button.setText(QStringLiteral("Open"));
@@ -278,6 +296,7 @@ void TestButtons::toolButtonParts()
         QCOMPARE(clicked.first().first().toBool(), false);
     QCOMPARE(menu.isVisible(), menuShown);
     QVERIFY(!button.mainPartActive());
+    QCOMPARE(row.releases, 0);
     menu.hide();
     WidgetPictures::saveInBothPalettes(&button, QStringLiteral("toolbutton"));
 }
