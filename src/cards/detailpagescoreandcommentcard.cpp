@@ -1,6 +1,7 @@
 #include "cards/detailpagescoreandcommentcard.h"
 
 #include "cards/cardresources.h"
+#include "cards/commentlistchoices.h"
 #include "cards/ratingparts.h"
 #include "common/csingleton.h"
 #include "common/logging.h"
@@ -70,9 +71,8 @@ DetailPageScoreAndCommentCard::DetailPageScoreAndCommentCard(QWidget *parent)
 
 DetailPageScoreAndCommentCard::~DetailPageScoreAndCommentCard()
 {
-    // They live in the window, which outlasts the card.
-    if (m_replyDialog)
-        m_replyDialog->deleteLater();
+    // They live in the window, which outlasts the card; the reply dialog
+    // goes with the list's choices.
     if (m_loginDialog)
         m_loginDialog->deleteLater();
     if (m_messageDialog)
@@ -166,8 +166,7 @@ QWidget *DetailPageScoreAndCommentCard::buildSummary()
 void DetailPageScoreAndCommentCard::initDialogs()
 {
     QWidget *host = window();
-    m_replyDialog = new CommentReplyDialog(host);
-    m_replyDialog->hide();
+    m_choices = new CommentListChoices(m_commentList, host, this);
     m_loginDialog = new LoginMessageDialog(host);
     m_loginDialog->hide();
     m_messageDialog = new DownloadMessageDialog(host);
@@ -282,7 +281,7 @@ CommentListWidget *DetailPageScoreAndCommentCard::commentList() const
 
 CommentReplyDialog *DetailPageScoreAndCommentCard::replyDialog() const
 {
-    return m_replyDialog;
+    return m_choices->replyDialog();
 }
 
 LoginMessageDialog *DetailPageScoreAndCommentCard::loginDialog() const
@@ -302,5 +301,5 @@ Rvk::Widget::DDialog *DetailPageScoreAndCommentCard::deleteDialog() const
 
 int DetailPageScoreAndCommentCard::selectedTagId() const
 {
-    return m_selectedTagId;
+    return m_choices->selectedTagId();
 }

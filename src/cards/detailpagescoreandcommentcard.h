@@ -13,6 +13,7 @@
 #include <functional>
 
 class CAppScoreServicesInterface;
+class CommentListChoices;
 class CommentListWidget;
 class CommentReplyDialog;
 class CustomProgressBar;
@@ -137,10 +138,7 @@ private:
     void slotDeleteConfirmation(int index);
     void forgetPendingDelete();
     void confirmDelete(const QString &message);
-    void slotReplyClicked(const QString &commentId, const QString &nickName);
     void slotCommentRefreshButtonClicked();
-    void slotFilterTypeChanged();
-    void slotCommentTagClicked(int tagId);
     void refreshReplies(const QString &commentId);
 
     Rvk::Widget::DLabel *m_average = nullptr;
@@ -153,7 +151,8 @@ private:
     MyCommentDisplayWidget *m_myComment = nullptr;
     CommentListWidget *m_commentList = nullptr;
 
-    QPointer<CommentReplyDialog> m_replyDialog;
+    // The filter, the tag chips and the reply dialog.
+    CommentListChoices *m_choices = nullptr;
     QPointer<LoginMessageDialog> m_loginDialog;
     QPointer<DownloadMessageDialog> m_messageDialog;
     QPointer<Rvk::Widget::DDialog> m_deleteDialog;
@@ -164,7 +163,6 @@ private:
     StoreService::_CardType m_card;
     StoreService::_ScoreInfo m_record;
     StoreService::_AppBriefInfo m_appData;
-    int m_selectedTagId = 0;
 
     quint64 m_scoreId = 0;
     quint64 m_putScoreId = 0;

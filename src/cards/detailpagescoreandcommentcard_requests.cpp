@@ -3,6 +3,8 @@
 // pages, and what a login change asks for anew.
 #include "cards/detailpagescoreandcommentcard.h"
 
+#include "cards/commentlistchoices.h"
+
 #include "common/csingleton.h"
 #include "common/logging.h"
 #include "common/performancelogmanager.h"
@@ -45,22 +47,18 @@ void DetailPageScoreAndCommentCard::initConnections()
             &DetailPageScoreAndCommentCard::slotDeleteReply);
     connect(m_commentList, &CommentListWidget::sig_refreshErrorBtn, this,
             &DetailPageScoreAndCommentCard::slotCommentRefreshButtonClicked);
-    connect(m_commentList, &CommentListWidget::sigReplyClicked, this,
-            &DetailPageScoreAndCommentCard::slotReplyClicked);
     connect(m_commentList, &CommentListWidget::sigDeleteReply, this, &DetailPageScoreAndCommentCard::slotDeleteReply);
-    connect(m_commentList, &CommentListWidget::sigFilterTypeChanged, this,
-            &DetailPageScoreAndCommentCard::slotFilterTypeChanged);
-    connect(m_commentList, &CommentListWidget::sigCommentTagClicked, this,
-            &DetailPageScoreAndCommentCard::slotCommentTagClicked);
+    connect(m_choices, &CommentListChoices::firstPageWanted, this,
+            [this](int tagId) { fetchCommentData(m_appData.appid, 1, true, tagId); });
 
     // Escape ends the confirmation with neither a button nor a close.
     connect(m_deleteDialog, &DDialog::closed, this, &DetailPageScoreAndCommentCard::forgetPendingDelete);
     connect(m_deleteDialog, &QDialog::rejected, this, &DetailPageScoreAndCommentCard::forgetPendingDelete);
     connect(m_deleteDialog, &DDialog::buttonClicked, this, &DetailPageScoreAndCommentCard::slotDeleteConfirmation);
 
-    connect(m_replyDialog, &CommentReplyDialog::sigPostCommentReplyFinished, this,
+    connect(m_choices, &CommentListChoices::replyPosted, this,
             [this](const QString &commentId) { later([this, commentId]() { refreshReplies(commentId); }); });
-    connect(m_replyDialog, &CommentReplyDialog::sigCommentNotFound, this, &DetailPageScoreAndCommentCard::refreshAll);
+    connect(m_choices, &CommentListChoices::commentNotFound, this, &DetailPageScoreAndCommentCard::refreshAll);
 
     if (m_scores) {
         connect(m_scores, &CAppScoreServicesInterface::sigReplyAppScoreData, this,
@@ -315,18 +313,12 @@ void DetailPageScoreAndCommentCard::refreshReplies(const QString &commentId)
     m_commentList->refreshCommentRepliesData(commentId);
 }
 
-void DetailPageScoreAndCommentCard::slotReplyClicked(const QString &commentId, const QString &nickName)
-{
-    m_replyDialog->setData(commentId, nickName);
-    m_replyDialog->show();
-}
-
 // ---- the comment pages ----
 
 void DetailPageScoreAndCommentCard::requestCommentData()
 {
     if (m_commentList->hasNextPage())
-        fetchCommentData(m_appData.appid, m_commentList->currentPage() + 1, false, m_selectedTagId);
+        fetchCommentData(m_appData.appid, m_commentList->currentPage() + 1, false, m_choices->selectedTagId());
 }
 
 void DetailPageScoreAndCommentCard::fetchCommentData(int appId, int page, bool force, int tagId)
@@ -355,7 +347,7 @@ void DetailPageScoreAndCommentCard::slotGetAppDetailPageCommentsFinish(quint64 i
     if (status == StoreService::ServicesSuccess) {
         SignalManagerSingleton *hub = SignalManagerSingleton::getInstance();
         Q_EMIT hub->setUpdatesEnabled(false, 250);
-        m_commentList->addData(page, m_selectedTagId);
+        m_commentList->addData(page, m_choices->selectedTagId());
         Q_EMIT hub->setUpdatesEnabled(true, 250);
     } else if (m_commentList->currentPage() < 2) {
         m_commentList->setError();
@@ -364,9 +356,7 @@ void DetailPageScoreAndCommentCard::slotGetAppDetailPageCommentsFinish(quint64 i
 
 void DetailPageScoreAndCommentCard::refreshCommentList()
 {
-    m_commentList->clearData();
-    m_selectedTagId = 0;
-    fetchCommentData(m_appData.appid, 1, true, 0);
+    m_choices->reload();
 }
 
 void DetailPageScoreAndCommentCard::refreshAll()
@@ -379,21 +369,7 @@ void DetailPageScoreAndCommentCard::refreshAll()
 
 void DetailPageScoreAndCommentCard::slotCommentRefreshButtonClicked()
 {
-    fetchCommentData(m_appData.appid, m_commentList->currentPage() + 1, false, m_selectedTagId);
-}
-
-void DetailPageScoreAndCommentCard::slotFilterTypeChanged()
-{
-    refreshCommentList();
-}
-
-void DetailPageScoreAndCommentCard::slotCommentTagClicked(int tagId)
-{
-    if (tagId == m_selectedTagId)
-        return;
-    m_selectedTagId = tagId;
-    m_commentList->clearData();
-    fetchCommentData(m_appData.appid, 1, true, tagId);
+    fetchCommentData(m_appData.appid, m_commentList->currentPage() + 1, false, m_choices->selectedTagId());
 }
 
 // ---- the login ----

@@ -7,6 +7,7 @@
 #include "page/indexwidget.h"
 #include "routing/pageitem.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -14,7 +15,9 @@
 
 class AppBundleButtonBox;
 class AskForUpdate;
+class CommentListChoices;
 class CommentListWidget;
+class CommentReplyDialog;
 class CustomProgressBar;
 class DownloadMessageDialog;
 class LoginMessageDialog;
@@ -63,7 +66,8 @@ class DFloatingMessage;
 //
 // Below them the ratings: the summary with a bar per star value, the
 // user's own rating, the user's own comment and the comment list, page by
-// page as the column nears its end (infowidget_comments.cpp). Rating and
+// page as the column nears its end, with its filter, tag chips, replies and
+// reply deletes (infowidget_comments.cpp). Rating and
 // commenting need a sign-in and the package installed; otherwise the
 // sign-in prompt or a message says so. Each reply counts only with the id
 // of the page's latest request of its kind and the page's application.
@@ -168,6 +172,9 @@ public:
     LoginMessageDialog *loginDialog() const;
     DownloadMessageDialog *messageDialog() const;
     Rvk::Widget::DDialog *deleteDialog() const;
+    CommentReplyDialog *replyDialog() const;
+    // The comment tag whose comments the list shows; 0: none.
+    int selectedTagId() const;
     // Comments asked for a page; recomputed for each page 1.
     int commentPageSize() const { return m_commentPageSize; }
     bool isAskPending() const;
@@ -218,6 +225,7 @@ private Q_SLOTS:
     void slot_sendCommentBtnClicekd();
     void requestMyCommentData();
     void slot_deleteMyComment(const QString &commentId);
+    void slotDeleteReply(const QString &commentId, const QString &replyId);
     void slot_onLoginStateChanged(StoreService::LoginState state);
     void slot_loginFeedBackHandle(StoreService::LoginState state);
     void slot_loginCancleFeedBackHandle();
@@ -269,6 +277,8 @@ private:
     // Asks for the next comment page when the column's end is near.
     void checkNextCommentPage(int value);
     void refreshAfterLogin();
+    void refreshReplies(const QString &commentId);
+    void confirmDelete(const QString &message);
     void deleteConfirmed(int index);
     void forgetPendingDelete();
     void showFeedBackWindow();
@@ -376,12 +386,18 @@ private:
     quint64 m_myCommentRequestId = 0;
     quint64 m_commentPageRequestId = 0;
     quint64 m_postRequestId = 0;
-    // Deletes sent and not answered, by request id.
+    // The filter, the tag chips and the reply dialog of the comment list.
+    CommentListChoices *m_choices = nullptr;
+    // Deletes sent and not answered, by request id: own comments, and
+    // replies with the comment they answer.
     QList<quint64> m_deleteRequestIds;
+    QHash<quint64, QString> m_replyDeletes;
     int m_commentPageSize = 10;
     bool m_commentLoading = false;
     bool m_posting = false;
     bool m_feedbackLoginPending = false;
-    // What the confirmation asks about; empty: nothing.
+    // What the confirmation asks about; empty: nothing. A reply when
+    // m_deleteReplyId is set.
     QString m_deleteCommentId;
+    QString m_deleteReplyId;
 };

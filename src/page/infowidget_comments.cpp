@@ -1,10 +1,12 @@
 // The fixed-layout detail page's lower half: the rating summary and the
 // user's own rating, the own comment with its post and delete, the comment
-// pages, ask for update and the feedback form on the page's application.
+// pages with their filter, tags, replies and reply deletes, ask for update
+// and the feedback form on the page's application.
 #include "page/infowidget.h"
 
 #include "cards/askforupdate.h"
 #include "cards/cardparts.h"
+#include "cards/commentlistchoices.h"
 #include "cards/ratingparts.h"
 #include "common/csingleton.h"
 #include "common/logging.h"
@@ -101,6 +103,7 @@ void InfoWidget::initLowerSections()
     m_messageDialog = new DownloadMessageDialog(host);
     m_messageDialog->hide();
     initDeleteCommentDialog();
+    m_choices = new CommentListChoices(m_commentList, window(), this);
 
     m_askForUpdate = new AskForUpdate(
         m_askButton, m_askCountLabel, QStringLiteral("催更"),
@@ -179,6 +182,15 @@ void InfoWidget::initCommentConnect()
     connect(comments, &CWareloftCommentsInterface::sigRemoveCommentFinish, this,
             &InfoWidget::onSigRemoveCommentFinish);
     connect(m_commentList, &CommentListWidget::sig_refreshErrorBtn, this, &InfoWidget::errorRefreshAllComment);
+    connect(m_commentList, &CommentListWidget::sigDeleteReply, this, &InfoWidget::slotDeleteReply);
+    connect(m_myComment, &MyCommentDisplayWidget::sigDeleteReply, this, &InfoWidget::slotDeleteReply);
+    connect(m_choices, &CommentListChoices::firstPageWanted, this,
+            [this]() { fetchCommentData(m_card.appid, 1, true); });
+    connect(m_choices, &CommentListChoices::replyPosted, this, &InfoWidget::refreshReplies);
+    connect(m_choices, &CommentListChoices::commentNotFound, this, [this]() {
+        m_myComment->clearEditor();
+        refreshAfterLogin();
+    });
     connect(m_myComment, &MyCommentDisplayWidget::sigSubmitButtonClicked, this,
             &InfoWidget::slot_sendCommentBtnClicekd);
     connect(m_myComment, &MyCommentDisplayWidget::sigRefreshClicked, this, &InfoWidget::requestMyCommentData);
@@ -232,6 +244,16 @@ DownloadMessageDialog *InfoWidget::messageDialog() const
 DDialog *InfoWidget::deleteDialog() const
 {
     return m_deleteDialog;
+}
+
+CommentReplyDialog *InfoWidget::replyDialog() const
+{
+    return m_choices->replyDialog();
+}
+
+int InfoWidget::selectedTagId() const
+{
+    return m_choices->selectedTagId();
 }
 
 // ---- shared steps ----
@@ -409,11 +431,27 @@ void InfoWidget::onSigPostCommentFinish(quint64 id, StoreService::ServicesInterf
     PerformanceLogManager::finishPostComment();
 }
 
-// ---- deleting the own comment ----
+// ---- deleting the own comment or a reply ----
 
 void InfoWidget::slot_deleteMyComment(const QString &commentId)
 {
     m_deleteCommentId = commentId;
+    m_deleteReplyId.clear();
+    confirmDelete(QObject::tr("Are you sure you want to delete this comment?"));
+}
+
+void InfoWidget::slotDeleteReply(const QString &commentId, const QString &replyId)
+{
+    if (replyId.isEmpty())
+        return;
+    m_deleteCommentId = commentId;
+    m_deleteReplyId = replyId;
+    confirmDelete(QObject::tr("Are you sure you want to delete this reply?"));
+}
+
+void InfoWidget::confirmDelete(const QString &message)
+{
+    m_deleteDialog->setMessage(message);
     m_deleteDialog->show();
     m_deleteDialog->setFixedSize(m_deleteDialog->size());
 }
@@ -426,10 +464,16 @@ void InfoWidget::deleteConfirmed(int index)
     }
     if (m_deleteCommentId.isEmpty())
         return;
-    // The comment is taken now: the confirmation may close, and ask about
-    // another, before the answer comes.
+    // What is deleted is taken now: the confirmation may close, and ask
+    // about another, before the answer comes.
     const QString commentId = m_deleteCommentId;
+    const QString replyId = m_deleteReplyId;
     m_deleteCommentId.clear();
+    m_deleteReplyId.clear();
+    if (!replyId.isEmpty()) {
+        m_replyDeletes.insert(CommentsClient::get()->deleteCommentOrReply(commentId, replyId), commentId);
+        return;
+    }
     m_myComment->setIsDeleting(true);
     m_deleteRequestIds.append(CommentsClient::get()->deleteCommentOrReply(commentId, QString()));
 }
@@ -437,6 +481,7 @@ void InfoWidget::deleteConfirmed(int index)
 void InfoWidget::forgetPendingDelete()
 {
     m_deleteCommentId.clear();
+    m_deleteReplyId.clear();
     // A delete under way keeps the block's Delete off until it is done.
     if (m_deleteRequestIds.isEmpty())
         m_myComment->setIsDeleting(false);
@@ -444,6 +489,15 @@ void InfoWidget::forgetPendingDelete()
 
 void InfoWidget::onSigRemoveCommentFinish(quint64 id, StoreService::ServicesInterface status)
 {
+    if (m_replyDeletes.contains(id)) {
+        const QString commentId = m_replyDeletes.take(id);
+        if (status == StoreService::ServicesSuccess)
+            refreshReplies(commentId);
+        else
+            Rvk::Widget::DMessageManager::instance()->sendMessage(window(), QIcon(kWarningIcon),
+                                                                  QObject::tr("Failed to delete your reply"));
+        return;
+    }
     if (!m_deleteRequestIds.removeOne(id))
         return;
     if (m_deleteRequestIds.isEmpty())
@@ -470,8 +524,10 @@ void InfoWidget::fetchCommentData(int appid, int page, bool force)
         const int screenHeight = screen ? screen->geometry().height() : 0;
         m_commentPageSize = screenHeight / 160 + 1;
     }
+    // Later pages keep the list's filter and the selected tag.
     m_commentPageRequestId = CommentsClient::get()->getApplicationComments(
-        appid, page, m_commentPageSize, m_downloadBtn->appData().package_version, 0, 0);
+        appid, page, m_commentPageSize, m_downloadBtn->appData().package_version, m_commentList->filterType(),
+        m_choices->selectedTagId());
 }
 
 void InfoWidget::onSigGetAppDetailPageCommentsFinish(quint64 id, StoreService::ServicesInterface status, int appid,
@@ -482,7 +538,7 @@ void InfoWidget::onSigGetAppDetailPageCommentsFinish(quint64 id, StoreService::S
     m_commentLoading = false;
     m_commentList->setLoading(false);
     if (status == StoreService::ServicesSuccess)
-        m_commentList->addData(comments, 0);
+        m_commentList->addData(comments, m_choices->selectedTagId());
     else if (m_commentList->currentPage() < 2)
         m_commentList->setError();
     // A failed later page keeps the pages shown; the next scroll asks again.
@@ -517,10 +573,16 @@ void InfoWidget::slot_onLoginStateChanged(StoreService::LoginState state)
 void InfoWidget::refreshAfterLogin()
 {
     requestScore();
-    m_commentList->clearData();
     m_myComment->clearData();
-    fetchCommentData(m_card.appid, 1, true);
+    // The list from page 1 without a tag, so that the chips and the pages agree.
+    m_choices->reload();
     requestMyCommentData();
+}
+
+void InfoWidget::refreshReplies(const QString &commentId)
+{
+    m_myComment->refreshCommentRepliesData(commentId);
+    m_commentList->refreshCommentRepliesData(commentId);
 }
 
 // ---- ask for update ----

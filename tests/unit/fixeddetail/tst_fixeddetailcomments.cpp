@@ -4,7 +4,7 @@
 // on private buses for the sign-in, on a primary screen 1080 pixels high.
 // Each case is a script of what the user or the server does and what the
 // page then shows or sends.
-#include "../comments/seedemojis.h"
+#include "fixeddetailworld.h"
 #include "queuedspy.h"
 #include "../detail/ratingscardfixture.h"
 #include "../detail/ratingslogin.h"
@@ -46,59 +46,11 @@
 
 #include <memory>
 
+using namespace FixedDetail;
 using namespace RatingsCard;
 using StoreService::LoginState;
 
 namespace {
-
-const QString kClientId = QStringLiteral("0123456789abcdef0123456789abcdef");
-const QString kAddress = QStringLiteral("app_detail_info/org.tapeworks.editor");
-constexpr int kWaitMs = 20000;
-
-Token g_token;
-
-QByteArray detailBody()
-{
-    const QJsonObject detail{
-        {"id", "10020"},
-        {"appid", kAppId},
-        {"package_name", "org.tapeworks.editor"},
-        {"pkgInstallMode", 1},
-        {"package_version", "3.5.1"},
-        {"name", "Tapeworks Audio Editor"},
-        {"brief_info", "Cuts and mixes audio"},
-        {"package_mode", 0},
-        {"desc_info", "Edits audio."},
-        {"update_date", "2024-03-01 10:00:00"},
-        {"category_name", "Audio"},
-        {"dev_name", "Tapeworks"},
-        {"score_info",
-         QJsonObject{{"totalScore", 4},
-                     {"totalPerson", 4},
-                     {"scoreLevel", QJsonArray{QJsonObject{{"star", 5}, {"persons", 3}},
-                                               QJsonObject{{"star", 4}, {"persons", 1}},
-                                               QJsonObject{{"star", 0}, {"persons", 9}}}}}},
-    };
-    const QJsonObject card{{"card_def", QJsonObject{{"id", "card-8"}, {"card_name", "card-8"}, {"card_type", 8},
-                                                    {"name", "Card 8"}, {"max_rows", 1}}},
-                           {"datas", detail}};
-    return QJsonDocument(QJsonObject{{"status", 200}, {"desc", "success"}, {"datas", QJsonArray{card}}})
-        .toJson(QJsonDocument::Compact);
-}
-
-// The page as the router makes it, in a shown window of its own.
-struct Page
-{
-    QSharedPointer<PageItem> owner{PageItemFactory::instance()->create(QStringLiteral("app"))};
-    InfoWidget *page = qobject_cast<InfoWidget *>(owner.data());
-
-    Page()
-    {
-        owner->resize(1100, 800);
-        owner->show();
-    }
-    int rows() const { return int(page->commentList()->commentList()->items().size()); }
-};
 
 QStringList floatingTexts(const QWidget *page)
 {
@@ -160,17 +112,13 @@ private Q_SLOTS:
     void looks();
 
 private:
-    bool signIn() { return m_signing.signIn(); }
-    bool signOut() { return m_signing.signOut(); }
-    // The page with its detail card, page 1 of the comments and the own
-    // comment in.
-    std::unique_ptr<Page> opened();
-    StoreServerControl &server() { return m_fixture.server(); }
-    bool settle() { return RatingsCard::settle(m_client.get()); }
+    bool signIn() { return m_world.signing().signIn(); }
+    bool signOut() { return m_world.signing().signOut(); }
+    std::unique_ptr<Page> opened() { return m_world.opened(); }
+    StoreServerControl &server() { return m_world.server(); }
+    bool settle() { return m_world.settle(); }
 
-    EmojiFixture m_fixture;
-    OwnCommentsClient m_client;
-    Signing m_signing;
+    World m_world;
     AccountProxy *m_account = nullptr;
 };
 
@@ -178,59 +126,23 @@ void TestFixedDetailComments::initTestCase()
 {
     WidgetKit::useToolkitStyle();
     StoreService::registerMetaTypes();
-    QString why;
-    QVERIFY2(m_fixture.setUp(why), qPrintable(why));
-    QVERIFY(QGuiApplication::primaryScreen());
-    QCOMPARE(QGuiApplication::primaryScreen()->geometry().height(), 1080);
-    QVERIFY(AccountStandins::writeLoginConfig(kClientId, QStringLiteral("base,user:read"),
-                                              m_fixture.server().baseAddress()));
-    m_account = LoginService::start();
-    QVERIFY(m_account);
-    m_signing.setAccount(m_account);
-    m_client.start([]() { return g_token.get(); });
-    m_client.get()->setTimeoutMs(60000);
+    m_world.setUp(1080);
+    m_account = m_world.account();
 }
 
 void TestFixedDetailComments::cleanupTestCase()
 {
-    CSingleton<CAppScoreServicesInterface>::destroyInstance();
-    m_client.stop();
+    m_world.tearDown();
 }
 
 void TestFixedDetailComments::init()
 {
-    QVERIFY(startSeedEmojis(m_fixture));
-    g_token.set(QStringLiteral("tester"));
-    QVERIFY(installed(true));
-    QVERIFY(signIn());
-    StoreServerFault detail = StoreServerFault::body(QStringLiteral("appDetail"), detailBody());
-    detail.matching(kAddress);
-    QVERIFY(server().addFault(detail) != 0);
-    QVERIFY(server().clearRequests());
+    m_world.begin();
 }
 
 void TestFixedDetailComments::cleanup()
 {
-    stopSeedEmojis(m_fixture);
-    installed(false);
-}
-
-std::unique_ptr<Page> TestFixedDetailComments::opened()
-{
-    auto shown = std::make_unique<Page>();
-    shown->page->setParam(kAddress);
-    InfoWidget *page = shown->page;
-    const bool signedIn = m_account->getCurrentLoginState() == StoreService::LoggedIn;
-    if (!QTest::qWaitFor(
-            [&]() {
-                return page->card().appid == kAppId && page->commentList()->currentPage() == 1
-                    && (!signedIn || page->myComment()->state() != MyCommentDisplayWidget::Loading);
-            },
-            kWaitMs)) {
-        qWarning() << "page not loaded: appid" << page->card().appid << "page" << page->commentList()->currentPage();
-        return nullptr;
-    }
-    return shown;
+    m_world.end();
 }
 
 // The summary from the card's score block: a star-0 entry counts for nothing.
@@ -344,7 +256,7 @@ void TestFixedDetailComments::commentPagesOfTheScreen()
 
     QVERIFY(server().addFault(
         StoreServerFault::httpStatus(QStringLiteral("comments"), 503).matching(QStringLiteral("req_page_num=3")).times(1)));
-    QueuedSpy answers(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
+    QueuedSpy answers(m_world.client(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
     // Scroll until page 3 is asked for, then no more: a later scroll would
     // ask for it again once it failed.
     const auto page3Asked = [&]() {
@@ -375,7 +287,7 @@ void TestFixedDetailComments::aFailedFirstPageShowsTheErrorView()
                                   .matching(QStringLiteral("req_page_num=1"))
                                   .times(1)));
     auto shown = std::make_unique<Page>();
-    QueuedSpy answers(m_client.get(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
+    QueuedSpy answers(m_world.client(), &CWareloftCommentsInterface::sigGetAppDetailPageCommentsFinish);
     shown->page->setParam(kAddress);
     QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty(), kWaitMs);
     QCoreApplication::processEvents();
@@ -549,7 +461,7 @@ void TestFixedDetailComments::feedback()
 
     // Signed out: the click signs in, and the form follows.
     QVERIFY(signOut());
-    QVERIFY(m_signing.answerNextLogin());
+    QVERIFY(m_world.signing().answerNextLogin());
     shown->page->slotFeedBackClicked();
     QTRY_VERIFY_WITH_TIMEOUT(m_account->getCurrentLoginState() == StoreService::LoggedIn, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWaitMs);
@@ -558,7 +470,7 @@ void TestFixedDetailComments::feedback()
     // A rating click while the sign-in of a feedback click is awaited
     // takes the sign-in for its own prompt: no form after it.
     QVERIFY(signOut());
-    QVERIFY(m_signing.answerNextLogin());
+    QVERIFY(m_world.signing().answerNextLogin());
     QSignalSpy changes(m_account, &AccountProxy::sig_stateChanged);
     shown->page->slotFeedBackClicked();
     const QList<starContainer *> stars = shown->page->myRatingStars()->findChildren<starContainer *>();
