@@ -2,6 +2,7 @@
 
 #include "controls/commandlinkbuttons.h"
 #include "controls/inapplinks.h"
+#include "controls/inkcolour.h"
 #include "controls/richtextcommon.h"
 
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ ExpandableTextBrowser::ExpandableTextBrowser(QWidget *parent)
     connect(m_browser, &QTextBrowser::anchorClicked, this, &ExpandableTextBrowser::slotAnchorClicked);
     connect(m_button, &QAbstractButton::clicked, this, &ExpandableTextBrowser::slotButtonClicked);
     m_browser->installEventFilter(this);
+    applyColours();
 }
 
 ExpandableTextBrowser::~ExpandableTextBrowser() = default;
@@ -150,6 +152,21 @@ bool ExpandableTextBrowser::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_browser && RichText::filterHover(m_browser, event, m_pointerOver))
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+void ExpandableTextBrowser::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+void ExpandableTextBrowser::applyColours()
+{
+    QPalette colours = m_browser->palette();
+    colours.setBrush(QPalette::All, QPalette::Text, inkColour(this, 0.85));
+    colours.setBrush(QPalette::All, QPalette::Base, Qt::transparent);
+    m_browser->setPalette(colours);
 }
 
 void ExpandableTextBrowser::resizeEvent(QResizeEvent *event)

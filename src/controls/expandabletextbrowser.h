@@ -38,6 +38,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private Q_SLOTS:
     void slotAnchorClicked(const QUrl &link);
@@ -46,6 +47,8 @@ private Q_SLOTS:
 
 private:
     int documentHeight() const;
+    // The window's ink on the page's own background, in either palette.
+    void applyColours();
 
     QTextBrowser *m_browser = nullptr;
     NoBearigCommandLinkButton *m_button = nullptr;

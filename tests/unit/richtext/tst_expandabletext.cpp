@@ -53,6 +53,8 @@ private Q_SLOTS:
     void browserButtonToggles();
     void browserExtraWidget();
     void browserLinksOpenInApp();
+    void browserTextOnThePageBackground_data();
+    void browserTextOnThePageBackground();
 
     void changeLog_data();
     void changeLog();
@@ -304,6 +306,38 @@ void TestExpandableText::browserLinksOpenInApp()
     QVERIFY(desktop.isEmpty());
     InAppLinks::setPageOpener({});
     InAppLinks::setDesktopOpener({});
+}
+
+void TestExpandableText::browserTextOnThePageBackground_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("light") << int(Rvk::Gui::DGuiApplicationHelper::LightType);
+    QTest::newRow("dark") << int(Rvk::Gui::DGuiApplicationHelper::DarkType);
+}
+
+// The text stands on the page, not in a box of the base colour, and reads
+// in the window's ink.
+void TestExpandableText::browserTextOnThePageBackground()
+{
+    QFETCH(int, type);
+    using Rvk::Gui::DGuiApplicationHelper;
+    const auto look = [] {
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto *browser = new ExpandableTextBrowser(&page);
+        browser->setFixedWidth(kBrowserWidth);
+        browser->setText(QStringLiteral("one"));
+        page.resize(kBrowserWidth, browser->height());
+        const QImage picture = page.grab().toImage();
+        auto *text = browser->findChild<QTextBrowser *>();
+        const QColor ink = text->palette().color(QPalette::Text);
+        return std::make_tuple(picture.pixelColor(kBrowserWidth - 5, 5), page.palette().color(QPalette::Window), ink);
+    };
+    const auto [blank, window, ink] = WidgetPictures::inPalette(DGuiApplicationHelper::ColorType(type), look);
+    QCOMPARE(blank, window);
+    const bool darkWindow = DGuiApplicationHelper::toColorType(window) == DGuiApplicationHelper::DarkType;
+    QCOMPARE(ink.rgb(), darkWindow ? QColor(Qt::white).rgb() : QColor(Qt::black).rgb());
+    QCOMPARE(ink.alphaF(), 0.85f);
 }
 
 void TestExpandableText::changeLog_data()
